@@ -1,0 +1,151 @@
+// The turn graph overlay: every frame the last finished record is drawn as a path coloured by
+// the inputs held, with a legend, the tick count and the length of each run of unchanged input.
+#include "exercise/TurnGraph.h"
+
+#include <algorithm>
+#include <array>
+
+#include "exercise/ConsoleSettings.h"
+#include "exercise/InputStyle.h"
+#include "exercise/TurnExercise.h"
+#include "host/SaturatingCast.h"
+
+namespace {
+
+constexpr int kLegendOffsetX = -200;
+constexpr int kLegendOffsetY = 30;
+constexpr int kLegendRowHeight = 20;
+constexpr int kLegendBoxSize = 10;
+constexpr int kLegendTextOffsetX = 15;
+constexpr int kLegendTextOffsetY = -4;
+constexpr int kCaptionOffsetX = -40;
+constexpr int kCaptionOffsetY = 20;
+constexpr int kRunLengthOffsetX = 20;
+constexpr Color kWhite{255, 255, 255, 255};
+
+Vector2 offset(Vector2 point, std::int64_t dx, std::int64_t dy) {
+  return {clampToInt(point.x + dx), clampToInt(point.y + dy)};
+}
+
+void setColor(CanvasWrapper& canvas, Color color) {
+  canvas.SetColor(color.red, color.green, color.blue, color.alpha);
+}
+
+Color colorOf(const TurnSnapshot& snapshot, StyleGates gates) {
+  const GatedFlags flags = gatedFlags(snapshot, gates);
+  return styleColor(flags.boost, flags.powerslide, flags.steer);
+}
+
+}  // namespace
+
+Color styleColor(bool boost, bool powerslide, bool steer) {
+  if (boost && powerslide && steer) return {0, 0, 0, 255};
+  if (!boost && !powerslide && !steer) return kWhite;
+  return {static_cast<std::uint8_t>(boost ? 255 : 0), static_cast<std::uint8_t>(powerslide ? 255 : 0),
+          static_cast<std::uint8_t>(steer ? 255 : 0), 255};
+}
+
+std::string legendLabel(bool boost, bool powerslide, bool steer) {
+  std::string label;
+  if (boost) label += "boost + ";
+  if (powerslide) label += "powerslide + ";
+  if (steer) label += "steer";
+  if (label.empty()) return "nothing";
+  if (label.ends_with("+ ")) label.resize(label.size() - 2);
+  return label;
+}
+
+void drawThickLine(CanvasWrapper canvas, Vector2 from, Vector2 to) {
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      canvas.DrawLine(offset(from, dx, dy), offset(to, dx, dy));
+    }
+  }
+}
+
+void drawLegendEntry(CanvasWrapper canvas, Vector2 position, Color color,
+                     const std::string& label) {
+  setColor(canvas, color);
+  canvas.SetPosition(position);
+  canvas.FillBox({kLegendBoxSize, kLegendBoxSize});
+  canvas.SetPosition(offset(position, kLegendTextOffsetX, kLegendTextOffsetY));
+  canvas.DrawString(label, 1.0f, 1.0f);
+}
+
+void drawLegend(CanvasWrapper canvas, Vector2 topLeft, bool boost, bool powerslide, bool steer) {
+  // The enabled flags, most significant digit of the row counter first.
+  std::array<int, 3> enabled{};
+  int count = 0;
+  if (boost) enabled[count++] = 0;
+  if (powerslide) enabled[count++] = 1;
+  if (steer) enabled[count++] = 2;
+  if (count == 0) return;
+  for (int row = 0; row < (1 << count); ++row) {
+    std::array<bool, 3> on{};
+    for (int digit = 0; digit < count; ++digit) {
+      on[static_cast<std::size_t>(enabled[static_cast<std::size_t>(digit)])] =
+          (row >> (count - 1 - digit)) & 1;
+    }
+    drawLegendEntry(canvas, offset(topLeft, 0, std::int64_t{kLegendRowHeight} * row),
+                    styleColor(on[0], on[1], on[2]), legendLabel(on[0], on[1], on[2]));
+  }
+}
+
+void TurnExercise::render(CanvasWrapper canvas) {
+  CVarManagerWrapper& settings = *cvarManager;
+  if (!readBoolSetting(settings, setting::kGraphEnabled)) return;
+  const TurnRecord& record = records[currentRecord == 0 ? 1 : 0];
+  if (record.snapshots.empty()) return;
+
+  const std::int64_t x = readIntSetting(settings, setting::kGraphX);
+  const std::int64_t y = readIntSetting(settings, setting::kGraphY);
+  const std::int64_t scale = readIntSetting(settings, setting::kGraphScale);
+  const Vector2 origin{clampToInt(record.extendsLeft ? x + scale : x), clampToInt(y + scale)};
+  const std::int64_t span = std::max(std::int64_t{record.maxX} - record.minX,
+                                     std::int64_t{record.maxY} - record.minY);
+  // With both spans 0 the factor would be infinite or NaN: the path and the run lengths are
+  // left out, the legend and the caption are still drawn.
+  const bool drawPath = span > 0;
+  const float factor = drawPath ? static_cast<float>(scale) / static_cast<float>(span) : 0.0f;
+  const StyleGates gates = readStyleGates(settings);
+
+  const auto screenPoint = [&](Vector2 point) {
+    return offset(origin, saturatingToInt(static_cast<float>(point.x) * factor),
+                  saturatingToInt(static_cast<float>(point.y) * factor));
+  };
+
+  drawLegend(canvas, {clampToInt(x + kLegendOffsetX), clampToInt(y + kLegendOffsetY)}, gates.boost,
+             gates.powerslide, gates.steer);
+
+  const std::size_t points = record.path.size();
+  if (drawPath) {
+    Vector2 previous = origin;
+    for (std::size_t i = 1; i < points && i < record.snapshots.size(); ++i) {
+      const Vector2 point = screenPoint(record.path[i]);
+      setColor(canvas, colorOf(record.snapshots[i], gates));
+      drawThickLine(canvas, previous, point);
+      previous = point;
+    }
+  }
+
+  canvas.SetPosition({clampToInt(x + scale / 2 + kCaptionOffsetX), clampToInt(y + scale + kCaptionOffsetY)});
+  setColor(canvas, kWhite);
+  canvas.DrawString("Total # ticks: " + std::to_string(points));
+
+  if (!drawPath) return;
+  const auto& runs = record.styleChanges;
+  for (std::size_t j = 0; j < runs.size(); ++j) {
+    const std::int64_t start = runs[j].index;
+    const std::int64_t end = j + 1 < runs.size() ? runs[j + 1].index : static_cast<std::int64_t>(points);
+    const std::int64_t mid = (start + end) / 2;
+    if (mid < 0 || static_cast<std::size_t>(mid) >= points ||
+        static_cast<std::size_t>(mid) >= record.snapshots.size()) {
+      continue;
+    }
+    const auto at = static_cast<std::size_t>(mid);
+    setColor(canvas, colorOf(record.snapshots[at], gates));
+    const Vector2 q = screenPoint(record.path[at]);
+    canvas.SetPosition(offset(q, record.extendsLeft ? kRunLengthOffsetX : -kRunLengthOffsetX, 0));
+    canvas.DrawString(std::to_string(end - start), 1.0f, 1.0f);
+  }
+}

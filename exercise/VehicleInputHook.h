@@ -1,0 +1,14 @@
+// Hooking the game's per-tick car-input event, shared by every exercise.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/GameWrapper.h"
+
+inline constexpr const char* kVehicleInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
+
+void hookVehicleInput(std::shared_ptr<GameWrapper> gameWrapper,
+                      std::function<void(const std::string&)> callback);
+void unhookVehicleInput(std::shared_ptr<GameWrapper> gameWrapper);

@@ -1,0 +1,12 @@
+// Comparing yaws across the wrap at half a turn.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::int32_t kYawUnitsPerHalfTurn = 32768;
+inline constexpr std::int32_t kYawUnitsPerTurn = 65536;
+
+// While the two yaws differ by more than half a turn, adds a full turn to the smaller one.
+// Works in 64 bits, so any pair of ints aligns without overflow, and adds all the turns at
+// once, so it takes constant time.
+void alignYaws(std::int64_t& first, std::int64_t& second);

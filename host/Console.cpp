@@ -1,0 +1,136 @@
+// The host console; the rules are in the header.
+#include "Console.h"
+
+#include <algorithm>
+
+#include "ConsoleLine.h"
+#include "TextConversion.h"
+
+namespace Velkor {
+
+struct Console::NestingGuard {
+  Console& console;
+  bool refused;
+  explicit NestingGuard(Console& c) : console(c), refused(c.nesting_ >= kMaxNesting) {
+    if (refused) {
+      console.log("console: commands nested too deeply, refused");
+    } else {
+      ++console.nesting_;
+    }
+  }
+  ~NestingGuard() {
+    if (!refused) --console.nesting_;
+  }
+};
+
+void Console::log(std::string_view line) {
+  if (logSink_) logSink_(line);
+}
+
+namespace {
+void assign(CVarEntry& entry, std::string_view value) {
+  entry.value.assign(value);
+  entry.intValue = textToInt(value);
+  entry.floatValue = textToFloat(value);
+  entry.boolValue = textToBool(value);
+}
+}  // namespace
+
+CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
+  auto it = cvars_.find(registration.name);
+  if (it != cvars_.end()) {
+    it->second->registration = std::move(registration);
+    return CVarWrapper(this, it->second.get(), module);
+  }
+  auto entry = std::make_unique<CVarEntry>();
+  assign(*entry, registration.defaultValue);
+  entry->registration = std::move(registration);
+  CVarEntry* raw = entry.get();
+  cvars_.emplace(raw->registration.name, std::move(entry));
+  return CVarWrapper(this, raw, module);
+}
+
+CVarWrapper Console::getCvar(int module, std::string_view name) {
+  auto it = cvars_.find(name);
+  return it == cvars_.end() ? CVarWrapper() : CVarWrapper(this, it->second.get(), module);
+}
+
+const CVarEntry* Console::findCvar(std::string_view name) const {
+  auto it = cvars_.find(name);
+  return it == cvars_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Console::cvarNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : cvars_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Console::setValue(CVarEntry& entry, int module, std::string_view value) {
+  NestingGuard guard(*this);
+  if (guard.refused) return;
+  std::string oldValue = entry.value;
+  assign(entry, value);
+  // A copy of the list: a callback may add listeners while it runs.
+  const auto listeners = entry.listeners;
+  for (const auto& listener : listeners) {
+    listener->callback(oldValue, CVarWrapper(this, &entry, module));
+  }
+}
+
+void Console::addListener(CVarEntry& entry, int module, CVarChangedCallback callback) {
+  entry.listeners.push_back(std::make_shared<CVarEntry::Listener>(CVarEntry::Listener{module, std::move(callback)}));
+}
+
+void Console::registerNotifier(int module, std::string_view name, CommandCallback callback,
+                               std::string_view description, std::uint8_t permissions) {
+  auto command = std::make_shared<CommandEntry>();
+  command->module = module;
+  command->callback = std::move(callback);
+  command->description.assign(description);
+  command->permissions = permissions;
+  commands_.insert_or_assign(std::string(name), std::move(command));
+}
+
+const CommandEntry* Console::findCommand(std::string_view name) const {
+  auto it = commands_.find(name);
+  return it == commands_.end() ? nullptr : it->second.get();
+}
+
+void Console::executeLine(std::string_view line) {
+  ParsedLine parsed = parseConsoleLine(line);
+  if (!parsed.error.empty()) {
+    log("console: " + parsed.error);
+    return;
+  }
+  if (parsed.words.empty()) return;
+  NestingGuard guard(*this);
+  if (guard.refused) return;
+  const std::string& name = parsed.words.front();
+  if (auto command = commands_.find(name); command != commands_.end()) {
+    // Keep the command alive while it runs, even if it is replaced meanwhile.
+    std::shared_ptr<CommandEntry> keep = command->second;
+    keep->callback(std::move(parsed.words));
+    return;
+  }
+  if (auto cvar = cvars_.find(name); cvar != cvars_.end()) {
+    if (parsed.words.size() == 1) {
+      log(name + " = \"" + cvar->second->value + "\"");
+    } else {
+      setValue(*cvar->second, 0, parsed.words[1]);
+    }
+    return;
+  }
+  if (name == "cl_settings_refreshplugins") return;
+  log("Unknown command: " + name);
+}
+
+void Console::dropModule(int module) {
+  std::erase_if(commands_, [module](const auto& item) { return item.second->module == module; });
+  for (auto& [name, entry] : cvars_) {
+    std::erase_if(entry->listeners, [module](const auto& l) { return l->module == module; });
+  }
+}
+
+}  // namespace Velkor

@@ -1,0 +1,98 @@
+// The host console: console variables, commands (notifiers), the log, and the execution of
+// typed lines.
+//
+// A line is split into words (ConsoleLine.h), then:
+//   - a registered command runs with all its words (the first is the command's name);
+//   - NAME VALUE sets the console variable NAME to VALUE (further words are ignored);
+//   - NAME alone logs  NAME = "value";
+//   - the host's own "cl_settings_refreshplugins" is accepted and does nothing here;
+//   - anything else logs  Unknown command: NAME.
+// A refused line logs "console: " and the reason, and changes nothing.
+// Value-changed callbacks run after every assignment, also when the text stays the same.
+// Limits given at registration are stored, not enforced; permission masks are stored, and
+// this host has no game modes to check them against.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "CVarWrapper.h"
+#include "StringLookup.h"
+
+namespace Velkor {
+
+using CommandCallback = std::function<void(std::vector<std::string> words)>;
+using LogSink = std::function<void(std::string_view line)>;
+
+struct CVarRegistration {
+  std::string name;
+  std::string defaultValue;
+  std::string description;
+  bool searchable = true;
+  bool hasMin = false;
+  float min = 0.0f;
+  bool hasMax = false;
+  float max = 0.0f;
+  bool saveToConfig = true;
+};
+
+struct CVarEntry {
+  CVarRegistration registration;
+  std::string value;
+  // Typed readings of value, worked out when it is set (TextConversion.h).
+  std::int32_t intValue = 0;
+  float floatValue = 0.0f;
+  bool boolValue = false;
+
+  struct Listener {
+    int module = 0;
+    CVarChangedCallback callback;
+  };
+  std::vector<std::shared_ptr<Listener>> listeners;
+};
+
+struct CommandEntry {
+  int module = 0;
+  CommandCallback callback;
+  std::string description;
+  std::uint8_t permissions = 0;
+};
+
+class Console {
+ public:
+  // Nested executions (a command or value change that runs another) deeper than this are refused.
+  static constexpr int kMaxNesting = 16;
+
+  void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  void log(std::string_view line);
+
+  // Registering a name again keeps its current value and updates the rest.
+  CVarWrapper registerCvar(int module, CVarRegistration registration);
+  CVarWrapper getCvar(int module, std::string_view name);
+  const CVarEntry* findCvar(std::string_view name) const;
+  std::vector<std::string> cvarNames() const;
+  void setValue(CVarEntry& entry, int module, std::string_view value);
+  void addListener(CVarEntry& entry, int module, CVarChangedCallback callback);
+
+  void registerNotifier(int module, std::string_view name, CommandCallback callback,
+                        std::string_view description, std::uint8_t permissions);
+  const CommandEntry* findCommand(std::string_view name) const;
+
+  void executeLine(std::string_view line);
+  void dropModule(int module);
+
+ private:
+  struct NestingGuard;
+
+  LogSink logSink_;
+  std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
+  std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
+  int nesting_ = 0;
+};
+
+}  // namespace Velkor

@@ -1,0 +1,37 @@
+// The host's world-to-screen projection: a top-down view of the field.
+//
+// The field (|x| <= 4096, |y| <= 5120 world units, plus a margin of 5 %) is fitted into the
+// screen and centred on it. World +x points to the right of the screen, world +y to its top;
+// height (z) is ignored. A world point (x, y, z) lands on
+//   (trunc(width / 2 + x * k), trunc(height / 2 - y * k)),  k = pixelsPerUnit,
+// computed in single precision and saturated to the int range.
+#pragma once
+
+#include "Records.h"
+#include "SaturatingCast.h"
+
+struct ScreenProjection {
+  static constexpr float kFieldHalfX = 4096.0f;
+  static constexpr float kFieldHalfY = 5120.0f;
+  static constexpr float kMargin = 1.05f;
+
+  int width = 1280;
+  int height = 720;
+  float pixelsPerUnit = fitField(1280, 720);
+
+  static ScreenProjection forSize(int width, int height) {
+    return {width, height, fitField(width, height)};
+  }
+
+  static constexpr float fitField(int width, int height) {
+    const float kx = static_cast<float>(width) / (2.0f * kFieldHalfX * kMargin);
+    const float ky = static_cast<float>(height) / (2.0f * kFieldHalfY * kMargin);
+    return kx < ky ? kx : ky;
+  }
+
+  Vector2 project(Vector p) const {
+    const float sx = static_cast<float>(width) / 2.0f + p.x * pixelsPerUnit;
+    const float sy = static_cast<float>(height) / 2.0f - p.y * pixelsPerUnit;
+    return {saturatingToInt(sx), saturatingToInt(sy)};
+  }
+};

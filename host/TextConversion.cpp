@@ -1,0 +1,84 @@
+// Text to typed console-variable values; the rules are in the header.
+#include "TextConversion.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "SaturatingCast.h"
+
+namespace Velkor {
+namespace {
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool parseFloat(std::string_view text, float& out) {
+  text = trimBlanks(text);
+  if (text.empty()) return false;
+  // strtof skips leading white space itself; reject it so only trimmed blanks are allowed.
+  if (std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  const std::string copy(text);  // strtof needs a terminated string
+  char* end = nullptr;
+  const float value = std::strtof(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size()) return false;
+  out = value;
+  return true;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+float textToFloat(std::string_view text) {
+  float value = 0.0f;
+  return parseFloat(text, value) ? value : 0.0f;
+}
+
+std::int32_t textToInt(std::string_view text) {
+  text = trimBlanks(text);
+  std::string_view digits = text;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  const bool allDigits = !digits.empty() && digits.find_first_not_of("0123456789") == digits.npos;
+  if (allDigits) {
+    std::int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    if (error == std::errc::result_out_of_range) magnitude = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t value = negative ? -magnitude : magnitude;  // magnitude < 2^63: no overflow
+    if (value > kMax) return static_cast<std::int32_t>(kMax);
+    if (value < kMin) return static_cast<std::int32_t>(kMin);
+    return static_cast<std::int32_t>(value);
+  }
+  float value = 0.0f;
+  return parseFloat(text, value) ? saturatingToInt(value) : 0;
+}
+
+bool textToBool(std::string_view text) {
+  const std::string_view trimmed = trimBlanks(text);
+  if (equalsIgnoringCase(trimmed, "true")) return true;
+  if (equalsIgnoringCase(trimmed, "false")) return false;
+  return textToInt(trimmed) != 0;
+}
+
+}  // namespace Velkor

@@ -1,0 +1,42 @@
+// The in-process plugin fixture.
+#include "PluginFixture.h"
+
+namespace test {
+
+PluginFixture::PluginFixture() {
+  host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
+  const int module = host.addModule();
+  plugin = std::make_shared<Corvane>();
+  plugin->gameWrapper = host.makeGameWrapper(module);
+  plugin->cvarManager = host.makeCVarManager(module);
+  plugin->onLoad();
+}
+
+PluginFixture::~PluginFixture() {
+  plugin->onUnload();
+  // The exercises outlive the plugin object; drop every callback before the host goes.
+  host.dropModule(plugin->gameWrapper->module());
+}
+
+void PluginFixture::set(std::string_view name, std::string_view value) {
+  host.executeLine(std::string(name) + " \"" + std::string(value) + "\"");
+}
+
+void PluginFixture::tick(const Tick& t) {
+  Velkor::CarState& c = host.game().car;
+  c.actor.location = {t.x, t.y, c.actor.location.z};
+  c.actor.rotation.yaw = t.yaw;
+  c.input.Throttle = t.throttle;
+  c.input.Steer = t.steer;
+  c.input.Flags = (t.boost ? ControllerInput::Boost : 0u) |
+                  (t.powerslide ? ControllerInput::Powerslide : 0u);
+  host.fireEvent(kVehicleInput);
+}
+
+std::vector<std::string> PluginFixture::frame() {
+  RecordingCanvas canvas;
+  host.drawFrame(canvas);
+  return canvas.calls;
+}
+
+}  // namespace test

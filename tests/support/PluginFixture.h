@@ -1,0 +1,65 @@
+// A host with the plugin loaded in-process (linked, not opened as a module), for tests that
+// drive the plugin through the host: console lines, car ticks, events and frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/RecordingCanvas.h"
+#include "plugin/Corvane.h"
+
+namespace test {
+
+inline constexpr const char* kVehicleInput = "Function TAGame.Car_TA.SetVehicleInput";
+inline constexpr const char* kBallImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
+inline constexpr const char* kNewRound = "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
+inline constexpr const char* kCountdown = "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
+inline constexpr const char* kGameEventDestroyed = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
+
+// One input tick as the game would deliver it: the car's state and input.
+struct Tick {
+  float x = 0.0f;
+  float y = 0.0f;
+  int yaw = 0;
+  float throttle = 0.0f;
+  float steer = 0.0f;
+  bool boost = false;
+  bool powerslide = false;
+};
+
+class PluginFixture {
+ public:
+  PluginFixture();
+  ~PluginFixture();
+
+  Velkor::Host host;
+  std::shared_ptr<Corvane> plugin;
+  std::vector<std::string> log;  // every console log line, in order
+
+  // Runs a console line as if typed.
+  void run(std::string_view line) { host.executeLine(line); }
+  void set(std::string_view name, std::string_view value);
+  // Sets the car's state and input, then fires the car-input event.
+  void tick(const Tick& tick);
+  void fire(std::string_view event) { host.fireEvent(event); }
+  // Draws one frame and returns its canvas calls.
+  std::vector<std::string> frame();
+  Velkor::CarState& car() { return host.game().car; }
+  Velkor::ActorState& ball() { return host.game().ball; }
+};
+
+// A GameWrapper and CVarManagerWrapper on a host, for tests of exercises without the plugin.
+struct HostHandles {
+  explicit HostHandles(Velkor::Host& host)
+      : module(host.addModule()),
+        gameWrapper(host.makeGameWrapper(module)),
+        cvarManager(host.makeCVarManager(module)) {}
+  int module;
+  std::shared_ptr<GameWrapper> gameWrapper;
+  std::shared_ptr<CVarManagerWrapper> cvarManager;
+};
+
+}  // namespace test
