@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
