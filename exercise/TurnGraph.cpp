@@ -41,7 +41,8 @@ Color colorOf(const TurnSnapshot& snapshot, StyleGates gates) {
 Color styleColor(bool boost, bool powerslide, bool steer) {
   if (boost && powerslide && steer) return {0, 0, 0, 255};
   if (!boost && !powerslide && !steer) return kWhite;
-  return {static_cast<std::uint8_t>(boost ? 255 : 0), static_cast<std::uint8_t>(powerslide ? 255 : 0),
+  return {static_cast<std::uint8_t>(boost ? 255 : 0),
+          static_cast<std::uint8_t>(powerslide ? 255 : 0),
           static_cast<std::uint8_t>(steer ? 255 : 0), 255};
 }
 
@@ -101,8 +102,8 @@ void TurnExercise::render(CanvasWrapper canvas) {
   const std::int64_t y = readIntSetting(settings, setting::kGraphY);
   const std::int64_t scale = readIntSetting(settings, setting::kGraphScale);
   const Vector2 origin{clampToInt(record.extendsLeft ? x + scale : x), clampToInt(y + scale)};
-  const std::int64_t span = std::max(std::int64_t{record.maxX} - record.minX,
-                                     std::int64_t{record.maxY} - record.minY);
+  const std::int64_t span =
+      std::max(std::int64_t{record.maxX} - record.minX, std::int64_t{record.maxY} - record.minY);
   // With both spans 0 the factor would be infinite or NaN: the path and the run lengths are
   // left out, the legend and the caption are still drawn.
   const bool drawPath = span > 0;
@@ -128,7 +129,8 @@ void TurnExercise::render(CanvasWrapper canvas) {
     }
   }
 
-  canvas.SetPosition({clampToInt(x + scale / 2 + kCaptionOffsetX), clampToInt(y + scale + kCaptionOffsetY)});
+  canvas.SetPosition(
+      {clampToInt(x + scale / 2 + kCaptionOffsetX), clampToInt(y + scale + kCaptionOffsetY)});
   setColor(canvas, kWhite);
   canvas.DrawString("Total # ticks: " + std::to_string(points));
 
@@ -136,12 +138,12 @@ void TurnExercise::render(CanvasWrapper canvas) {
   const auto& runs = record.styleChanges;
   for (std::size_t j = 0; j < runs.size(); ++j) {
     const std::int64_t start = runs[j].index;
-    const std::int64_t end = j + 1 < runs.size() ? runs[j + 1].index : static_cast<std::int64_t>(points);
+    const std::int64_t end =
+        j + 1 < runs.size() ? runs[j + 1].index : static_cast<std::int64_t>(points);
+    // Runs come from analysis and are always well formed; anything else is skipped, not read.
+    if (start < 0 || end <= start || end > static_cast<std::int64_t>(points)) continue;
     const std::int64_t mid = (start + end) / 2;
-    if (mid < 0 || static_cast<std::size_t>(mid) >= points ||
-        static_cast<std::size_t>(mid) >= record.snapshots.size()) {
-      continue;
-    }
+    if (static_cast<std::size_t>(mid) >= record.snapshots.size()) continue;
     const auto at = static_cast<std::size_t>(mid);
     setColor(canvas, colorOf(record.snapshots[at], gates));
     const Vector2 q = screenPoint(record.path[at]);

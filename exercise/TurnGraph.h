@@ -24,7 +24,6 @@ std::string legendLabel(bool boost, bool powerslide, bool steer);
 // The segment three pixels wide: nine one-pixel lines, shifted by -1, 0, +1 in x and y.
 void drawThickLine(CanvasWrapper canvas, Vector2 from, Vector2 to);
 // One legend row: a 10x10 box in the colour and the label beside it.
-void drawLegendEntry(CanvasWrapper canvas, Vector2 position, Color color,
-                     const std::string& label);
+void drawLegendEntry(CanvasWrapper canvas, Vector2 position, Color color, const std::string& label);
 // One row per on/off combination of the flags whose gates are on; nothing when none is on.
 void drawLegend(CanvasWrapper canvas, Vector2 topLeft, bool boost, bool powerslide, bool steer);

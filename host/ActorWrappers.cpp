@@ -1,13 +1,21 @@
 // Wrappers for the things in the game, reading and writing the host's game state.
 #include "ActorWrappers.h"
 
-Vector ActorWrapper::GetLocation() const { return actor_ ? actor_->location : Vector{}; }
-Rotator ActorWrapper::GetRotation() const { return actor_ ? actor_->rotation : Rotator{}; }
-Vector ActorWrapper::GetVelocity() const { return actor_ ? actor_->velocity : Vector{}; }
+Vector ActorWrapper::GetLocation() const {
+  return actor_ ? actor_->location : Vector{};
+}
+Rotator ActorWrapper::GetRotation() const {
+  return actor_ ? actor_->rotation : Rotator{};
+}
+Vector ActorWrapper::GetVelocity() const {
+  return actor_ ? actor_->velocity : Vector{};
+}
 Vector ActorWrapper::GetAngularVelocity() const {
   return actor_ ? actor_->angularVelocity : Vector{};
 }
-bool ActorWrapper::GetbMovable() const { return actor_ != nullptr && actor_->movable; }
+bool ActorWrapper::GetbMovable() const {
+  return actor_ != nullptr && actor_->movable;
+}
 
 void ActorWrapper::SetLocation(Vector location) {
   if (actor_) actor_->location = location;
@@ -37,7 +45,9 @@ void CarComponentWrapper::SetActive(unsigned long active) {
 BoostWrapper::BoostWrapper(Velkor::CarState* car)
     : CarComponentWrapper(car ? &car->boostActive : nullptr), car_(car) {}
 
-float BoostWrapper::GetCurrentBoostAmount() const { return car_ ? car_->boostAmount : 0.0f; }
+float BoostWrapper::GetCurrentBoostAmount() const {
+  return car_ ? car_->boostAmount : 0.0f;
+}
 void BoostWrapper::SetBoostAmount(float amount) {
   if (car_) car_->boostAmount = amount;
 }
@@ -48,8 +58,12 @@ DodgeComponentWrapper::DodgeComponentWrapper(Velkor::CarState* car)
 VehicleWrapper::VehicleWrapper(Velkor::CarState* car)
     : ActorWrapper(car ? &car->actor : nullptr), car_(car) {}
 
-ControllerInput VehicleWrapper::GetInput() const { return car_ ? car_->input : ControllerInput{}; }
-BoostWrapper VehicleWrapper::GetBoostComponent() const { return BoostWrapper(car_); }
+ControllerInput VehicleWrapper::GetInput() const {
+  return car_ ? car_->input : ControllerInput{};
+}
+BoostWrapper VehicleWrapper::GetBoostComponent() const {
+  return BoostWrapper(car_);
+}
 DodgeComponentWrapper VehicleWrapper::GetDodgeComponent() const {
   return DodgeComponentWrapper(car_);
 }
@@ -57,4 +71,6 @@ DodgeComponentWrapper VehicleWrapper::GetDodgeComponent() const {
 CarWrapper ServerWrapper::GetGameCar() const {
   return CarWrapper(game_ && game_->carPresent ? &game_->car : nullptr);
 }
-BallWrapper ServerWrapper::GetBall() const { return BallWrapper(game_ ? &game_->ball : nullptr); }
+BallWrapper ServerWrapper::GetBall() const {
+  return BallWrapper(game_ ? &game_->ball : nullptr);
+}

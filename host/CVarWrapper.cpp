@@ -3,10 +3,18 @@
 
 #include "Console.h"
 
-int CVarWrapper::getIntValue() const { return entry_ ? entry_->intValue : 0; }
-float CVarWrapper::getFloatValue() const { return entry_ ? entry_->floatValue : 0.0f; }
-bool CVarWrapper::getBoolValue() const { return entry_ ? entry_->boolValue : false; }
-std::string CVarWrapper::getStringValue() const { return entry_ ? entry_->value : std::string(); }
+int CVarWrapper::getIntValue() const {
+  return entry_ ? entry_->intValue : 0;
+}
+float CVarWrapper::getFloatValue() const {
+  return entry_ ? entry_->floatValue : 0.0f;
+}
+bool CVarWrapper::getBoolValue() const {
+  return entry_ ? entry_->boolValue : false;
+}
+std::string CVarWrapper::getStringValue() const {
+  return entry_ ? entry_->value : std::string();
+}
 std::string CVarWrapper::getCVarName() const {
   return entry_ ? entry_->registration.name : std::string();
 }

@@ -44,8 +44,8 @@ class CallbackList {
   }
 
   std::size_t size() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const auto& e) { return !e->removed; }));
+    return static_cast<std::size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->removed; }));
   }
 
  private:

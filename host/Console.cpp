@@ -80,7 +80,8 @@ void Console::setValue(CVarEntry& entry, int module, std::string_view value) {
 }
 
 void Console::addListener(CVarEntry& entry, int module, CVarChangedCallback callback) {
-  entry.listeners.push_back(std::make_shared<CVarEntry::Listener>(CVarEntry::Listener{module, std::move(callback)}));
+  entry.listeners.push_back(
+      std::make_shared<CVarEntry::Listener>(CVarEntry::Listener{module, std::move(callback)}));
 }
 
 void Console::registerNotifier(int module, std::string_view name, CommandCallback callback,

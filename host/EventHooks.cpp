@@ -31,7 +31,8 @@ void EventHooks::unhook(int module, std::string_view eventName) {
 }
 
 void EventHooks::dropModule(int module) {
-  for (auto& [name, list] : hooks_) list.removeIf([module](const Hook& h) { return h.module == module; });
+  for (auto& [name, list] : hooks_)
+    list.removeIf([module](const Hook& h) { return h.module == module; });
 }
 
 void EventHooks::fire(std::string_view eventName, CarWrapper caller, void* params) {

@@ -16,7 +16,7 @@ struct ActorState {
 
 struct CarState {
   ActorState actor;
-  ControllerInput input;  // this tick's input
+  ControllerInput input;     // this tick's input
   float boostAmount = 0.0f;  // tank, 1.0 = full
   bool dodgeActive = false;
   bool boostActive = true;

@@ -24,7 +24,7 @@ class GameWrapper {
   void HookEventWithCaller(const std::string& eventName,
                            std::function<void(Caller, void*, std::string)> callback) {
     hookWithCaller(eventName, [callback = std::move(callback)](CarWrapper caller, void* params,
-                                                              const std::string& name) {
+                                                               const std::string& name) {
       callback(Caller(caller), params, name);
     });
   }

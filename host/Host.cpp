@@ -42,11 +42,17 @@ void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) 
   host_->drawables().add(module_, std::move(callback));
 }
 
-void GameWrapper::UnregisterDrawables() { host_->drawables().dropModule(module_); }
+void GameWrapper::UnregisterDrawables() {
+  host_->drawables().dropModule(module_);
+}
 
-ServerWrapper GameWrapper::GetGameEventAsServer() { return host_->server(); }
+ServerWrapper GameWrapper::GetGameEventAsServer() {
+  return host_->server();
+}
 
-void CVarManagerWrapper::log(const std::string& text) { host_->console().log(text); }
+void CVarManagerWrapper::log(const std::string& text) {
+  host_->console().log(text);
+}
 
 void CVarManagerWrapper::registerNotifier(const std::string& name,
                                           std::function<void(std::vector<std::string>)> callback,

@@ -54,6 +54,8 @@ void LoadedModule::unload() {
   library_ = nullptr;
 }
 
-LoadedModule::~LoadedModule() { unload(); }
+LoadedModule::~LoadedModule() {
+  unload();
+}
 
 }  // namespace Velkor

@@ -27,11 +27,15 @@ void RecordingCanvas::setColor(std::uint8_t red, std::uint8_t green, std::uint8_
   calls.push_back(format("SetColor %u %u %u %u", unsigned{red}, unsigned{green}, unsigned{blue},
                          unsigned{alpha}));
 }
-void RecordingCanvas::setPosition(Vector2 p) { calls.push_back(format("SetPosition %d %d", p.x, p.y)); }
+void RecordingCanvas::setPosition(Vector2 p) {
+  calls.push_back(format("SetPosition %d %d", p.x, p.y));
+}
 void RecordingCanvas::drawLine(Vector2 a, Vector2 b) {
   calls.push_back(format("DrawLine %d %d %d %d", a.x, a.y, b.x, b.y));
 }
-void RecordingCanvas::fillBox(Vector2 s) { calls.push_back(format("FillBox %d %d", s.x, s.y)); }
+void RecordingCanvas::fillBox(Vector2 s) {
+  calls.push_back(format("FillBox %d %d", s.x, s.y));
+}
 void RecordingCanvas::drawString(std::string_view text) {
   calls.push_back("DrawString " + quoteForTrace(text));
 }

@@ -61,10 +61,12 @@ std::int32_t textToInt(std::string_view text) {
   const bool allDigits = !digits.empty() && digits.find_first_not_of("0123456789") == digits.npos;
   if (allDigits) {
     std::int64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    if (error == std::errc::result_out_of_range) magnitude = std::numeric_limits<std::int64_t>::max();
+    if (error == std::errc::result_out_of_range)
+      magnitude = std::numeric_limits<std::int64_t>::max();
     const std::int64_t value = negative ? -magnitude : magnitude;  // magnitude < 2^63: no overflow
     if (value > kMax) return static_cast<std::int32_t>(kMax);
     if (value < kMin) return static_cast<std::int32_t>(kMin);

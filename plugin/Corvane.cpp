@@ -72,7 +72,9 @@ void Corvane::onLoad() {
   cvarManager->executeCommand("cl_settings_refreshplugins", true);
 }
 
-void Corvane::onUnload() { cvarManager->log("Corvane unloaded."); }
+void Corvane::onUnload() {
+  cvarManager->log("Corvane unloaded.");
+}
 
 void Corvane::activate(TurnExercise& exercise) {
   if (activeExercise != nullptr) activeExercise->stop();

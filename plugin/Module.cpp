@@ -19,10 +19,12 @@ __attribute__((visibility("default"))) Velkor::PluginHandle* getPlugin() {
   return &pluginInstance;
 }
 
-__attribute__((visibility("default"))) void deleteMe() { pluginInstance.reset(); }
+__attribute__((visibility("default"))) void deleteMe() {
+  pluginInstance.reset();
+}
 
 __attribute__((visibility("default"))) extern const Velkor::ExportRecord exports;
-const Velkor::ExportRecord exports{kCorvaneApiVersion, 0, CORVANE_SOURCE_PATH, "Corvane",
-                                   "Corvane", "1.0", kCorvaneTypeFlags, 0, &getPlugin,
-                                   &deleteMe};
+const Velkor::ExportRecord exports{kCorvaneApiVersion, 0,        CORVANE_SOURCE_PATH, "Corvane",
+                                   "Corvane",          "1.0",    kCorvaneTypeFlags,   0,
+                                   &getPlugin,         &deleteMe};
 }

@@ -15,8 +15,10 @@ namespace test {
 
 inline constexpr const char* kVehicleInput = "Function TAGame.Car_TA.SetVehicleInput";
 inline constexpr const char* kBallImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
-inline constexpr const char* kNewRound = "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
-inline constexpr const char* kCountdown = "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
+inline constexpr const char* kNewRound =
+    "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
+inline constexpr const char* kCountdown =
+    "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
 inline constexpr const char* kGameEventDestroyed = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
 
 // One input tick as the game would deliver it: the car's state and input.
