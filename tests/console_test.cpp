@@ -1,0 +1,210 @@
+// The host console: splitting lines into words, and what a line does (commands, setting and
+// showing console variables, the host built-in, unknown names, refused lines).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/ConsoleLine.h"
+#include "host/Host.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Words = std::vector<std::string>;
+
+struct LineCase {
+  std::string line;
+  Words words;
+};
+
+TEST(ConsoleLine, SplitsIntoWords) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"turn_reset", {"turn_reset"}},
+      {"  turn_mode   free  ", {"turn_mode", "free"}},
+      {"a\tb", {"a", "b"}},
+      {"say \"hello world\" x", {"say", "hello world", "x"}},
+      {"set \"\"", {"set", ""}},
+      {"\"\"", {""}},
+      {"a\"b c\"d e", {"ab cd", "e"}},
+      {"\"tab\tinside\"", {"tab\tinside"}},
+      {"caf\xc3\xa9", {"caf\xc3\xa9"}},  // bytes above 0x7f are ordinary text
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE("line [" + c.line + "]");
+    const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(c.line);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.words, c.words);
+  }
+}
+
+TEST(ConsoleLine, RefusesMalformedLines) {
+  const std::string cases[] = {
+      "say \"unterminated",
+      "\"",
+      "a \"b\" \"c",
+      std::string("turn_mode fr\0ee", 15),
+      "turn_mode free\n",
+      "turn_mode \x1b[31m",
+      "del\x7f",
+      std::string(Velkor::kMaxLineLength + 1, 'a'),
+  };
+  for (const std::string& line : cases) {
+    SCOPED_TRACE("line of " + std::to_string(line.size()) + " bytes");
+    const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+    EXPECT_NE(parsed.error, "");
+    EXPECT_THAT(parsed.words, IsEmpty());
+  }
+  EXPECT_EQ(Velkor::parseConsoleLine(std::string(Velkor::kMaxLineLength, 'a')).error, "");
+}
+
+// A host with one module that has a variable "v" and a command "cmd", logging into a vector.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() {
+    host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    cvarManager->registerCvar("v", "10", "a variable");
+    cvarManager->registerNotifier(
+        "cmd", [this](Words words) { calls.push_back(std::move(words)); }, "a command", 4);
+  }
+
+  Velkor::Host host;
+  int module = host.addModule();
+  std::shared_ptr<CVarManagerWrapper> cvarManager = host.makeCVarManager(module);
+  std::vector<std::string> log;
+  std::vector<Words> calls;
+
+  std::string value() { return cvarManager->getCvar("v").getStringValue(); }
+};
+
+TEST_F(ConsoleTest, CommandRunsWithAllItsWords) {
+  host.executeLine("cmd one \"two three\"");
+  cvarManager->executeCommand("cmd", true);
+  EXPECT_THAT(calls, ElementsAre(Words{"cmd", "one", "two three"}, Words{"cmd"}));
+  EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(ConsoleTest, NameValueSetsTheVariable) {
+  host.executeLine("v 25");
+  EXPECT_EQ(value(), "25");
+  EXPECT_EQ(cvarManager->getCvar("v").getIntValue(), 25);
+  host.executeLine("v \"two words\" ignored");
+  EXPECT_EQ(value(), "two words");
+  host.executeLine("v \"\"");
+  EXPECT_EQ(value(), "");
+  EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(ConsoleTest, NameAloneLogsTheValue) {
+  host.executeLine("v");
+  host.executeLine("v \"a b\"");
+  host.executeLine("v");
+  EXPECT_THAT(log, ElementsAre("v = \"10\"", "v = \"a b\""));
+}
+
+TEST_F(ConsoleTest, BuiltInIsAcceptedAndUnknownNamesAreReported) {
+  host.executeLine("cl_settings_refreshplugins");
+  host.executeLine("no_such_thing 1 2");
+  host.executeLine("V");  // names are case-sensitive
+  EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing", "Unknown command: V"));
+  EXPECT_EQ(value(), "10");
+}
+
+TEST_F(ConsoleTest, RefusedLineLogsAReasonAndChangesNothing) {
+  const std::string lines[] = {"v \"20", "v 2\n0", "cmd \"x", std::string(5000, 'v')};
+  for (const std::string& line : lines) host.executeLine(line);
+  ASSERT_EQ(log.size(), 4u);
+  for (const std::string& line : log) EXPECT_THAT(line, ::testing::StartsWith("console: "));
+  EXPECT_EQ(value(), "10");
+  EXPECT_THAT(calls, IsEmpty());
+}
+
+TEST_F(ConsoleTest, BlankLineDoesNothing) {
+  host.executeLine("");
+  host.executeLine("  ");
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_THAT(calls, IsEmpty());
+}
+
+TEST_F(ConsoleTest, ValueChangedCallbacksSeeTheNewValue) {
+  std::vector<std::string> seen;
+  CVarWrapper v = cvarManager->getCvar("v");
+  v.addOnValueChanged([&](std::string oldValue, CVarWrapper cvar) {
+    seen.push_back(oldValue + "->" + cvar.getStringValue() + "/" +
+                   std::to_string(cvarManager->getCvar("v").getIntValue()));
+  });
+  host.executeLine("v 11");
+  v.setValue("12");
+  v.setValue("12");  // assigning the same text calls the callbacks too
+  EXPECT_THAT(seen, ElementsAre("10->11/11", "11->12/12", "12->12/12"));
+}
+
+TEST_F(ConsoleTest, CallbackAddedDuringACallWaitsForTheNextChange) {
+  int inner = 0;
+  bool added = false;
+  CVarWrapper v = cvarManager->getCvar("v");
+  v.addOnValueChanged([&](std::string, CVarWrapper cvar) {
+    if (!added) {
+      added = true;
+      cvar.addOnValueChanged([&](std::string, CVarWrapper) { ++inner; });
+    }
+  });
+  v.setValue("1");
+  EXPECT_EQ(inner, 0);
+  v.setValue("2");
+  EXPECT_EQ(inner, 1);
+}
+
+TEST_F(ConsoleTest, RegisteringAgainKeepsTheValue) {
+  host.executeLine("v 33");
+  CVarWrapper again = cvarManager->registerCvar("v", "10", "new description");
+  EXPECT_EQ(again.getStringValue(), "33");
+  EXPECT_EQ(again.getDescription(), "new description");
+}
+
+TEST_F(ConsoleTest, CommandMayReplaceItselfWhileRunning) {
+  int replaced = 0;
+  cvarManager->registerNotifier(
+      "self",
+      [&, counter = std::make_shared<int>(0)](Words) {
+        cvarManager->registerNotifier(
+            "self", [&](Words) { ++replaced; }, "", 0);
+        ++*counter;  // the running callable must still be alive here
+      },
+      "", 0);
+  host.executeLine("self");
+  host.executeLine("self");
+  EXPECT_EQ(replaced, 1);
+}
+
+TEST_F(ConsoleTest, EndlessRecursionIsRefused) {
+  int depth = 0;
+  cvarManager->registerNotifier(
+      "again",
+      [&](Words) {
+        ++depth;
+        cvarManager->executeCommand("again", true);
+      },
+      "", 0);
+  host.executeLine("again");
+  EXPECT_EQ(depth, Velkor::Console::kMaxNesting);
+  EXPECT_THAT(log, ElementsAre("console: commands nested too deeply, refused"));
+}
+
+TEST_F(ConsoleTest, UnloadingDropsCommandsAndCallbacksButKeepsVariables) {
+  int changes = 0;
+  cvarManager->getCvar("v").addOnValueChanged([&](std::string, CVarWrapper) { ++changes; });
+  host.dropModule(module);
+  host.executeLine("cmd");
+  host.executeLine("v 5");
+  EXPECT_THAT(calls, IsEmpty());
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(value(), "5");
+  EXPECT_THAT(log, ElementsAre("Unknown command: cmd"));
+}
+
+}  // namespace
