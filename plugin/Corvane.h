@@ -13,7 +13,7 @@ class FreeTurnExercise;
 class FixedTurnExercise;
 class CustomTrainingTurnExercise;
 
-class Corvane : public Velkor::Plugin::VelkorPlugin {
+class Corvane final : public Velkor::Plugin::VelkorPlugin {
  public:
   void onLoad() override;
   void onUnload() override;
