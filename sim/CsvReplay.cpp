@@ -1,0 +1,103 @@
+// Replay CSV reading; the format is described in CsvReplay.h.
+#include "sim/CsvReplay.h"
+
+namespace sim {
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+// Takes the next comma-separated cell off text; false when none is left.
+bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
+  if (!more) return false;
+  const auto comma = text.find(',');
+  if (comma == std::string_view::npos) {
+    cell = trim(text);
+    more = false;
+  } else {
+    cell = trim(text.substr(0, comma));
+    text.remove_prefix(comma + 1);
+  }
+  return true;
+}
+
+std::string shortText(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 40)) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+  }
+  return text.size() > 40 ? out + "..." : out;
+}
+
+}  // namespace
+
+bool CsvReplay::nextLine(std::string_view& out) {
+  while (!rest_.empty()) {
+    const auto end = rest_.find('\n');
+    std::string_view raw = rest_.substr(0, end);
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+    ++line_;
+    out = trim(raw);
+    if (!out.empty()) return true;
+  }
+  return false;
+}
+
+std::string CsvReplay::open(std::string_view text) {
+  rest_ = text;
+  line_ = 0;
+  columnCount_ = 0;
+  std::string_view header;
+  if (!nextLine(header)) {
+    line_ = line_ == 0 ? 1 : line_;
+    return "empty CSV: expected a header naming sim_tick keys";
+  }
+  bool more = true;
+  std::string_view name;
+  std::uint16_t seen = 0;
+  while (nextCell(header, more, name)) {
+    TickKey key;
+    if (!findTickKey(name, key)) {
+      return "unknown column \"" + shortText(name) +
+             "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)";
+    }
+    const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+    if (seen & bit) return "column " + std::string(name) + " given twice";
+    seen = static_cast<std::uint16_t>(seen | bit);
+    columns_[columnCount_++] = key;
+  }
+  return {};
+}
+
+bool CsvReplay::next(TickFields& fields, std::string& error) {
+  std::string_view row;
+  if (!nextLine(row)) return false;
+  fields.given = 0;
+  bool more = true;
+  std::string_view cell;
+  std::size_t column = 0;
+  while (nextCell(row, more, cell)) {
+    if (column == columnCount_) {
+      error = "more than " + std::to_string(columnCount_) + " cells in row";
+      return false;
+    }
+    const TickKey key = columns_[column++];
+    if (cell.empty()) continue;
+    if (std::string e = parseTickValue(key, cell, fields); !e.empty()) {
+      error = std::string(kTickKeyNames[static_cast<std::size_t>(key)]) + ": " + e;
+      return false;
+    }
+  }
+  if (column != columnCount_) {
+    error = "expected " + std::to_string(columnCount_) + " cells, got " + std::to_string(column);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

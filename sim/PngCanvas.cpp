@@ -1,0 +1,244 @@
+// Painting the simulator's picture with cairo.
+#include "sim/PngCanvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sim/CarModel.h"
+
+namespace sim {
+namespace {
+
+constexpr double kFontSize = 14.0;
+constexpr double kCarLength = 118.0;  // world units
+constexpr double kCarWidth = 84.0;
+constexpr double kMinCarLengthPixels = 18.0;  // a smaller car is drawn at this length
+constexpr double kMinBallRadiusPixels = 4.0;
+constexpr double kGoalHalfWidth = 893.0;
+constexpr double kGoalDepth = 880.0;
+constexpr double kCentreCircleRadius = 915.0;
+// Coordinates further off the picture than this are not handed to cairo.
+constexpr double kFar = 1.0e5;
+
+struct Point {
+  double x;
+  double y;
+};
+
+// The same projection as ScreenProjection, without truncation to whole pixels.
+Point toScreen(const ScreenProjection& p, double x, double y) {
+  return {p.width / 2.0 + x * p.pixelsPerUnit, p.height / 2.0 - y * p.pixelsPerUnit};
+}
+
+bool usable(Point p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kFar && std::fabs(p.y) < kFar;
+}
+
+// Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 256)) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
+  }
+  return out;
+}
+
+}  // namespace
+
+bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
+                 double xMax, double yMax) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+    return false;
+  }
+  // Liang-Barsky: the segment is x0 + t dx, t in [0, 1]; each edge narrows [low, high].
+  const double dx = x1 - x0;
+  const double dy = y1 - y0;
+  double low = 0.0;
+  double high = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      low = std::max(low, t);
+    } else {
+      high = std::min(high, t);
+    }
+    if (low > high) return false;
+  }
+  const double startX = x0 + low * dx;
+  const double startY = y0 + low * dy;
+  x1 = x0 + high * dx;
+  y1 = y0 + high * dy;
+  x0 = startX;
+  y0 = startY;
+  return true;
+}
+
+PngCanvas::PngCanvas(const ScreenProjection& p, const Scene& scene) {
+  projection = p;
+  surface_ =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
+  cr_ = cairo_create(surface_);
+  cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  paintScene(scene);
+  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 1.0);  // until the plugin sets a colour
+}
+
+PngCanvas::~PngCanvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void PngCanvas::paintScene(const Scene& scene) {
+  const ScreenProjection& p = projection;
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+
+  cairo_set_source_rgb(cr_, 0.08, 0.09, 0.11);
+  cairo_paint(cr_);
+
+  // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
+  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY);
+  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY + kGoalDepth);
+  cairo_set_source_rgb(cr_, 0.16, 0.33, 0.62);
+  cairo_rectangle(cr_, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr_);
+  cairo_set_source_rgb(cr_, 0.75, 0.42, 0.12);
+  cairo_rectangle(cr_, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr_);
+
+  const Point corner = toScreen(p, -C::kFieldHalfX, C::kFieldHalfY);
+  cairo_rectangle(cr_, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
+  cairo_set_source_rgb(cr_, 0.13, 0.29, 0.17);
+  cairo_fill_preserve(cr_);
+  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 0.6);
+  cairo_set_line_width(cr_, 2.0);
+  cairo_stroke(cr_);
+  const Point left = toScreen(p, -C::kFieldHalfX, 0.0);
+  const Point centre = toScreen(p, 0.0, 0.0);
+  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 0.3);
+  cairo_set_line_width(cr_, 1.0);
+  cairo_move_to(cr_, left.x, left.y);
+  cairo_line_to(cr_, left.x + 2 * C::kFieldHalfX * k, left.y);
+  cairo_stroke(cr_);
+  cairo_arc(cr_, centre.x, centre.y, kCentreCircleRadius * k, 0.0, 2 * std::numbers::pi);
+  cairo_stroke(cr_);
+
+  // The car's recent track.
+  cairo_set_source_rgba(cr_, 1.0, 0.78, 0.25, 0.85);
+  cairo_set_line_width(cr_, 2.0);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  for (std::size_t i = 1; i < scene.track.size(); ++i) {
+    Point a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
+    Point b = toScreen(p, scene.track[i].x, scene.track[i].y);
+    if (!clipSegment(a.x, a.y, b.x, b.y, -10.0, -10.0, p.width + 10.0, p.height + 10.0)) continue;
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+  }
+  cairo_stroke(cr_);
+
+  // The ball.
+  const Point ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);
+  if (usable(ball)) {
+    cairo_arc(cr_, ball.x, ball.y, std::max(C::kBallRadius * k, kMinBallRadiusPixels), 0.0,
+              2 * std::numbers::pi);
+    cairo_set_source_rgb(cr_, 0.9, 0.9, 0.9);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke(cr_);
+  }
+
+  // The car: a box turned to its heading, with a white nose marking the front.
+  const Velkor::ActorState& car = scene.car.actor;
+  const Point at = toScreen(p, car.location.x, car.location.y);
+  if (usable(at)) {
+    const double grow = std::max(1.0, kMinCarLengthPixels / (kCarLength * k));
+    const double halfLength = kCarLength * k * grow / 2.0;
+    const double halfWidth = kCarWidth * k * grow / 2.0;
+    const double angle = car.rotation.yaw / C::kYawUnitsPerRadian;
+    cairo_save(cr_);
+    cairo_translate(cr_, at.x, at.y);
+    cairo_rotate(cr_, -angle);  // screen y points down, world y up
+    cairo_rectangle(cr_, -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
+    cairo_set_source_rgb(cr_, 0.29, 0.64, 1.0);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke(cr_);
+    cairo_move_to(cr_, halfLength + 0.3 * halfLength, 0.0);
+    cairo_line_to(cr_, halfLength * 0.4, -halfWidth * 0.8);
+    cairo_line_to(cr_, halfLength * 0.4, halfWidth * 0.8);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+}
+
+void PngCanvas::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                         std::uint8_t alpha) {
+  cairo_set_source_rgba(cr_, red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0);
+}
+
+void PngCanvas::drawLine(Vector2 start, Vector2 end) {
+  // Through pixel centres, one pixel wide.
+  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
+  const double w = projection.width, h = projection.height;
+  if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
+  cairo_set_line_width(cr_, 1.0);
+  cairo_move_to(cr_, x0, y0);
+  cairo_line_to(cr_, x1, y1);
+  cairo_stroke(cr_);
+}
+
+void PngCanvas::fillBox(Vector2 size) {
+  const double w = projection.width, h = projection.height;
+  const double left = std::clamp(static_cast<double>(position_.x), -1.0, w + 1.0);
+  const double top = std::clamp(static_cast<double>(position_.y), -1.0, h + 1.0);
+  const double right =
+      std::clamp(static_cast<double>(position_.x) + static_cast<double>(size.x), -1.0, w + 1.0);
+  const double bottom =
+      std::clamp(static_cast<double>(position_.y) + static_cast<double>(size.y), -1.0, h + 1.0);
+  cairo_rectangle(cr_, left, top, right - left, bottom - top);
+  cairo_fill(cr_);
+}
+
+void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
+  if (!(xScale > 0.0f) || !(yScale > 0.0f)) return;
+  const double xs = std::min(static_cast<double>(xScale), 20.0);
+  const double ys = std::min(static_cast<double>(yScale), 20.0);
+  const double x = position_.x, y = position_.y;
+  if (std::fabs(x) > kFar || std::fabs(y) > kFar) return;
+  cairo_matrix_t font;
+  cairo_matrix_init_scale(&font, kFontSize * xs, kFontSize * ys);
+  cairo_set_font_matrix(cr_, &font);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr_, &extents);
+  // The position is the text's top-left corner; cairo places the baseline.
+  cairo_move_to(cr_, x, y + extents.ascent);
+  cairo_show_text(cr_, printable(text).c_str());
+  cairo_new_path(cr_);
+}
+
+std::string PngCanvas::writePng(const std::string& path) {
+  cairo_surface_flush(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    return std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+  }
+  const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    return "cannot write " + path + ": " + cairo_status_to_string(status);
+  }
+  return {};
+}
+
+}  // namespace sim

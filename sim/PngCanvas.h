@@ -1,0 +1,56 @@
+// A canvas sink that paints with cairo: a top-down picture of the field with the car, the ball
+// and the car's recent track, with the plugin's drawing calls of one frame on top, written out
+// as a PNG file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/CanvasSink.h"
+#include "host/GameState.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace sim {
+
+// What the picture shows beneath the plugin's drawing.
+struct Scene {
+  Velkor::CarState car;
+  Velkor::ActorState ball;
+  std::vector<Vector> track;  // the car's recent positions, oldest first
+};
+
+class PngCanvas : public CanvasSink {
+ public:
+  // Paints the scene at once, in the given projection (which the canvas's Project also uses).
+  PngCanvas(const ScreenProjection& projection, const Scene& scene);
+  ~PngCanvas() override;
+  PngCanvas(const PngCanvas&) = delete;
+  PngCanvas& operator=(const PngCanvas&) = delete;
+
+  void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                std::uint8_t alpha) override;
+  void setPosition(Vector2 position) override { position_ = position; }
+  void drawLine(Vector2 start, Vector2 end) override;
+  void fillBox(Vector2 size) override;
+  void drawString(std::string_view text) override { drawString(text, 1.0f, 1.0f); }
+  void drawString(std::string_view text, float xScale, float yScale) override;
+
+  // Writes the picture; returns an error message, empty on success.
+  std::string writePng(const std::string& path);
+
+ private:
+  void paintScene(const Scene& scene);
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  Vector2 position_;
+};
+
+// Cuts the segment to the rectangle [xMin, xMax] x [yMin, yMax]; false when nothing of it is
+// inside (or a coordinate is not finite).
+bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
+                 double xMax, double yMax);
+
+}  // namespace sim

@@ -1,0 +1,106 @@
+// The script runner of velkor-sim: runs script lines against a host (directives drive the
+// simulated game, every other line goes to the host console), keeps the car model going,
+// draws frames and writes the trace. Errors come back as values, never as an exit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Host.h"
+#include "host/RecordingCanvas.h"
+#include "sim/CarModel.h"
+#include "sim/Directives.h"
+#include "sim/Trace.h"
+
+namespace sim {
+
+struct Options {
+  // The projection of every canvas (trace, counter and picture): the picture's size.
+  ScreenProjection projection;
+  // False refuses sim_replay and sim_png with an error (for untrusted scripts).
+  bool allowFiles = true;
+  // Most ticks plus frames one simulator runs; 0 for no limit.
+  std::uint64_t maxSteps = 0;
+};
+
+// Where a script went wrong: "FILE:LINE: message".
+struct ScriptError {
+  std::string file;
+  int line = 0;
+  std::string message;
+
+  std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
+};
+
+class Simulator {
+ public:
+  // Log lines of the host go to the trace as "log <text>", or to standard error when there is
+  // no trace. The trace, if any, must outlive the simulator.
+  Simulator(Velkor::Host& host, TraceWriter* trace, Options options);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Runs script text line by line and stops at the first error. file names the script in
+  // error messages; relative sim_replay files are looked up beside it ("-" for standard input
+  // means the current directory).
+  std::optional<ScriptError> runScript(std::string_view text, std::string_view file);
+  // Runs one line: blank lines and "#" comments are skipped, directives run, anything else
+  // goes to the host console.
+  std::optional<ScriptError> runLine(std::string_view line, std::string_view file, int lineNumber);
+
+  // The steps directives are made of, for programs that drive the simulator directly. Each
+  // returns an error message (only when the step budget is spent), empty otherwise.
+  std::string drive(const DriveInput& input);  // one tick of the car model
+  std::string tick(const TickFields& fields);  // one tick with given state, no physics
+  std::string frame();                         // one frame on the trace or the counter
+
+  std::uint64_t ticks() const { return ticks_; }
+  std::uint64_t frames() const { return frames_; }
+  // Canvas calls of frames drawn without a trace.
+  const CountingCanvas& counted() const { return counter_; }
+  Velkor::Host& host() { return host_; }
+
+ private:
+  struct Failure {
+    Failure() = default;
+    Failure(std::string text) : message(std::move(text)) {}
+    Failure(std::string text, std::string where, int at)
+        : message(std::move(text)), file(std::move(where)), line(at) {}
+
+    std::string message;
+    std::string file;  // set when the error is in another file than the script (a CSV)
+    int line = 0;
+  };
+
+  Failure runDirective(const Directive& d, std::string_view scriptFile);
+  Failure replay(const std::string& path, std::string_view scriptFile);
+  std::string writePng(const std::string& path);
+  std::string spendStep();
+  std::string afterTick();
+  void drawOn(CanvasSink& sink);
+  void log(std::string_view line);
+  void remember(const Vector& location);
+  std::vector<Vector> recentTrack() const;
+
+  Velkor::Host& host_;
+  TraceWriter* trace_;
+  Options options_;
+  CarModel model_;
+  RecordingCanvas recorder_;
+  CountingCanvas counter_;
+  std::uint64_t ticks_ = 0;
+  std::uint64_t frames_ = 0;
+  std::uint64_t steps_ = 0;
+  std::int64_t autoFrame_ = 0;
+  std::int64_t ticksSinceFrame_ = 0;
+  // The car's recent positions: a ring of fixed size, so recording allocates nothing.
+  std::vector<Vector> track_;
+  std::size_t trackNext_ = 0;
+  std::size_t trackSize_ = 0;
+};
+
+}  // namespace sim

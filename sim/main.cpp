@@ -1,0 +1,261 @@
+// velkor-sim: the headless host program. Loads a plugin module, runs scripts against a
+// simulated game and writes what the plugin draws as a text trace and PNG pictures.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/ModuleLoader.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: velkor-sim [OPTIONS] [SCRIPT ...]
+
+Loads the plugin module, runs each SCRIPT line by line ("-" or no SCRIPT: standard input; on a
+terminal with a prompt, going on after errors) and unloads the plugin at the end. Lines whose
+first word starts with sim_ are simulator directives; every other line goes to the host console
+as if typed. Blank lines and lines starting with # are skipped.
+
+options:
+  --plugin PATH     module to load (default: Corvane.so beside this program)
+  --trace FILE|-    write the trace to FILE, or to standard output with -
+  --no-trace        no trace (the default): frames are only counted, log lines go to
+                    standard error; the fastest way to run long scenarios
+  --png-size WxH    size of sim_png pictures and of the canvas projection (default 1280x720)
+  --stats           at the end, write ticks, frames, canvas calls and ticks/s to standard error
+  --help            this text
+
+directives:
+  sim_server on|off                   a game event is present (default) or absent
+  sim_car X Y Z [YAW [PITCH ROLL]]    put the car there, standing still
+  sim_ball X Y Z [VX VY VZ]           put the ball there, with that velocity
+  sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]
+                                      N ticks of the car model with that input held
+  sim_tick [x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F]
+           [boost=0|1] [powerslide=0|1]
+                                      one tick with that car state and input, no physics
+  sim_replay FILE                     each row of a CSV (header: sim_tick keys) is a sim_tick;
+                                      a relative FILE is taken beside the script
+  sim_event NAME                      fire countdown, newround, touch, destroyed or a full name
+  sim_frame [N]                       draw N frames (default 1)
+  sim_boost F                         set the car's boost tank (0 to 1; it starts full)
+  sim_autoframe K                     from now on draw a frame after every K-th tick (0: off)
+  sim_print                           write the car and the ball to the trace
+  sim_png FILE                        draw one frame as a picture and write it as PNG
+
+exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
+or bad options.
+)";
+
+struct Arguments {
+  std::string plugin;
+  std::string trace;  // empty: none
+  int width = 1280;
+  int height = 720;
+  bool stats = false;
+  std::vector<std::string> scripts;
+};
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &extra) != 2) return false;
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+// Returns false (with a message written) on bad arguments; sets help when --help was given.
+bool parseArguments(int argc, char** argv, Arguments& args, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::cerr << "velkor-sim: " << arg << " needs a value\n";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--plugin") {
+      if (!value(args.plugin)) return false;
+    } else if (arg == "--trace") {
+      if (!value(args.trace)) return false;
+      if (args.trace.empty()) {
+        std::cerr << "velkor-sim: --trace needs a file name or -\n";
+        return false;
+      }
+    } else if (arg == "--no-trace") {
+      args.trace.clear();
+    } else if (arg == "--png-size") {
+      std::string size;
+      if (!value(size)) return false;
+      if (!parseSize(size, args.width, args.height)) {
+        std::cerr << "velkor-sim: --png-size wants WxH, each 16 to 8192, not " << size << "\n";
+        return false;
+      }
+    } else if (arg == "--stats") {
+      args.stats = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << "velkor-sim: unknown option " << arg << "\n";
+      return false;
+    } else {
+      args.scripts.push_back(arg);
+    }
+  }
+  return true;
+}
+
+std::string defaultPlugin(const char* argv0) {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0, error);
+  return (self.parent_path() / "Corvane.so").string();
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::strerror(errno);
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    error = "read error";
+    return false;
+  }
+  text = content.str();
+  return true;
+}
+
+// Reads standard input line by line with a prompt, reporting errors and going on.
+void runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
+  std::string line;
+  int lineNumber = 0;
+  while (true) {
+    std::cerr << "velkor-sim> " << std::flush;
+    if (!std::getline(std::cin, line)) break;
+    ++lineNumber;
+    if (auto error = simulator.runLine(line, "<stdin>", lineNumber)) {
+      std::cerr << error->text() << "\n";
+    }
+    if (trace != nullptr) trace->flush();
+  }
+  std::cerr << "\n";
+}
+
+// Runs one script; returns false after reporting its error.
+bool runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
+  std::string text;
+  std::string name = script;
+  if (script == "-") {
+    if (isatty(STDIN_FILENO)) {
+      runInteractive(simulator, trace);
+      return true;
+    }
+    std::ostringstream content;
+    content << std::cin.rdbuf();
+    text = content.str();
+    name = "<stdin>";
+  } else {
+    std::string error;
+    if (!readFile(script, text, error)) {
+      std::cerr << script << ":0: cannot read script: " << error << "\n";
+      return false;
+    }
+  }
+  if (auto error = simulator.runScript(text, name)) {
+    if (trace != nullptr) trace->flush();
+    std::cerr << error->text() << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  bool help = false;
+  if (!parseArguments(argc, argv, args, help)) {
+    std::cerr << "velkor-sim: see velkor-sim --help\n";
+    return 2;
+  }
+  if (help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
+  if (args.scripts.empty()) args.scripts.push_back("-");
+
+  std::FILE* traceFile = nullptr;
+  if (args.trace == "-") {
+    traceFile = stdout;
+  } else if (!args.trace.empty()) {
+    const std::filesystem::path parent = std::filesystem::path(args.trace).parent_path();
+    std::error_code ignored;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+    traceFile = std::fopen(args.trace.c_str(), "w");
+    if (traceFile == nullptr) {
+      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << std::strerror(errno)
+                << "\n";
+      return 1;
+    }
+  }
+
+  int status = 0;
+  {
+    std::unique_ptr<sim::TraceWriter> trace;
+    if (traceFile != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile);
+    Velkor::Host host;
+    sim::Options options;
+    options.projection = ScreenProjection::forSize(args.width, args.height);
+    sim::Simulator simulator(host, trace.get(), options);
+
+    std::string error;
+    std::unique_ptr<Velkor::LoadedModule> module = Velkor::loadModule(host, args.plugin, error);
+    if (!module) {
+      std::cerr << "velkor-sim: " << error << "\n";
+      status = 1;
+    } else {
+      const auto started = std::chrono::steady_clock::now();
+      for (const std::string& script : args.scripts) {
+        if (!runScript(simulator, trace.get(), script)) {
+          status = 2;
+          break;
+        }
+      }
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      module->unload();
+      if (args.stats) {
+        const double seconds = took.count();
+        std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
+                  << " frames, " << simulator.counted().total() << " counted canvas calls in "
+                  << seconds << " s";
+        if (seconds > 0.0) {
+          std::cerr << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
+        }
+        std::cerr << "\n";
+      }
+    }
+    if (trace && !trace->flush()) {
+      std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
+      if (status == 0) status = 1;
+    }
+  }
+  if (traceFile != nullptr && traceFile != stdout) std::fclose(traceFile);
+  return status;
+}
