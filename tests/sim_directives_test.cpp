@@ -1,0 +1,201 @@
+// The simulator's script parsing: directive lines and their refusals, and replay CSV rows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sim/CsvReplay.h"
+#include "sim/Directives.h"
+
+namespace {
+
+using sim::Directive;
+using sim::DirectiveKind;
+using sim::TickKey;
+
+Directive parse(const std::string& line) {
+  Directive d;
+  const std::string error = sim::parseDirective(line, d);
+  EXPECT_EQ(error, "") << line;
+  return d;
+}
+
+TEST(SimDirectives, RecognisesDirectiveLines) {
+  EXPECT_TRUE(sim::isDirective("sim_frame"));
+  EXPECT_TRUE(sim::isDirective("  \tsim_x 1"));
+  EXPECT_FALSE(sim::isDirective("turn_mode free"));
+  EXPECT_FALSE(sim::isDirective("xsim_frame"));
+  EXPECT_FALSE(sim::isDirective(""));
+}
+
+TEST(SimDirectives, PlacesCarAndBall) {
+  Directive car = parse("sim_car 1.5 -2 17");
+  EXPECT_EQ(car.kind, DirectiveKind::Car);
+  EXPECT_EQ(car.location.x, 1.5f);
+  EXPECT_EQ(car.location.y, -2.0f);
+  EXPECT_EQ(car.rotation, (Rotator{0, 0, 0}));
+  car = parse("sim_car 0 0 0 16384");
+  EXPECT_EQ(car.rotation, (Rotator{0, 16384, 0}));
+  car = parse("sim_car 0 0 0 -5 7 +9");
+  EXPECT_EQ(car.rotation, (Rotator{7, -5, 9}));
+
+  Directive ball = parse("sim_ball 1 2 3 4e2 -5 6");
+  EXPECT_EQ(ball.kind, DirectiveKind::Ball);
+  EXPECT_EQ(ball.location.z, 3.0f);
+  EXPECT_EQ(ball.velocity.x, 400.0f);
+  EXPECT_EQ(ball.velocity.y, -5.0f);
+}
+
+TEST(SimDirectives, DriveAndTickInputs) {
+  Directive drive = parse("sim_drive 30 steer=-0.5 boost=1");
+  EXPECT_EQ(drive.kind, DirectiveKind::Drive);
+  EXPECT_EQ(drive.count, 30);
+  EXPECT_EQ(drive.drive.throttle, 0.0f);  // not named: 0
+  EXPECT_EQ(drive.drive.steer, -0.5f);
+  EXPECT_TRUE(drive.drive.boost);
+  EXPECT_FALSE(drive.drive.powerslide);
+
+  Directive tick = parse("sim_tick yaw=-32768 powerslide=0 x=3");
+  EXPECT_EQ(tick.kind, DirectiveKind::Tick);
+  EXPECT_TRUE(tick.tick.has(TickKey::Yaw));
+  EXPECT_TRUE(tick.tick.has(TickKey::Powerslide));
+  EXPECT_TRUE(tick.tick.has(TickKey::X));
+  EXPECT_FALSE(tick.tick.has(TickKey::Y));
+  EXPECT_FALSE(tick.tick.has(TickKey::Steer));
+  EXPECT_EQ(tick.tick.yaw, -32768);
+  EXPECT_EQ(tick.tick.x, 3.0f);
+}
+
+TEST(SimDirectives, EventNamesAndCounts) {
+  EXPECT_EQ(parse("sim_event touch").text, "Function TAGame.Car_TA.ApplyBallImpactForces");
+  EXPECT_EQ(parse("sim_event countdown").text,
+            "Function GameEvent_TrainingEditor_TA.Countdown.BeginState");
+  EXPECT_EQ(parse("sim_event newround").text,
+            "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound");
+  EXPECT_EQ(parse("sim_event destroyed").text, "Function TAGame.GameEvent_Soccar_TA.Destroyed");
+  EXPECT_EQ(parse("sim_event Function TAGame.Car_TA.SetVehicleInput").text,
+            "Function TAGame.Car_TA.SetVehicleInput");
+  EXPECT_EQ(parse("sim_event \"Function A.B\"").text, "Function A.B");
+  EXPECT_EQ(parse("sim_frame").count, 1);
+  EXPECT_EQ(parse("sim_frame 0").count, 0);
+  EXPECT_EQ(parse("sim_png \"out dir/a.png\"").text, "out dir/a.png");
+  EXPECT_TRUE(parse("sim_server on").on);
+  EXPECT_FALSE(parse("sim_server off").on);
+  EXPECT_EQ(parse("sim_boost 0.25").amount, 0.25f);
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;  // expected within the error
+};
+
+TEST(SimDirectives, RefusesBadLinesWithAReason) {
+  const BadLine cases[] = {
+      {"sim_bogus 1", "unknown directive \"sim_bogus\""},
+      {"sim_server", "expected sim_server on|off"},
+      {"sim_server yes", "expected sim_server on|off"},
+      {"sim_car 1 2", "expected sim_car X Y Z [YAW [PITCH ROLL]]"},
+      {"sim_car 1 2 3 4 5", "expected sim_car"},
+      {"sim_car 1 y 3", "Y: not a number: \"y\""},
+      {"sim_car 1 2 3 1.5", "YAW: not an integer"},
+      {"sim_car 1 2 3 0 2147483648 0", "PITCH: integer out of range"},
+      {"sim_ball 0 0 inf", "Z: not a finite number"},
+      {"sim_ball 0 0 0 nan 0 0", "VX: not a finite number"},
+      {"sim_ball 1e39 0 0", "X: number out of range"},
+      {"sim_ball 1e400 0 0", "X: not a finite number"},
+      {"sim_ball 0 0 0 1", "expected sim_ball X Y Z [VX VY VZ]"},
+      {"sim_drive", "expected sim_drive N"},
+      {"sim_drive -1", "N: integer out of range 0..10000000"},
+      {"sim_drive 10000001", "N: integer out of range"},
+      {"sim_drive 99999999999999999999999", "N: integer out of range"},
+      {"sim_drive 5 throttle", "expected key=value"},
+      {"sim_drive 5 throttle=", "throttle: not a number"},
+      {"sim_drive 5 throttle=1x", "throttle: not a number"},
+      {"sim_drive 5 gear=2", "unknown key \"gear\""},
+      {"sim_drive 5 boost=2", "boost: expected 0 or 1"},
+      {"sim_drive 5 steer=1 steer=0", "key steer given twice"},
+      {"sim_drive 5 x=1", "unknown key \"x\""},
+      {"sim_tick steer=1 steer=0", "key steer given twice"},
+      {"sim_tick yaw=0.5", "yaw: not an integer"},
+      {"sim_tick speed=3", "unknown key \"speed\""},
+      {"sim_replay", "expected sim_replay FILE"},
+      {"sim_replay a b", "expected sim_replay FILE"},
+      {"sim_event", "expected sim_event NAME"},
+      {"sim_event kickoff", "unknown event \"kickoff\""},
+      {"sim_frame 1 2", "expected sim_frame [N]"},
+      {"sim_frame many", "N: not an integer"},
+      {"sim_print now", "expected sim_print without arguments"},
+      {"sim_png", "expected sim_png FILE"},
+      {"sim_png \"\"", "expected sim_png FILE"},
+      {"sim_autoframe", "expected sim_autoframe K"},
+      {"sim_autoframe -2", "K: integer out of range"},
+      {"sim_boost 1.5", "the tank is 0 to 1"},
+      {"sim_event \"touch", "unterminated quote"},
+      {"sim_frame\x01", "control character"},
+  };
+  for (const BadLine& c : cases) {
+    Directive d;
+    const std::string error = sim::parseDirective(c.line, d);
+    EXPECT_NE(error.find(c.message), std::string::npos)
+        << "line: " << c.line << "\nerror: " << error;
+    // Every message names its directive, except when the line itself could not be read.
+    if (error.find("unknown directive") == std::string::npos &&
+        error.find("quote") == std::string::npos && error.find("control") == std::string::npos) {
+      EXPECT_EQ(error.rfind("sim_", 0), 0u) << error;
+    }
+  }
+}
+
+TEST(SimCsvReplay, ReadsRowsInHeaderOrder) {
+  sim::CsvReplay csv;
+  ASSERT_EQ(csv.open("steer, yaw ,boost\r\n\n0.5,100,1\r\n,  -7,\n"), "");
+  sim::TickFields fields;
+  std::string error;
+  ASSERT_TRUE(csv.next(fields, error));
+  EXPECT_EQ(csv.line(), 3);
+  EXPECT_EQ(fields.steer, 0.5f);
+  EXPECT_EQ(fields.yaw, 100);
+  EXPECT_TRUE(fields.boost);
+  EXPECT_FALSE(fields.has(TickKey::X));
+  ASSERT_TRUE(csv.next(fields, error));
+  // Empty cells leave their keys out of the tick.
+  EXPECT_FALSE(fields.has(TickKey::Steer));
+  EXPECT_TRUE(fields.has(TickKey::Yaw));
+  EXPECT_FALSE(fields.has(TickKey::Boost));
+  EXPECT_EQ(fields.yaw, -7);
+  EXPECT_FALSE(csv.next(fields, error));
+  EXPECT_EQ(error, "");
+}
+
+struct BadCsv {
+  const char* text;
+  int line;
+  const char* message;
+};
+
+TEST(SimCsvReplay, RefusesBadHeadersAndRowsWithTheirLine) {
+  const BadCsv cases[] = {
+      {"", 1, "empty CSV"},
+      {"\n\n", 2, "empty CSV"},
+      {"x,speed\n", 1, "unknown column \"speed\""},
+      {"x,x\n", 1, "column x given twice"},
+      {"x,y\n1,2\n3\n", 3, "expected 2 cells, got 1"},
+      {"x,y\n1,2,3\n", 2, "more than 2 cells"},
+      {"x,steer\n1,2\n1,abc\n", 3, "steer: not a number"},
+      {"boost\n2\n", 2, "boost: expected 0 or 1"},
+      {"yaw\n1e3\n", 2, "yaw: not an integer"},
+      {"x\nnan\n", 2, "x: not a finite number"},
+  };
+  for (const BadCsv& c : cases) {
+    sim::CsvReplay csv;
+    std::string error = csv.open(c.text);
+    if (error.empty()) {
+      sim::TickFields fields;
+      while (csv.next(fields, error)) {
+      }
+    }
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\nerror: " << error;
+    EXPECT_EQ(csv.line(), c.line) << c.text;
+  }
+}
+
+}  // namespace
