@@ -171,6 +171,13 @@ void BM_TickRecording(benchmark::State& state) {
     if (++next == turn.size()) next = 0;
   }
   state.counters["allocs_per_tick"] = perIteration(bench::allocationCount() - before);
+  // A zero means something only if the counter sees the host library's allocations: a typed
+  // console line allocates its words there.
+  const std::uint64_t beforeLine = bench::allocationCount();
+  p.host.executeLine("turn_graph_x");
+  if (bench::allocationCount() == beforeLine) {
+    state.SkipWithError("the allocation counter misses the host library's allocations");
+  }
 }
 BENCHMARK(BM_TickRecording);
 
