@@ -1,0 +1,171 @@
+// The simulator's script runner in-process, on a host without a plugin: what a tick fires,
+// what sim_tick keeps, automatic frames, the step budget, refused file access, and scripts
+// that must neither crash nor leave the field.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "sim/Simulator.h"
+
+namespace {
+
+constexpr const char* kInput = "Function TAGame.Car_TA.SetVehicleInput";
+constexpr const char* kImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
+
+// A host with hooks that count the events and a drawable that draws one line per frame.
+struct Runner {
+  explicit Runner(sim::Options options = {}) : simulator(host, &trace, options) {
+    const int module = host.addModule();
+    host.hooks().hook(module, kInput, [this](const std::string&) {
+      ++inputs;
+      seenSteer = host.game().car.input.Steer;
+    });
+    host.hooks().hookWithCaller(module, kImpact,
+                                [this](CarWrapper caller, void*, const std::string&) {
+                                  ++impacts;
+                                  callerWasCar = !caller.IsNull();
+                                });
+    host.drawables().add(module, [](CanvasWrapper canvas) { canvas.DrawLine({1, 2}, {3, 4}); });
+  }
+  std::optional<sim::ScriptError> run(std::string_view script) {
+    return simulator.runScript(script, "test.vsim");
+  }
+
+  Velkor::Host host;
+  sim::TraceWriter trace;
+  sim::Simulator simulator;
+  int inputs = 0;
+  int impacts = 0;
+  bool callerWasCar = false;
+  float seenSteer = 0.0f;
+};
+
+TEST(SimRunner, DriveFiresInputEveryTickAndImpactAtContactStart) {
+  Runner r;
+  ASSERT_FALSE(
+      r.run("sim_car 0 0 17 0\nsim_ball 400 0 92.75\nsim_drive 120 throttle=1 steer=0.25"));
+  EXPECT_EQ(r.inputs, 120);
+  EXPECT_EQ(r.seenSteer, 0.25f);  // the input is set before the event fires
+  EXPECT_EQ(r.impacts, 1);
+  EXPECT_TRUE(r.callerWasCar);
+  EXPECT_GT(r.host.game().ball.velocity.x, 500.0f);  // pushed away along the heading
+
+  // A frozen ball in the way is touched once, however long the car drives through it.
+  ASSERT_FALSE(r.run("sim_ball 200 0 92.75"));
+  r.host.game().ball.movable = false;
+  ASSERT_FALSE(r.run("sim_car 0 0 17 0\nsim_drive 100 throttle=1"));
+  EXPECT_GT(r.host.game().car.actor.location.x, 400.0f);
+  EXPECT_EQ(r.impacts, 2);
+  // An explicit touch fires the event without any contact.
+  ASSERT_FALSE(r.run("sim_event touch"));
+  EXPECT_EQ(r.impacts, 3);
+}
+
+TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
+  Runner r;
+  ASSERT_FALSE(
+      r.run("sim_tick x=5 y=6 yaw=100 steer=1 boost=1 throttle=1\nsim_tick y=7 powerslide=1"));
+  const Velkor::CarState& car = r.host.game().car;
+  EXPECT_EQ(car.actor.location.x, 5.0f);
+  EXPECT_EQ(car.actor.location.y, 7.0f);
+  EXPECT_EQ(car.actor.rotation.yaw, 100);
+  EXPECT_EQ(car.input.Steer, 1.0f);
+  EXPECT_EQ(car.input.Flags, ControllerInput::Boost | ControllerInput::Powerslide);
+  EXPECT_EQ(car.actor.velocity.x, 0.0f);
+  EXPECT_EQ(r.inputs, 2);
+  ASSERT_FALSE(r.run("sim_tick boost=0"));
+  EXPECT_EQ(car.input.Flags, ControllerInput::Powerslide);
+}
+
+TEST(SimRunner, TraceHasFramesLogsAndStates) {
+  Runner r;
+  ASSERT_FALSE(
+      r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
+            "sim_autoframe 0\nsim_drive 5\nturn_nothing\nsim_ball 1 2 3 4 5 6\nsim_print"));
+  EXPECT_EQ(r.simulator.ticks(), 14u);
+  EXPECT_EQ(r.simulator.frames(), 3u);
+  EXPECT_EQ(r.trace.text(),
+            "frame 1\nDrawLine 1 2 3 4\n"
+            "frame 2\nDrawLine 1 2 3 4\n"
+            "frame 3\nDrawLine 1 2 3 4\n"
+            "log Unknown command: turn_nothing\n"
+            "car 0 0 0 0 0 0 0 0 0 1 1 0\n"
+            "ball 1 2 3 4 5 6 1\n");
+}
+
+TEST(SimRunner, WithoutTraceFramesAreCounted) {
+  Velkor::Host host;
+  sim::Simulator simulator(host, nullptr, {});
+  host.drawables().add(host.addModule(), [](CanvasWrapper canvas) {
+    canvas.SetColor(1, 2, 3, 4);
+    canvas.DrawLine({}, {});
+    EXPECT_EQ(canvas.Project({0, 0, 0}), (Vector2{640, 360}));
+  });
+  ASSERT_FALSE(simulator.runScript("sim_autoframe 2\nsim_drive 10\nsim_frame 3", "x"));
+  EXPECT_EQ(simulator.frames(), 8u);
+  EXPECT_EQ(simulator.counted().colors, 8u);
+  EXPECT_EQ(simulator.counted().lines, 8u);
+  EXPECT_EQ(simulator.counted().projections, 8u);
+}
+
+TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
+  sim::Options options;
+  options.allowFiles = false;
+  options.maxSteps = 50;
+  Runner r(options);
+  auto error = r.run("sim_frame 10\nsim_drive 100");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(), "test.vsim:2: step budget of 50 ticks and frames spent");
+  EXPECT_EQ(r.simulator.ticks(), 40u);
+
+  Runner files(options);
+  error = files.run("sim_replay a.csv");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(), "test.vsim:1: sim_replay: reading files is disabled");
+  error = files.run("\nsim_png a.png");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(), "test.vsim:2: sim_png: writing files is disabled");
+}
+
+TEST(SimRunner, ExtremeValuesStayHarmless) {
+  // The car far outside the field with a wild yaw: the first tick of driving puts it on the
+  // edge; pictures of such a state are still written.
+  const std::filesystem::path png =
+      std::filesystem::temp_directory_path() / ("sim_runner_" + std::to_string(getpid()) + ".png");
+  Runner r;
+  ASSERT_FALSE(
+      r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
+            "sim_ball -3e38 3e38 0 3e38 -3e38 0\n"
+            "sim_png " +
+            png.string() +
+            "\n"
+            "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
+            "sim_tick x=-3e38 yaw=-2147483648\nsim_png " +
+            png.string()));
+  const Velkor::GameState& game = r.host.game();
+  EXPECT_EQ(game.car.actor.location.x, -3e38f);
+  EXPECT_LE(std::abs(game.ball.location.x), 4096.0f);
+  EXPECT_LE(std::abs(game.ball.location.y), 5120.0f);
+  ASSERT_FALSE(r.run("sim_drive 1"));
+  EXPECT_EQ(game.car.actor.location.x, -4096.0f);
+  EXPECT_EQ(game.car.actor.location.y, -5120.0f);
+  EXPECT_TRUE(std::filesystem::exists(png));
+  std::filesystem::remove(png);
+
+  // Bytes that are no script at all end in an error or in console log lines, nothing worse.
+  const std::string garbage[] = {std::string("sim_drive 5\0x", 13),
+                                 "sim_\xff\xfe",
+                                 "\"\"\"",
+                                 std::string(5000, 'a'),
+                                 "sim_drive " + std::string(400, '9'),
+                                 "sim_tick x=1e-400 y=0x10"};
+  for (const std::string& text : garbage) {
+    Runner g;
+    g.run(text);
+    EXPECT_LE(g.simulator.ticks(), 5u);
+  }
+}
+
+}  // namespace
