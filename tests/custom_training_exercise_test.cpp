@@ -41,6 +41,9 @@ bool drawsCaption(const std::vector<std::string>& calls, int ticks) {
 TEST(CustomTraining, RecordsEveryTickWithThrottle) {
   Training f;
   f.play({0.0f, 1.0f, 0.0f, -1.0f, -0.0f, kNaN, 1e-30f, 0.0f});
+  f.host.game().carPresent = false;  // a tick without a car records nothing
+  f.play({1.0f});
+  f.host.game().carPresent = true;
   EXPECT_EQ(f.recordedTicks(0), (std::vector<float>{1, 3, 5, 6}));
   EXPECT_EQ(f.exercise().records[0].snapshots[1].throttle, -1.0f);
   EXPECT_TRUE(std::isnan(f.exercise().records[0].snapshots[2].throttle));

@@ -307,6 +307,24 @@ TEST(FixedTurn, ResetAndStopReleaseAFreeze) {
   EXPECT_EQ(f.host.drawables().count(), 0u);
 }
 
+TEST(FixedTurn, WithoutAGameEventNothingIsTouchedOrRecorded) {
+  test::PluginFixture f;
+  f.host.game().serverPresent = false;
+  f.car().actor.location = {1.0f, 2.0f, 3.0f};
+  f.run("turn_start_fixed");
+  expectVector(f.car().actor.location, 1.0f, 2.0f, 3.0f);
+  f.tick({.x = 1.0f, .throttle = 1.0f});
+  f.tick({.x = 2.0f, .throttle = 1.0f});
+  f.fire(test::kBallImpact);
+  const FixedTurnExercise& ex = *f.plugin->fixedExercise;
+  EXPECT_TRUE(ex.ballHit);
+  EXPECT_TRUE(ex.records[0].snapshots.empty());
+  EXPECT_EQ(f.log.back(), "analyze: no snapshots");
+  EXPECT_TRUE(f.frame().empty());
+  f.run("turn_clear_exercise");
+  EXPECT_TRUE(f.car().actor.movable);
+}
+
 // "Project x y z sx sy" as numbers.
 struct Projected {
   float x, y, z;
