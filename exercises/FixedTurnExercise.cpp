@@ -13,7 +13,7 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr float kDegreesPerHalfTurn = 180.0f;
-constexpr float kSettingYawShift = 90.0f;  // a setting of 90 degrees faces +x (yaw 0)
+constexpr float kSettingYawShift = 90.0f;                // a setting of 90 degrees faces +x (yaw 0)
 constexpr double kYawUnitsPerRadian = 10430.3779296875;  // 32768 / pi in single precision
 constexpr float kBoostSettingFull = 100.0f;
 
@@ -152,9 +152,8 @@ void FixedTurnExercise::render(CanvasWrapper canvas) {
     ballOnGround.z = 0.0f;
     const auto edge = [&](std::int64_t yaw) {
       const double angle = yawToRadians(yaw);
-      return Vector{
-          static_cast<float>(ballOnGround.x - kTargetLineLength * std::cos(angle)),
-          static_cast<float>(ballOnGround.y - kTargetLineLength * std::sin(angle)), 0.0f};
+      return Vector{static_cast<float>(ballOnGround.x - kTargetLineLength * std::cos(angle)),
+                    static_cast<float>(ballOnGround.y - kTargetLineLength * std::sin(angle)), 0.0f};
     };
     const std::int64_t target = targetRotation.yaw;
     const Vector edge1 = edge(target + targetMargin);

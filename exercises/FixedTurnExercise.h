@@ -26,10 +26,10 @@ class FixedTurnExercise final : public TurnExercise {
   static constexpr float kBallHeight = 92.74f;
   static constexpr float kTargetLineLength = 200.0f;
 
-  Rotator targetRotation;          // only the yaw is used
-  std::int32_t targetMargin = 0;   // yaw units
-  bool ballHit = false;            // the ball was touched since the last reset
-  bool skipNextTick = false;       // the first tick after a reset is not recorded
+  Rotator targetRotation;         // only the yaw is used
+  std::int32_t targetMargin = 0;  // yaw units
+  bool ballHit = false;           // the ball was touched since the last reset
+  bool skipNextTick = false;      // the first tick after a reset is not recorded
 };
 
 // An angle setting in degrees, shifted by 90 (90 faces +x), as a yaw: single precision,
