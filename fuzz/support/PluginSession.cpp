@@ -75,10 +75,11 @@ void checkRecord(const TurnRecord& record) {
   }
 }
 
-void checkExercise(const TurnExercise* exercise) {
-  if (exercise == nullptr) return;
-  require(exercise->currentRecord == 0 || exercise->currentRecord == 1);
-  for (const TurnRecord& record : exercise->records) checkRecord(record);
+// The sizes and storage of a record's arrays: analysis and recording change at least one of
+// them, so a record whose fingerprint is unchanged since its last check needs no new check.
+RecordFingerprint fingerprintOf(const TurnRecord& record) {
+  return {record.snapshots.size(), record.path.size(), record.styleChanges.size(),
+          record.path.data(), record.extendsLeft};
 }
 
 // Counts what a frame draws; the drawing itself goes nowhere.
@@ -234,10 +235,20 @@ void PluginSession::drawFrame() {
   require(canvas.strings <= 8 + 1 + runs);
 }
 
-void PluginSession::checkInvariants() const {
-  checkExercise(plugin->freeExercise);
-  checkExercise(plugin->fixedExercise);
-  checkExercise(plugin->customTrainingExercise);
+void PluginSession::checkInvariants() {
+  const TurnExercise* exercises[] = {plugin->freeExercise, plugin->fixedExercise,
+                                     plugin->customTrainingExercise};
+  for (std::size_t e = 0; e < std::size(exercises); ++e) {
+    if (exercises[e] == nullptr) continue;
+    require(exercises[e]->currentRecord == 0 || exercises[e]->currentRecord == 1);
+    for (std::size_t r = 0; r < 2; ++r) {
+      const TurnRecord& record = exercises[e]->records[r];
+      const RecordFingerprint fingerprint = fingerprintOf(record);
+      if (fingerprint == checked_[e][r]) continue;
+      checkRecord(record);
+      checked_[e][r] = fingerprint;
+    }
+  }
   const TurnExercise* active = plugin->activeExercise;
   require(active == nullptr || active == plugin->freeExercise || active == plugin->fixedExercise ||
           active == plugin->customTrainingExercise);

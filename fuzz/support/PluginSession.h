@@ -14,6 +14,15 @@
 
 namespace fuzz {
 
+struct RecordFingerprint {
+  std::size_t snapshots = 0;
+  std::size_t points = 0;
+  std::size_t runs = 0;
+  const void* pathData = nullptr;
+  bool extendsLeft = false;
+  friend bool operator==(const RecordFingerprint&, const RecordFingerprint&) = default;
+};
+
 class PluginSession {
  public:
   PluginSession();
@@ -30,7 +39,7 @@ class PluginSession {
   void drawFrame();
   // Traps unless every record of every exercise keeps the invariants of analysis and the
   // plugin's active exercise is one of its own.
-  void checkInvariants() const;
+  void checkInvariants();
 
   Velkor::Host host;
   std::shared_ptr<Corvane> plugin;
@@ -40,6 +49,7 @@ class PluginSession {
   void drive(ByteReader& input);
   void setVariable(ByteReader& input);
 
+  RecordFingerprint checked_[3][2];  // per exercise and record, as last checked
   int module_ = 0;
   std::size_t logLines_ = 0;
 };
