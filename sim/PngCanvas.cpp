@@ -2,6 +2,7 @@
 #include "sim/PngCanvas.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,11 @@ std::string printable(std::string_view text) {
 }
 
 }  // namespace
+
+void releasePictureCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
 
 bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
                  double xMax, double yMax) {

@@ -48,6 +48,10 @@ class PngCanvas : public CanvasSink {
   Vector2 position_;
 };
 
+// Frees what cairo and fontconfig keep for the whole process (font caches); for the end of a
+// program, after the last picture, so that leak checkers see a clean exit.
+void releasePictureCaches();
+
 // Cuts the segment to the rectangle [xMin, xMax] x [yMin, yMax]; false when nothing of it is
 // inside (or a coordinate is not finite).
 bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,

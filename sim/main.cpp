@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/ModuleLoader.h"
+#include "sim/PngCanvas.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -145,6 +146,7 @@ bool readFile(const std::string& path, std::string& text, std::string& error) {
 void runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
   int lineNumber = 0;
+  if (trace != nullptr) trace->flush();  // what loading the plugin logged
   while (true) {
     std::cerr << "velkor-sim> " << std::flush;
     if (!std::getline(std::cin, line)) break;
@@ -257,5 +259,6 @@ int main(int argc, char** argv) {
     }
   }
   if (traceFile != nullptr && traceFile != stdout) std::fclose(traceFile);
+  sim::releasePictureCaches();
   return status;
 }
