@@ -57,9 +57,15 @@ std::string legendLabel(bool boost, bool powerslide, bool steer) {
 }
 
 void drawThickLine(CanvasWrapper canvas, Vector2 from, Vector2 to) {
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      canvas.DrawLine(offset(from, dx, dy), offset(to, dx, dy));
+  // The three shifted coordinates of each end, clamped once here rather than once per line.
+  const auto shifted = [](std::int32_t v) -> std::array<std::int32_t, 3> {
+    return {clampToInt(std::int64_t{v} - 1), v, clampToInt(std::int64_t{v} + 1)};
+  };
+  const auto fromX = shifted(from.x), fromY = shifted(from.y);
+  const auto toX = shifted(to.x), toY = shifted(to.y);
+  for (std::size_t dx = 0; dx < 3; ++dx) {
+    for (std::size_t dy = 0; dy < 3; ++dy) {
+      canvas.DrawLine({fromX[dx], fromY[dy]}, {toX[dx], toY[dy]});
     }
   }
 }
