@@ -32,11 +32,15 @@ class CountingCanvas final : public CanvasSink {
   std::uint64_t scaledStrings = 0;
 };
 
-// A frame's calls in order, kept as lean as they can be: the kind of each call in one array and
-// the arguments of each kind in arrays of their own, so that making them again reads little.
+// A frame's calls in order, kept as lean as they can be made again: runs of calls of one kind,
+// and the arguments of each kind in an array of their own, read in order.
 class CallRecorder final : public CanvasSink {
  public:
   enum class Kind : std::uint8_t { Color, Position, Line, Box, String, ScaledString };
+  struct Run {
+    Kind kind;
+    std::uint32_t count;
+  };
   struct Color {
     std::uint8_t red, green, blue, alpha;
   };
@@ -49,27 +53,27 @@ class CallRecorder final : public CanvasSink {
   };
 
   void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override {
-    kinds.push_back(Kind::Color);
+    add(Kind::Color);
     colors.push_back({r, g, b, a});
   }
   void setPosition(Vector2 position) override {
-    kinds.push_back(Kind::Position);
+    add(Kind::Position);
     points.push_back(position);
   }
   void drawLine(Vector2 start, Vector2 end) override {
-    kinds.push_back(Kind::Line);
+    add(Kind::Line);
     lines.push_back({start, end});
   }
   void fillBox(Vector2 size) override {
-    kinds.push_back(Kind::Box);
+    add(Kind::Box);
     points.push_back(size);
   }
   void drawString(std::string_view text) override {
-    kinds.push_back(Kind::String);
+    add(Kind::String);
     texts.push_back({std::string(text)});
   }
   void drawString(std::string_view text, float xScale, float yScale) override {
-    kinds.push_back(Kind::ScaledString);
+    add(Kind::ScaledString);
     texts.push_back({std::string(text), xScale, yScale});
   }
 
@@ -79,39 +83,56 @@ class CallRecorder final : public CanvasSink {
     const Vector2* point = points.data();
     const Line* line = lines.data();
     const Text* text = texts.data();
-    for (const Kind kind : kinds) {
-      switch (kind) {
+    for (const Run& run : runs) {
+      switch (run.kind) {
         case Kind::Color:
-          canvas.SetColor(color->red, color->green, color->blue, color->alpha);
-          ++color;
+          for (const Color* end = color + run.count; color != end; ++color) {
+            canvas.SetColor(color->red, color->green, color->blue, color->alpha);
+          }
           break;
         case Kind::Position:
-          canvas.SetPosition(*point++);
+          for (const Vector2* end = point + run.count; point != end; ++point) {
+            canvas.SetPosition(*point);
+          }
           break;
         case Kind::Line:
-          canvas.DrawLine(line->start, line->end);
-          ++line;
+          for (const Line* end = line + run.count; line != end; ++line) {
+            canvas.DrawLine(line->start, line->end);
+          }
           break;
         case Kind::Box:
-          canvas.FillBox(*point++);
+          for (const Vector2* end = point + run.count; point != end; ++point) {
+            canvas.FillBox(*point);
+          }
           break;
         case Kind::String:
-          canvas.DrawString(text->text);
-          ++text;
+          for (const Text* end = text + run.count; text != end; ++text) {
+            canvas.DrawString(text->text);
+          }
           break;
         case Kind::ScaledString:
-          canvas.DrawString(text->text, text->xScale, text->yScale);
-          ++text;
+          for (const Text* end = text + run.count; text != end; ++text) {
+            canvas.DrawString(text->text, text->xScale, text->yScale);
+          }
           break;
       }
     }
   }
 
-  std::vector<Kind> kinds;
+  std::vector<Run> runs;
   std::vector<Color> colors;
   std::vector<Vector2> points;  // positions and box sizes, in call order
   std::vector<Line> lines;
   std::vector<Text> texts;
+
+ private:
+  void add(Kind kind) {
+    if (runs.empty() || runs.back().kind != kind) {
+      runs.push_back({kind, 1});
+    } else {
+      ++runs.back().count;
+    }
+  }
 };
 
 }  // namespace bench
