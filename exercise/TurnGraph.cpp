@@ -126,10 +126,19 @@ void TurnExercise::render(CanvasWrapper canvas) {
 
   const std::size_t points = record.path.size();
   if (drawPath) {
+    // The colour of every flag combination, worked out once per frame: boost is bit 2,
+    // powerslide bit 1, steer bit 0 of the index.
+    std::array<Color, 8> palette;
+    for (std::size_t k = 0; k < palette.size(); ++k) {
+      palette[k] = styleColor((k & 4) != 0, (k & 2) != 0, (k & 1) != 0);
+    }
     Vector2 previous = origin;
-    for (std::size_t i = 1; i < points && i < record.snapshots.size(); ++i) {
+    const std::size_t segmentsEnd = std::min(points, record.snapshots.size());
+    for (std::size_t i = 1; i < segmentsEnd; ++i) {
       const Vector2 point = screenPoint(record.path[i]);
-      setColor(canvas, colorOf(record.snapshots[i], gates));
+      const GatedFlags flags = gatedFlags(record.snapshots[i], gates);
+      setColor(canvas, palette[(flags.boost ? 4u : 0u) | (flags.powerslide ? 2u : 0u) |
+                               (flags.steer ? 1u : 0u)]);
       drawThickLine(canvas, previous, point);
       previous = point;
     }
