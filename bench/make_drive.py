@@ -3,7 +3,9 @@
 second who drives straight for one and a half to three and a half seconds, then turns for one
 to two and a half seconds, again and again, sometimes with boost or powerslide held. Far from
 the centre, a turn lasts until the car heads back towards it. The same arguments give the
-same file."""
+same file. With --chunk-minutes and --out, the drive is split into files of that much game
+time each (PREFIX_000.csv, PREFIX_001.csv, ...), each with the header, which replayed one after
+the other give the same ticks."""
 
 import argparse
 import math
@@ -20,11 +22,14 @@ def heading_of(yaw):
     return yaw * math.pi / 32768.0
 
 
-def drive(minutes, seed, out):
+HEADER = "x,y,yaw,throttle,steer,boost,powerslide\n"
+
+
+def drive(minutes, seed):
+    """Yields the rows of the drive in batches."""
     rng = random.Random(seed)
     x, y, yaw = 0.0, 0.0, 0
     remaining = minutes * 60 * TICKS_PER_SECOND
-    out.write("x,y,yaw,throttle,steer,boost,powerslide\n")
     rows = []
 
     def tick(steer, boost, powerslide):
@@ -56,20 +61,43 @@ def drive(minutes, seed, out):
             elif count >= length:
                 break
             tick(steer, boost, powerslide)
-        if len(rows) >= 10000:
-            out.writelines(rows)
-            rows.clear()
-    out.writelines(rows)
+        if len(rows) >= 1000:
+            yield rows
+            rows = []
+    yield rows
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--minutes", type=int, required=True, help="game time to generate")
     parser.add_argument("--seed", type=int, default=6, help="seed of the driver's choices")
+    parser.add_argument("--chunk-minutes", type=int, default=0,
+                        help="split into files of this much game time (needs --out)")
+    parser.add_argument("--out", help="file name prefix of the chunks")
     args = parser.parse_args()
     if args.minutes <= 0:
         parser.error("--minutes must be positive")
-    drive(args.minutes, args.seed, sys.stdout)
+    if (args.chunk_minutes > 0) != (args.out is not None):
+        parser.error("--chunk-minutes and --out go together")
+    if args.chunk_minutes <= 0:
+        sys.stdout.write(HEADER)
+        for rows in drive(args.minutes, args.seed):
+            sys.stdout.writelines(rows)
+        return
+    per_chunk = args.chunk_minutes * 60 * TICKS_PER_SECOND
+    chunk, written, out = 0, 0, None
+    for rows in drive(args.minutes, args.seed):
+        for row in rows:
+            if out is None or written == per_chunk:
+                if out is not None:
+                    out.close()
+                out = open("%s_%03d.csv" % (args.out, chunk), "w")
+                out.write(HEADER)
+                chunk, written = chunk + 1, 0
+                print(out.name)
+            out.write(row)
+            written += 1
+    out.close()
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@
 #   minutes=<m> ticks=<n> ticks_per_second=<r> peak_rss_kb=<k>
 # ticks_per_second is ticks over the run's CPU time (user + system, the median of REPEAT runs),
 # so other load on the machine does not count; peak_rss_kb is the largest resident set.
+# velkor-sim reads a replay file whole into memory, so the drive is fed as files of
+# CHUNK_MINUTES (default 10) of game time each, replayed one after the other; peak memory then
+# shows the program's own state. CHUNK_MINUTES=0 replays each drive as one file.
 # Usage: bench/replay_hour.sh [BUILD_DIR]   (default: build; needs velkor-sim and Corvane.so)
 set -euo pipefail
 
@@ -12,6 +15,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 sim="$build/velkor-sim"
 repeat="${REPEAT:-3}"
+chunk="${CHUNK_MINUTES:-10}"
 if [[ ! -x "$sim" || ! -f "$build/Corvane.so" ]]; then
   echo "replay_hour.sh: $sim or $build/Corvane.so missing; build them first" >&2
   exit 1
@@ -21,13 +25,22 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 for minutes in 10 60; do
-  python3 "$root/bench/make_drive.py" --minutes "$minutes" >"$work/drive.csv"
-  ticks=$(($(wc -l <"$work/drive.csv") - 1))
-  cat >"$work/replay.sim" <<SCRIPT
-turn_mode free
-sim_autoframe 2
-sim_replay drive.csv
-SCRIPT
+  rm -f "$work"/drive*.csv
+  if ((chunk > 0)); then
+    python3 "$root/bench/make_drive.py" --minutes "$minutes" --chunk-minutes "$chunk" \
+      --out "$work/drive" >/dev/null
+  else
+    python3 "$root/bench/make_drive.py" --minutes "$minutes" >"$work/drive.csv"
+  fi
+  ticks=0
+  {
+    echo "turn_mode free"
+    echo "sim_autoframe 2"
+    for file in "$work"/drive*.csv; do
+      ticks=$((ticks + $(wc -l <"$file") - 1))
+      echo "sim_replay $(basename "$file")"
+    done
+  } >"$work/replay.sim"
   runs=()
   for ((run = 0; run < repeat; ++run)); do
     # %U %S: CPU seconds in user and system mode; %M: peak resident set in KiB.
