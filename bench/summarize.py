@@ -35,7 +35,15 @@ def main():
 
     print("| benchmark | median CPU time | counters |")
     print("|---|---:|---|")
-    for name, v in m.items():
+    order = ["BM_TickRecording", "BM_TickNoGame", "BM_RenderTurn", "BM_RenderFloor",
+             "BM_RenderManyCvars", "BM_CvarLookup", "BM_Analyze"]
+
+    def key(name):
+        family, _, arg = name.partition("/")
+        return (order.index(family) if family in order else len(order), family,
+                int(arg) if arg.isdigit() else 0)
+
+    for name, v in sorted(m.items(), key=lambda item: key(item[0])):
         counters = ", ".join(
             "%s=%.4g" % (k, v[k]) for k in sorted(v)
             if k.endswith(("_per_tick", "_per_frame", "_per_snapshot", "_per_lookup")))
@@ -59,7 +67,7 @@ def main():
             ratio = render["ns_per_frame"] / floor["ns_per_frame"]
             same = render["calls_per_frame"] == floor["calls_per_frame"]
             goal = "<= 1.3" if n == 1200 else "(context)"
-            claim("render / floor at n = %d (same calls: %s)" % (n, same), "%.2f" % ratio, goal,
+            claim("render / floor at n = %d (same calls: %s)" % (n, same), "%.3f" % ratio, goal,
                   same and (ratio <= 1.3 or n != 1200))
     if "BM_RenderManyCvars/1200" in m and "BM_RenderTurn/1200" in m:
         ratio = m["BM_RenderManyCvars/1200"]["ns_per_frame"] / m["BM_RenderTurn/1200"]["ns_per_frame"]
