@@ -26,7 +26,7 @@ std::string CVarWrapper::getDefaultValue() const {
 }
 
 void CVarWrapper::setValue(const std::string& value) {
-  if (entry_) console_->setValue(*entry_, module_, value);
+  if (entry_) console_->setValue(*entry_, value);
 }
 
 void CVarWrapper::addOnValueChanged(CVarChangedCallback callback) {

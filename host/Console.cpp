@@ -67,15 +67,17 @@ std::vector<std::string> Console::cvarNames() const {
   return names;
 }
 
-void Console::setValue(CVarEntry& entry, int module, std::string_view value) {
+void Console::setValue(CVarEntry& entry, std::string_view value) {
   NestingGuard guard(*this);
   if (guard.refused) return;
   std::string oldValue = entry.value;
   assign(entry, value);
   // A copy of the list: a callback may add listeners while it runs.
   const auto listeners = entry.listeners;
+  // Each callback gets a handle of its own module, so that whatever it registers through the
+  // handle is dropped with that module.
   for (const auto& listener : listeners) {
-    listener->callback(oldValue, CVarWrapper(this, &entry, module));
+    listener->callback(oldValue, CVarWrapper(this, &entry, listener->module));
   }
 }
 
@@ -119,7 +121,7 @@ void Console::executeLine(std::string_view line) {
     if (parsed.words.size() == 1) {
       log(name + " = \"" + cvar->second->value + "\"");
     } else {
-      setValue(*cvar->second, 0, parsed.words[1]);
+      setValue(*cvar->second, parsed.words[1]);
     }
     return;
   }

@@ -76,7 +76,7 @@ class Console {
   CVarWrapper getCvar(int module, std::string_view name);
   const CVarEntry* findCvar(std::string_view name) const;
   std::vector<std::string> cvarNames() const;
-  void setValue(CVarEntry& entry, int module, std::string_view value);
+  void setValue(CVarEntry& entry, std::string_view value);
   void addListener(CVarEntry& entry, int module, CVarChangedCallback callback);
 
   void registerNotifier(int module, std::string_view name, CommandCallback callback,
