@@ -159,6 +159,25 @@ TEST_F(ConsoleTest, CallbackAddedDuringACallWaitsForTheNextChange) {
   EXPECT_EQ(inner, 1);
 }
 
+TEST_F(ConsoleTest, WrapperHandedToACallbackBelongsToTheCallbacksModule) {
+  // A module that, while handling a change, attaches a further callback through the handle it
+  // was given: unloading the module must take that callback along.
+  const int other = host.addModule();
+  auto otherManager = host.makeCVarManager(other);
+  int late = 0;
+  bool attached = false;
+  otherManager->getCvar("v").addOnValueChanged([&](std::string, CVarWrapper cvar) {
+    if (attached) return;
+    attached = true;
+    cvar.addOnValueChanged([&](std::string, CVarWrapper) { ++late; });
+  });
+  host.executeLine("v 1");  // typed: no module of its own
+  host.dropModule(other);
+  host.executeLine("v 2");
+  EXPECT_EQ(late, 0);
+  EXPECT_TRUE(host.console().findCvar("v")->listeners.empty());
+}
+
 TEST_F(ConsoleTest, RegisteringAgainKeepsTheValue) {
   host.executeLine("v 33");
   CVarWrapper again = cvarManager->registerCvar("v", "10", "new description");
