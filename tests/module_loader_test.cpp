@@ -133,6 +133,24 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   module->unload();  // a second unload does nothing
 }
 
+TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
+  // Straight through the dynamic loader, without deleteMe: the module's own handle must go
+  // when the library is closed.
+  void* library = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  const auto* record = static_cast<const Velkor::ExportRecord*>(dlsym(library, "exports"));
+  ASSERT_NE(record, nullptr);
+  const int module = host.addModule();
+  auto gameWrapper = host.makeGameWrapper(module);
+  Velkor::PluginHandle* instance = record->create();
+  (*instance)->gameWrapper = gameWrapper;
+  EXPECT_EQ(gameWrapper.use_count(), 2);
+  instance = nullptr;
+  dlclose(library);
+  EXPECT_FALSE(mapped(kModulePath));
+  EXPECT_EQ(gameWrapper.use_count(), 1);
+}
+
 TEST_F(ModuleLoaderTest, LoadsAgainAfterUnload) {
   load(kModulePath).reset();
   auto module = load(kModulePath);
