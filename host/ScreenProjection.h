@@ -1,9 +1,11 @@
 // The host's world-to-screen projection: a top-down view of the field.
 //
-// The field (|x| <= 4096, |y| <= 5120 world units, plus a margin of 5 %) is fitted into the
-// screen and centred on it. World +x points to the right of the screen, world +y to its top;
-// height (z) is ignored. A world point (x, y, z) lands on
-//   (trunc(width / 2 + x * k), trunc(height / 2 - y * k)),  k = pixelsPerUnit,
+// The game's world is left-handed (x forward, y to the right, z up; yaw grows from +x towards
+// +y, a turn to the right). Seen from above with +x to the right of the screen, +y therefore
+// points down the screen, as screen y does. The field (|x| <= 4096, |y| <= 5120 world units,
+// plus a margin of 5 %) is fitted into the screen and centred on it; height (z) is ignored.
+// A world point (x, y, z) lands on
+//   (trunc(width / 2 + x * k), trunc(height / 2 + y * k)),  k = pixelsPerUnit,
 // computed in single precision and saturated to the int range.
 #pragma once
 
@@ -31,7 +33,7 @@ struct ScreenProjection {
 
   Vector2 project(Vector p) const {
     const float sx = static_cast<float>(width) / 2.0f + p.x * pixelsPerUnit;
-    const float sy = static_cast<float>(height) / 2.0f - p.y * pixelsPerUnit;
+    const float sy = static_cast<float>(height) / 2.0f + p.y * pixelsPerUnit;
     return {saturatingToInt(sx), saturatingToInt(sy)};
   }
 };

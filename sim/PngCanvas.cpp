@@ -31,7 +31,7 @@ struct Point {
 
 // The same projection as ScreenProjection, without truncation to whole pixels.
 Point toScreen(const ScreenProjection& p, double x, double y) {
-  return {p.width / 2.0 + x * p.pixelsPerUnit, p.height / 2.0 - y * p.pixelsPerUnit};
+  return {p.width / 2.0 + x * p.pixelsPerUnit, p.height / 2.0 + y * p.pixelsPerUnit};
 }
 
 bool usable(Point p) {
@@ -113,8 +113,8 @@ void PngCanvas::paintScene(const Scene& scene) {
   cairo_paint(cr_);
 
   // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
-  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY);
-  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY + kGoalDepth);
+  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
+  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
   cairo_set_source_rgb(cr_, 0.16, 0.33, 0.62);
   cairo_rectangle(cr_, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
   cairo_fill(cr_);
@@ -122,7 +122,7 @@ void PngCanvas::paintScene(const Scene& scene) {
   cairo_rectangle(cr_, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
   cairo_fill(cr_);
 
-  const Point corner = toScreen(p, -C::kFieldHalfX, C::kFieldHalfY);
+  const Point corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
   cairo_rectangle(cr_, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
   cairo_set_source_rgb(cr_, 0.13, 0.29, 0.17);
   cairo_fill_preserve(cr_);
@@ -174,7 +174,7 @@ void PngCanvas::paintScene(const Scene& scene) {
     const double angle = car.rotation.yaw / C::kYawUnitsPerRadian;
     cairo_save(cr_);
     cairo_translate(cr_, at.x, at.y);
-    cairo_rotate(cr_, -angle);  // screen y points down, world y up
+    cairo_rotate(cr_, angle);  // world and screen y both point down the picture
     cairo_rectangle(cr_, -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
     cairo_set_source_rgb(cr_, 0.29, 0.64, 1.0);
     cairo_fill_preserve(cr_);

@@ -245,8 +245,8 @@ sim_png )" + png.string() + "\n",
   EXPECT_EQ(cairo_image_surface_get_width(surface), 640);
   EXPECT_EQ(cairo_image_surface_get_height(surface), 360);
   // 640x360 fits the field at 360 / (2 * 5120 * 1.05) pixels a unit: the ball at (1000, 2000)
-  // is at (353.5, 113.0), painted light grey; the field itself is dark green.
-  const Pixel ball = pixelAt(surface, 353, 113);
+  // is at (353.5, 247.0), painted light grey; the field itself is dark green.
+  const Pixel ball = pixelAt(surface, 353, 247);
   EXPECT_GT(ball.r, 200);
   EXPECT_GT(ball.g, 200);
   EXPECT_GT(ball.b, 200);

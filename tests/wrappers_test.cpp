@@ -148,11 +148,11 @@ TEST(CanvasWrapper, EveryCallReachesTheSinkInOrder) {
   canvas.DrawString("x", 1.5f, 2.0f);
   EXPECT_EQ(canvas.Project({0, 0, 0}), (Vector2{640, 360}));
   // 1280x720: the field's height decides, 720 / (2 * 5120 * 1.05) pixels per unit.
-  EXPECT_EQ(canvas.Project({1000, 1000, 50}), (Vector2{706, 293}));
+  EXPECT_EQ(canvas.Project({1000, 1000, 50}), (Vector2{706, 426}));
   EXPECT_THAT(sink.calls, ElementsAre("SetColor 255 0 128 255", "SetPosition 300 380",
                                       "DrawLine 0 0 -5 7", "FillBox 10 20",
                                       "DrawString \"say \\\"hi\\\"\"", "DrawString \"x\" 1.5 2",
-                                      "Project 0 0 0 640 360", "Project 1000 1000 50 706 293"));
+                                      "Project 0 0 0 640 360", "Project 1000 1000 50 706 426"));
 }
 
 TEST(CVarWrapper, TypedReadsFollowTheText) {
