@@ -5,9 +5,8 @@
 #   minutes=<m> ticks=<n> ticks_per_second=<r> peak_rss_kb=<k>
 # ticks_per_second is ticks over the run's CPU time (user + system, the median of REPEAT runs),
 # so other load on the machine does not count; peak_rss_kb is the largest resident set.
-# velkor-sim reads a replay file whole into memory, so the drive is fed as files of
-# CHUNK_MINUTES (default 10) of game time each, replayed one after the other; peak memory then
-# shows the program's own state. CHUNK_MINUTES=0 replays each drive as one file.
+# Each drive is replayed as one file (velkor-sim reads replays line by line); CHUNK_MINUTES=N
+# splits it into files of N minutes of game time instead, replayed one after the other.
 # Usage: bench/replay_hour.sh [BUILD_DIR]   (default: build; needs velkor-sim and Corvane.so)
 set -euo pipefail
 
@@ -15,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 sim="$build/velkor-sim"
 repeat="${REPEAT:-3}"
-chunk="${CHUNK_MINUTES:-10}"
+chunk="${CHUNK_MINUTES:-0}"
 if [[ ! -x "$sim" || ! -f "$build/Corvane.so" ]]; then
   echo "replay_hour.sh: $sim or $build/Corvane.so missing; build them first" >&2
   exit 1

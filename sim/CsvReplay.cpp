@@ -37,19 +37,22 @@ std::string shortText(std::string_view text) {
 }  // namespace
 
 bool CsvReplay::nextLine(std::string_view& out) {
-  while (!rest_.empty()) {
-    const auto end = rest_.find('\n');
-    std::string_view raw = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+  while (in_ != nullptr && std::getline(*in_, buffer_)) {
     ++line_;
-    out = trim(raw);
+    out = trim(buffer_);
     if (!out.empty()) return true;
   }
   return false;
 }
 
 std::string CsvReplay::open(std::string_view text) {
-  rest_ = text;
+  text_.str(std::string(text));
+  text_.clear();
+  return open(text_);
+}
+
+std::string CsvReplay::open(std::istream& in) {
+  in_ = &in;
   line_ = 0;
   columnCount_ = 0;
   std::string_view header;

@@ -17,8 +17,6 @@ namespace {
 
 // Ten seconds of game time.
 constexpr std::size_t kTrackLength = 1200;
-// Larger replay files are refused rather than read whole into memory.
-constexpr std::uintmax_t kMaxReplayBytes = std::uintmax_t{1} << 30;
 
 std::string_view trimmed(std::string_view line) {
   const auto first = line.find_first_not_of(" \t\r");
@@ -196,16 +194,13 @@ std::string Simulator::writePng(const std::string& path) {
 Simulator::Failure Simulator::replay(const std::string& file, std::string_view scriptFile) {
   const std::filesystem::path path = besideScript(file, scriptFile);
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return {"cannot read " + path.string() + ": " + error.message()};
-  if (size > kMaxReplayBytes) return {"cannot read " + path.string() + ": larger than 1 GiB"};
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    return {"cannot read " + path.string() + ": " + std::strerror(errno)};
+  if (std::filesystem::is_directory(path, error)) {
+    return {"cannot read " + path.string() + ": it is a directory"};
   }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {"cannot read " + path.string() + ": " + std::strerror(errno)};
   CsvReplay csv;
-  if (std::string e = csv.open(text); !e.empty()) return {e, path.string(), csv.line()};
+  if (std::string e = csv.open(in); !e.empty()) return {e, path.string(), csv.line()};
   TickFields fields;
   std::string rowError;
   while (csv.next(fields, rowError)) {
