@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "bench/CountingCanvas.h"
+#include "bench/CallRecorder.h"
 #include "exercise/SettingNames.h"
 #include "exercises/FreeTurnExercise.h"
+#include "host/CountingCanvas.h"
 #include "host/Host.h"
 #include "plugin/Corvane.h"
 
@@ -201,7 +202,7 @@ BENCHMARK(BM_TickNoGame);
 void renderFrames(benchmark::State& state, int extraCvars) {
   LoadedPlugin* p = renderFixture(static_cast<int>(state.range(0)), extraCvars, state);
   if (p == nullptr) return;
-  bench::CountingCanvas canvas;
+  CountingCanvas canvas;
   const std::uint64_t before = bench::allocationCount();
   for (auto _ : state) p->host.drawFrame(canvas);
   state.counters["allocs_per_frame"] = perIteration(bench::allocationCount() - before);
@@ -221,7 +222,7 @@ void BM_RenderFloor(benchmark::State& state) {
   if (p == nullptr) return;
   bench::CallRecorder recorder;
   p->host.drawFrame(recorder);
-  bench::CountingCanvas canvas;
+  CountingCanvas canvas;
   CanvasSink* sink = &canvas;
   benchmark::DoNotOptimize(sink);  // the floor must not see the sink's type either
   for (auto _ : state) recorder.replay(CanvasWrapper(sink));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/CanvasSink.h"
+#include "host/CountingCanvas.h"
 #include "host/GameState.h"
 
 namespace sim {
@@ -48,24 +49,6 @@ class TraceWriter {
 // The car and ball as sim_print writes them.
 void traceCar(TraceWriter& trace, const Velkor::CarState& car);
 void traceBall(TraceWriter& trace, const Velkor::ActorState& ball);
-
-// Counts the calls of each kind and draws nothing; projects like any canvas.
-class CountingCanvas : public CanvasSink {
- public:
-  void setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override { ++colors; }
-  void setPosition(Vector2) override { ++positions; }
-  void drawLine(Vector2, Vector2) override { ++lines; }
-  void fillBox(Vector2) override { ++boxes; }
-  void drawString(std::string_view) override { ++strings; }
-  void drawString(std::string_view, float, float) override { ++strings; }
-  Vector2 project(Vector location) override {
-    ++projections;
-    return CanvasSink::project(location);
-  }
-  std::uint64_t total() const { return colors + positions + lines + boxes + strings + projections; }
-
-  std::uint64_t colors = 0, positions = 0, lines = 0, boxes = 0, strings = 0, projections = 0;
-};
 
 // Hands every call to two sinks; projections come from the first, which the second sees too.
 class TeeCanvas : public CanvasSink {

@@ -1,5 +1,5 @@
-// Canvas sinks for the render benchmarks: one that only counts the calls it receives, by kind,
-// and one that keeps a frame's calls with their arguments so the floor can make them again.
+// A canvas sink for the render floor: it keeps a frame's calls with their arguments so the
+// floor can make them again.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +10,6 @@
 #include "host/CanvasWrapper.h"
 
 namespace bench {
-
-class CountingCanvas final : public CanvasSink {
- public:
-  void setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override { ++colors; }
-  void setPosition(Vector2) override { ++positions; }
-  void drawLine(Vector2, Vector2) override { ++lines; }
-  void fillBox(Vector2) override { ++boxes; }
-  void drawString(std::string_view) override { ++strings; }
-  void drawString(std::string_view, float, float) override { ++scaledStrings; }
-
-  std::uint64_t total() const {
-    return colors + positions + lines + boxes + strings + scaledStrings;
-  }
-
-  std::uint64_t colors = 0;
-  std::uint64_t positions = 0;
-  std::uint64_t lines = 0;
-  std::uint64_t boxes = 0;
-  std::uint64_t strings = 0;
-  std::uint64_t scaledStrings = 0;
-};
 
 // A frame's calls in order, kept as lean as they can be made again: runs of calls of one kind,
 // and the arguments of each kind in an array of their own, read in order.
