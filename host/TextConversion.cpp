@@ -1,6 +1,7 @@
 // Text to typed console-variable values; the rules are in the header.
 #include "TextConversion.h"
 
+#include <locale.h>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -22,11 +23,13 @@ std::string_view trimBlanks(std::string_view text) {
 bool parseFloat(std::string_view text, float& out) {
   text = trimBlanks(text);
   if (text.empty()) return false;
-  // strtof skips leading white space itself; reject it so only trimmed blanks are allowed.
+  // strtof_l skips leading white space itself; reject it so only trimmed blanks are allowed.
   if (std::isspace(static_cast<unsigned char>(text.front()))) return false;
-  const std::string copy(text);  // strtof needs a terminated string
+  const std::string copy(text);  // strtof_l needs a terminated string
   char* end = nullptr;
-  const float value = std::strtof(copy.c_str(), &end);
+  // The C locale's decimal point, whatever locale the host program runs in.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const float value = strtof_l(copy.c_str(), &end, cLocale);
   if (end != copy.c_str() + copy.size()) return false;
   out = value;
   return true;

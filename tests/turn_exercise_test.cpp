@@ -12,21 +12,14 @@
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
 #include "support/PluginFixture.h"
+#include "support/ProbeExercise.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The smallest exercise: only what the base provides is exercised.
-class ProbeExercise final : public TurnExercise {
- public:
-  using TurnExercise::TurnExercise;
-  void start() override {}
-  void reset() override {}
-  void tick() override {}
-  void stop() override {}
-};
+using test::ProbeExercise;
 
 class RecordSnapshotTest : public ::testing::Test {
  protected:
