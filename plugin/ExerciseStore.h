@@ -15,6 +15,11 @@ class ExerciseStore {
     return owner.get();
   }
 
+  // Frees every exercise kept so far, as unloading the module does. For hosts that run the
+  // plugin code in-process (tests, fuzzing): call only after the host has dropped every
+  // callback of the plugin's module, and after the plugin object is gone.
+  static void releaseAll() { objects().clear(); }
+
  private:
   static std::vector<std::shared_ptr<void>>& objects();
 };

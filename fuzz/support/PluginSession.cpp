@@ -11,7 +11,8 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
-#include "fuzz/support/ModuleExerciseStore.h"
+#include "host/CountingCanvas.h"
+#include "plugin/ExerciseStore.h"
 #include "plugin/PluginSettings.h"
 
 namespace fuzz {
@@ -82,19 +83,6 @@ RecordFingerprint fingerprintOf(const TurnRecord& record) {
           record.path.data(), record.extendsLeft};
 }
 
-// Counts what a frame draws; the drawing itself goes nowhere.
-class CountingCanvas : public NullCanvasSink {
- public:
-  void drawLine(Vector2, Vector2) override { ++lines; }
-  void drawString(std::string_view) override { ++strings; }
-  void drawString(std::string_view, float, float) override { ++strings; }
-  void fillBox(Vector2) override { ++boxes; }
-
-  std::size_t lines = 0;
-  std::size_t strings = 0;
-  std::size_t boxes = 0;
-};
-
 }  // namespace
 
 PluginSession::PluginSession() {
@@ -110,7 +98,7 @@ PluginSession::~PluginSession() {
   plugin->onUnload();
   host.dropModule(module_);
   plugin.reset();
-  releaseModuleExercises();
+  ExerciseStore::releaseAll();
 }
 
 void PluginSession::executeLine(std::string_view line) {
@@ -232,7 +220,7 @@ void PluginSession::drawFrame() {
   require(host.drawables().count() <= 1);
   require(canvas.lines <= 18 + 9 * points);
   require(canvas.boxes <= 8);
-  require(canvas.strings <= 8 + 1 + runs);
+  require(canvas.strings + canvas.scaledStrings <= 8 + 1 + runs);
 }
 
 void PluginSession::checkInvariants() {

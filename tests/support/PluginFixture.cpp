@@ -1,6 +1,8 @@
 // The in-process plugin fixture.
 #include "PluginFixture.h"
 
+#include "plugin/ExerciseStore.h"
+
 namespace test {
 
 PluginFixture::PluginFixture() {
@@ -14,8 +16,11 @@ PluginFixture::PluginFixture() {
 
 PluginFixture::~PluginFixture() {
   plugin->onUnload();
-  // The exercises outlive the plugin object; drop every callback before the host goes.
+  // As the module unload does: drop every callback of the module, then free the plugin and
+  // the exercises it created.
   host.dropModule(plugin->gameWrapper->module());
+  plugin.reset();
+  ExerciseStore::releaseAll();
 }
 
 void PluginFixture::set(std::string_view name, std::string_view value) {
