@@ -150,9 +150,7 @@ TEST(Analysis, RunsStartWhereTheGatedStyleChanges) {
   };
   for (const Case& c : cases) {
     test::ProbeFixture f;
-    f.set("turn_graph_boost", std::string(1, c.gates[0]));
-    f.set("turn_graph_powerslide", std::string(1, c.gates[1]));
-    f.set("turn_graph_steer", std::string(1, c.gates[2]));
+    f.setGates(c.gates);
     TurnRecord& record = f.exercise.records[0];
     record.snapshots = snapshots;
     f.exercise.analyze(record);
@@ -176,9 +174,7 @@ TEST(Analysis, StyleCodeOfEachInputCombination) {
   };
   for (const Case& c : cases) {
     test::ProbeFixture f;
-    f.set("turn_graph_boost", std::string(1, c.gates[0]));
-    f.set("turn_graph_powerslide", std::string(1, c.gates[1]));
-    f.set("turn_graph_steer", std::string(1, c.gates[2]));
+    f.setGates(c.gates);
     TurnRecord& record = f.exercise.records[0];
     record.snapshots = {c.snapshot};
     f.exercise.analyze(record);

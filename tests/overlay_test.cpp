@@ -258,9 +258,7 @@ TEST(Overlay, LegendRowsFollowTheGates) {
   };
   for (const Case& c : cases) {
     Graph g;
-    g.set("turn_graph_boost", std::string(1, c.gates[0]));
-    g.set("turn_graph_powerslide", std::string(1, c.gates[1]));
-    g.set("turn_graph_steer", std::string(1, c.gates[2]));
+    g.setGates(c.gates);
     g.fill({{0, 0}}, {{0, 0}});
     Calls expected = legend(100, 410, c.rows);
     append(expected, caption(360, 600, 1));
@@ -277,9 +275,7 @@ TEST(Overlay, SegmentColoursFollowTheGatesOfThisFrame) {
     const char* color;
   };
   for (const Case c : {Case{"111", kBlack}, Case{"101", kMagenta}, Case{"000", kWhite}}) {
-    g.set("turn_graph_boost", std::string(1, c.gates[0]));
-    g.set("turn_graph_powerslide", std::string(1, c.gates[1]));
-    g.set("turn_graph_steer", std::string(1, c.gates[2]));
+    g.setGates(c.gates);
     const Calls calls = g.render();
     const auto first = std::find_if(calls.begin(), calls.end(), [](const std::string& s) {
       return s.rfind("DrawLine", 0) == 0;

@@ -34,6 +34,13 @@ struct ProbeFixture {
     handles.cvarManager->getCvar(name).setValue(std::string(value));
   }
 
+  // The three style gates from a text of three digits: boost, powerslide, steer ("101").
+  void setGates(const char* gates) {
+    set("turn_graph_boost", std::string(1, gates[0]));
+    set("turn_graph_powerslide", std::string(1, gates[1]));
+    set("turn_graph_steer", std::string(1, gates[2]));
+  }
+
   // The canvas calls of one render of the exercise.
   std::vector<std::string> render() {
     RecordingCanvas canvas;
