@@ -26,9 +26,16 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
+// Drops one leading '+', which from_chars does not take; a sign after it stays and is refused.
+std::string_view withoutPlus(std::string_view text) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
 std::string parseFloat(std::string_view text, float& out) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  const std::string_view digits = withoutPlus(text);
   double value = 0.0;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
@@ -47,8 +54,7 @@ std::string parseFloat(std::string_view text, float& out) {
 
 std::string parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
                          std::int64_t& out) {
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  const std::string_view digits = withoutPlus(text);
   std::int64_t value = 0;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);

@@ -97,6 +97,8 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_car 1 2 3 4 5", "expected sim_car"},
       {"sim_car 1 y 3", "Y: not a number: \"y\""},
       {"sim_car 1 2 3 1.5", "YAW: not an integer"},
+      {"sim_car 1 +-2 3", "Y: not a number"},
+      {"sim_car 1 2 3 ++4", "YAW: not an integer"},
       {"sim_car 1 2 3 0 2147483648 0", "PITCH: integer out of range"},
       {"sim_ball 0 0 inf", "Z: not a finite number"},
       {"sim_ball 0 0 0 nan 0 0", "VX: not a finite number"},
