@@ -3,10 +3,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
 # The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default) from its seed corpus.
-bash scripts/sanitize.sh
+bash scripts/sanitize.sh | tee -a "$log"
 bash scripts/fuzz.sh
+# One closing line for both test runs (a failure has already stopped the script above).
+passed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |
+  awk '{ total += $1; failed += $2 } END { print total - failed, failed }')
+echo "tests: ${passed% *} passed, ${passed#* } failed"
