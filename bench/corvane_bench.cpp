@@ -152,6 +152,18 @@ benchmark::Counter perIteration(std::uint64_t total) {
   return benchmark::Counter(static_cast<double>(total), benchmark::Counter::kAvgIterations);
 }
 
+// One car-input event per iteration, cycling through the turn; counts the allocations.
+void tickThroughTheHook(benchmark::State& state, LoadedPlugin& p,
+                        const std::vector<DriveTick>& turn) {
+  std::size_t next = 0;
+  const std::uint64_t before = bench::allocationCount();
+  for (auto _ : state) {
+    p.tick(turn[next]);
+    if (++next == turn.size()) next = 0;
+  }
+  state.counters["allocs_per_tick"] = perIteration(bench::allocationCount() - before);
+}
+
 // The free exercise recording turns, one car-input event per iteration. The turns repeat, so
 // after the warm-up both records have grown to the turn's length and every tick, the turn's
 // end and its analysis included, should find the capacity it needs.
@@ -165,13 +177,7 @@ void BM_TickRecording(benchmark::State& state) {
     state.SkipWithError("the warm-up turns did not finish as planned");
     return;
   }
-  std::size_t next = 0;
-  const std::uint64_t before = bench::allocationCount();
-  for (auto _ : state) {
-    p.tick(turn[next]);
-    if (++next == turn.size()) next = 0;
-  }
-  state.counters["allocs_per_tick"] = perIteration(bench::allocationCount() - before);
+  tickThroughTheHook(state, p, turn);
   // A zero means something only if the counter sees the host library's allocations: a typed
   // console line allocates its words there.
   const std::uint64_t beforeLine = bench::allocationCount();
@@ -188,13 +194,7 @@ void BM_TickNoGame(benchmark::State& state) {
   const std::vector<DriveTick> turn = makeTurn(120, 40, 4);
   for (const DriveTick& t : turn) p.tick(t);
   p.host.game().serverPresent = false;
-  std::size_t next = 0;
-  const std::uint64_t before = bench::allocationCount();
-  for (auto _ : state) {
-    p.tick(turn[next]);
-    if (++next == turn.size()) next = 0;
-  }
-  state.counters["allocs_per_tick"] = perIteration(bench::allocationCount() - before);
+  tickThroughTheHook(state, p, turn);
 }
 BENCHMARK(BM_TickNoGame);
 
