@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/CanvasSink.h"
+#include "inprocess_host/CanvasSink.h"
 #include "host/CanvasWrapper.h"
 
 namespace bench {
 
 // A frame's calls in order, kept as lean as they can be made again: runs of calls of one kind,
 // and the arguments of each kind in an array of their own, read in order.
-class CallRecorder final : public CanvasSink {
+class CallRecorder final : public Velkor::CanvasSink {
  public:
   enum class Kind : std::uint8_t { Color, Position, Line, Box, String, ScaledString };
   struct Run {

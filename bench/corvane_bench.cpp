@@ -13,17 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "host/GameEvents.h"
 #include "bench/AllocationCounter.h"
 #include "bench/CallRecorder.h"
 #include "exercise/SettingNames.h"
 #include "exercises/FreeTurnExercise.h"
-#include "host/CountingCanvas.h"
-#include "host/Host.h"
+#include "inprocess_host/CountingCanvas.h"
+#include "inprocess_host/Host.h"
 #include "plugin/Corvane.h"
 
 namespace {
 
-constexpr const char* kVehicleInput = "Function TAGame.Car_TA.SetVehicleInput";
+constexpr const char* kVehicleInput = Velkor::kVehicleInputEvent;
 
 // One input tick of the player's car.
 struct DriveTick {
@@ -202,7 +203,7 @@ BENCHMARK(BM_TickNoGame);
 void renderFrames(benchmark::State& state, int extraCvars) {
   LoadedPlugin* p = renderFixture(static_cast<int>(state.range(0)), extraCvars, state);
   if (p == nullptr) return;
-  CountingCanvas canvas;
+  Velkor::CountingCanvas canvas;
   const std::uint64_t before = bench::allocationCount();
   for (auto _ : state) p->host.drawFrame(canvas);
   state.counters["allocs_per_frame"] = perIteration(bench::allocationCount() - before);
@@ -222,8 +223,8 @@ void BM_RenderFloor(benchmark::State& state) {
   if (p == nullptr) return;
   bench::CallRecorder recorder;
   p->host.drawFrame(recorder);
-  CountingCanvas canvas;
-  CanvasSink* sink = &canvas;
+  Velkor::CountingCanvas canvas;
+  Velkor::CanvasSink* sink = &canvas;
   benchmark::DoNotOptimize(sink);  // the floor must not see the sink's type either
   for (auto _ : state) recorder.replay(CanvasWrapper(sink));
   state.counters["ns_per_frame"] = nanosecondsPer(1.0);

@@ -5,12 +5,13 @@
 
 #include "exercise/ConsoleSettings.h"
 #include "exercise/TurnExercise.h"
+#include "host/GameUnits.h"
 #include "host/SaturatingCast.h"
 
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kYawUnitToHalfTurn = 0.000030517578125;  // 2^-15: 32768 yaw units per half turn
+constexpr double kYawUnitToHalfTurn = 1.0 / Velkor::kYawUnitsPerHalfTurn;  // 2^-15, exact
 }  // namespace
 
 void TurnExercise::finishTurn() {

@@ -7,8 +7,6 @@
 
 #include "host/GameWrapper.h"
 
-inline constexpr const char* kVehicleInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
-
 void hookVehicleInput(std::shared_ptr<GameWrapper> gameWrapper,
                       std::function<void(const std::string&)> callback);
 void unhookVehicleInput(std::shared_ptr<GameWrapper> gameWrapper);

@@ -2,7 +2,7 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 
 #include "exercise/VehicleInputHook.h"
-#include "exercises/GameEvents.h"
+#include "host/GameEvents.h"
 
 CustomTrainingTurnExercise::CustomTrainingTurnExercise(
     std::shared_ptr<GameWrapper> gameWrapper, std::shared_ptr<CVarManagerWrapper> cvarManager)
@@ -11,8 +11,8 @@ CustomTrainingTurnExercise::CustomTrainingTurnExercise(
 void CustomTrainingTurnExercise::start() {
   gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { render(canvas); });
   hookVehicleInput(gameWrapper, [this](const std::string&) { tick(); });
-  gameWrapper->HookEvent(kBallImpactEvent, [this](const std::string&) { onBallImpact(); });
-  gameWrapper->HookEvent(kTrainingNewRoundEvent, [this](const std::string&) { reset(); });
+  gameWrapper->HookEvent(Velkor::kBallImpactEvent, [this](const std::string&) { onBallImpact(); });
+  gameWrapper->HookEvent(Velkor::kTrainingNewRoundEvent, [this](const std::string&) { reset(); });
   records[0].clear();
   records[1].clear();
   reset();
@@ -42,6 +42,6 @@ void CustomTrainingTurnExercise::stop() {
   active = false;
   gameWrapper->UnregisterDrawables();
   unhookVehicleInput(gameWrapper);
-  gameWrapper->UnhookEvent(kBallImpactEvent);
-  gameWrapper->UnhookEvent(kTrainingNewRoundEvent);
+  gameWrapper->UnhookEvent(Velkor::kBallImpactEvent);
+  gameWrapper->UnhookEvent(Velkor::kTrainingNewRoundEvent);
 }

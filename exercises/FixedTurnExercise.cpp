@@ -6,7 +6,7 @@
 #include "exercise/ConsoleSettings.h"
 #include "exercise/TurnGraph.h"
 #include "exercise/VehicleInputHook.h"
-#include "exercises/GameEvents.h"
+#include "host/GameEvents.h"
 #include "exercises/YawAlignment.h"
 #include "host/SaturatingCast.h"
 
@@ -18,17 +18,17 @@ constexpr double kYawUnitsPerRadian = 10430.3779296875;  // 32768 / pi in single
 constexpr float kBoostSettingFull = 100.0f;
 
 double yawToRadians(std::int64_t yaw) {
-  return static_cast<double>(yaw) * kPi / static_cast<double>(kYawUnitsPerHalfTurn);
+  return static_cast<double>(yaw) * kPi / static_cast<double>(Velkor::kYawUnitsPerHalfTurn);
 }
 }  // namespace
 
 std::int32_t settingToYaw(float degrees) {
   return saturatingToInt((degrees - kSettingYawShift) / kDegreesPerHalfTurn *
-                         static_cast<float>(kYawUnitsPerHalfTurn));
+                         static_cast<float>(Velkor::kYawUnitsPerHalfTurn));
 }
 
 std::int32_t marginToYaw(float degrees) {
-  return saturatingToInt(degrees / kDegreesPerHalfTurn * static_cast<float>(kYawUnitsPerHalfTurn));
+  return saturatingToInt(degrees / kDegreesPerHalfTurn * static_cast<float>(Velkor::kYawUnitsPerHalfTurn));
 }
 
 std::int32_t approachYaw(Vector car, Vector ball) {
@@ -53,7 +53,7 @@ void FixedTurnExercise::start() {
   gameWrapper->RegisterDrawable([this](CanvasWrapper canvas) { render(canvas); });
   hookVehicleInput(gameWrapper, [this](const std::string&) { tick(); });
   gameWrapper->HookEventWithCaller<CarWrapper>(
-      kBallImpactEvent, [this](CarWrapper caller, void* params, std::string eventName) {
+      Velkor::kBallImpactEvent, [this](CarWrapper caller, void* params, std::string eventName) {
         onBallImpact(caller, params, std::move(eventName));
       });
   records[0].clear();
@@ -140,7 +140,7 @@ void FixedTurnExercise::stop() {
   active = false;
   gameWrapper->UnregisterDrawables();
   unhookVehicleInput(gameWrapper);
-  gameWrapper->UnhookEvent(kBallImpactEvent);
+  gameWrapper->UnhookEvent(Velkor::kBallImpactEvent);
   ServerWrapper server = gameWrapper->GetGameEventAsServer();
   server.GetGameCar().SetbMovable(1);
   server.GetBall().SetbMovable(1);

@@ -5,11 +5,11 @@ void alignYaws(std::int64_t& first, std::int64_t& second) {
   std::int64_t& smaller = first < second ? first : second;
   const std::int64_t larger = first < second ? second : first;
   const std::int64_t difference = larger - smaller;
-  if (difference <= kYawUnitsPerHalfTurn) return;
+  if (difference <= Velkor::kYawUnitsPerHalfTurn) return;
   // The number of single turns the step-by-step rule would add: each lowers the difference by a
   // turn, and once it is at most half a turn (possibly with the other yaw now the smaller)
   // the rule stops.
   const std::int64_t turns =
-      (difference - kYawUnitsPerHalfTurn + kYawUnitsPerTurn - 1) / kYawUnitsPerTurn;
-  smaller += turns * kYawUnitsPerTurn;
+      (difference - Velkor::kYawUnitsPerHalfTurn + Velkor::kYawUnitsPerTurn - 1) / Velkor::kYawUnitsPerTurn;
+  smaller += turns * Velkor::kYawUnitsPerTurn;
 }

@@ -3,8 +3,7 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t kYawUnitsPerHalfTurn = 32768;
-inline constexpr std::int32_t kYawUnitsPerTurn = 65536;
+#include "host/GameUnits.h"
 
 // While the two yaws differ by more than half a turn, adds a full turn to the smaller one.
 // Works in 64 bits, so any pair of ints aligns without overflow, and adds all the turns at

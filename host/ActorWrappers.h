@@ -1,10 +1,16 @@
 // Wrappers for the things in the game: the game event (server), actors (car, ball) and the
 // car's components. Each is a small value that points into the host's game state; an empty
-// wrapper (nothing behind it) reads zeros and ignores writes.
+// wrapper (nothing behind it) reads zeros and ignores writes. What a wrapper points at is the
+// host's own business: the plugin sees only these operations.
 #pragma once
 
-#include "GameState.h"
-#include "Records.h"
+#include "host/Records.h"
+
+namespace Velkor {
+struct ActorState;
+struct CarState;
+struct GameState;
+}  // namespace Velkor
 
 class ActorWrapper {
  public:

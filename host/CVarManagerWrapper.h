@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CVarWrapper.h"
+#include "host/CVarWrapper.h"
 
 namespace Velkor {
 class Host;

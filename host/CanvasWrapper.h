@@ -4,39 +4,30 @@
 
 #include <string>
 
-#include "CanvasSink.h"
-#include "Records.h"
+#include "host/Records.h"
+
+namespace Velkor {
+class CanvasSink;
+}
 
 class CanvasWrapper {
  public:
   CanvasWrapper() = default;
-  explicit CanvasWrapper(CanvasSink* sink) : sink_(sink) {}
+  explicit CanvasWrapper(Velkor::CanvasSink* sink) : sink_(sink) {}
 
   bool IsNull() const { return sink_ == nullptr; }
 
   // Colour channels 0-255; stays in force for the following FillBox, DrawLine and DrawString.
-  void SetColor(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha) {
-    if (sink_) sink_->setColor(red, green, blue, alpha);
-  }
+  void SetColor(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha);
   // Where the next FillBox or DrawString draws (its top-left corner).
-  void SetPosition(Vector2 position) {
-    if (sink_) sink_->setPosition(position);
-  }
-  void DrawLine(Vector2 start, Vector2 end) {
-    if (sink_) sink_->drawLine(start, end);
-  }
-  void FillBox(Vector2 size) {
-    if (sink_) sink_->fillBox(size);
-  }
-  void DrawString(const std::string& text) {
-    if (sink_) sink_->drawString(text);
-  }
-  void DrawString(const std::string& text, float xScale, float yScale) {
-    if (sink_) sink_->drawString(text, xScale, yScale);
-  }
-  // World point to screen point, by the host's projection (see ScreenProjection).
-  Vector2 Project(Vector location) { return sink_ ? sink_->project(location) : Vector2{}; }
+  void SetPosition(Vector2 position);
+  void DrawLine(Vector2 start, Vector2 end);
+  void FillBox(Vector2 size);
+  void DrawString(const std::string& text);
+  void DrawString(const std::string& text, float xScale, float yScale);
+  // World point to screen point, by the host's projection of the frame.
+  Vector2 Project(Vector location);
 
  private:
-  CanvasSink* sink_ = nullptr;
+  Velkor::CanvasSink* sink_ = nullptr;
 };

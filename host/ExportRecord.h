@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "VelkorPlugin.h"
+#include "host/VelkorPlugin.h"
 
 namespace Velkor {
 

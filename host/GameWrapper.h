@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "ActorWrappers.h"
-#include "CanvasWrapper.h"
+#include "host/ActorWrappers.h"
+#include "host/CanvasWrapper.h"
 
 namespace Velkor {
 class Host;

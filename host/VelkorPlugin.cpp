@@ -1,5 +1,5 @@
 // The plugin base class. Compiled into each plugin module, which exports it.
-#include "VelkorPlugin.h"
+#include "host/VelkorPlugin.h"
 
 namespace Velkor::Plugin {
 

@@ -3,12 +3,14 @@
 
 #include <memory>
 
-#include "CVarManagerWrapper.h"
-#include "GameWrapper.h"
+#include "host/CVarManagerWrapper.h"
+#include "host/Export.h"
+#include "host/GameWrapper.h"
 
 namespace Velkor::Plugin {
 
-class VelkorPlugin {
+// Exported by every plugin module, which compiles in its own copy.
+class VELKOR_EXPORT VelkorPlugin {
  public:
   VelkorPlugin();
   VelkorPlugin(const VelkorPlugin& other);

@@ -7,13 +7,11 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
+#include "host/GameEvents.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/PluginSettings.h"
 
 namespace {
-constexpr const char* kTrainingCountdownEvent =
-    "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
-constexpr const char* kGameEventDestroyedEvent = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
 
 // Permission masks passed with the commands; their meaning is the host's.
 constexpr std::uint8_t kPermissionFreeplay = 4;
@@ -50,9 +48,9 @@ void Corvane::onLoad() {
       "turn_clear_exercise", [this](std::vector<std::string> w) { clearExercise(std::move(w)); },
       "", kPermissionAll);
 
-  gameWrapper->HookEvent(kTrainingCountdownEvent,
+  gameWrapper->HookEvent(Velkor::kTrainingCountdownEvent,
                          [this](const std::string& name) { onTrainingCountdown(name); });
-  gameWrapper->HookEvent(kGameEventDestroyedEvent,
+  gameWrapper->HookEvent(Velkor::kGameEventDestroyedEvent,
                          [this](const std::string& name) { onGameEventDestroyed(name); });
 
   for (const SettingDefinition& definition : kSettings) {

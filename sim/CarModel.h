@@ -28,7 +28,8 @@
 // counts as standing still; an actor at a non-finite location is not moved.
 #pragma once
 
-#include "host/GameState.h"
+#include "host/GameUnits.h"
+#include "inprocess_host/GameState.h"
 
 namespace sim {
 
@@ -41,14 +42,14 @@ struct CarModelConstants {
   static constexpr double kBoostAcceleration = 991.667;
   static constexpr double kBoostUsePerSecond = 0.333;
   static constexpr double kPowerslideCurvatureFactor = 1.5;
-  static constexpr double kFieldHalfX = 4096.0;
-  static constexpr double kFieldHalfY = 5120.0;
+  static constexpr double kFieldHalfX = Velkor::kFieldHalfX;
+  static constexpr double kFieldHalfY = Velkor::kFieldHalfY;
   static constexpr double kBallRadius = 92.75;
   static constexpr double kContactDistance = 92.75 + 60.0;
   static constexpr double kContactBaseSpeed = 500.0;
   static constexpr double kContactSpeedFactor = 1.5;
   static constexpr double kMaxBallSpeed = 6000.0;
-  static constexpr double kYawUnitsPerRadian = 32768.0 / 3.14159265358979323846;
+  static constexpr double kYawUnitsPerRadian = Velkor::kYawUnitsPerHalfTurn / 3.14159265358979323846;
 };
 
 // Throttle acceleration (uu/s^2) at a speed magnitude.

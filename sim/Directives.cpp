@@ -6,14 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "host/ConsoleLine.h"
+#include "host/GameEvents.h"
+#include "inprocess_host/ConsoleLine.h"
 
 namespace sim {
 namespace {
-
-constexpr const char* kCountdownEvent = "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
-constexpr const char* kNewRoundEvent = "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
-constexpr const char* kDestroyedEvent = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
 
 std::string quoted(std::string_view text) {
   std::string out = "\"";
@@ -208,13 +205,13 @@ std::string parseEvent(const Words& w, Directive& d) {
   if (w.size() == 2) {
     const std::string& name = w[1];
     if (name == "countdown") {
-      d.text = kCountdownEvent;
+      d.text = Velkor::kTrainingCountdownEvent;
     } else if (name == "newround") {
-      d.text = kNewRoundEvent;
+      d.text = Velkor::kTrainingNewRoundEvent;
     } else if (name == "touch") {
-      d.text = kBallImpactEvent;
+      d.text = Velkor::kBallImpactEvent;
     } else if (name == "destroyed") {
-      d.text = kDestroyedEvent;
+      d.text = Velkor::kGameEventDestroyedEvent;
     } else if (name.find_first_of(". ") != std::string::npos) {
       d.text = name;
     } else {

@@ -79,8 +79,4 @@ bool isDirective(std::string_view line);
 // Parses a directive line. Returns an error message, empty on success.
 std::string parseDirective(std::string_view line, Directive& out);
 
-// Full names of the short event names sim_event accepts.
-inline constexpr const char* kVehicleInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
-inline constexpr const char* kBallImpactEvent = "Function TAGame.Car_TA.ApplyBallImpactForces";
-
 }  // namespace sim

@@ -30,7 +30,7 @@ struct Point {
 };
 
 // The same projection as ScreenProjection, without truncation to whole pixels.
-Point toScreen(const ScreenProjection& p, double x, double y) {
+Point toScreen(const Velkor::ScreenProjection& p, double x, double y) {
   return {p.width / 2.0 + x * p.pixelsPerUnit, p.height / 2.0 + y * p.pixelsPerUnit};
 }
 
@@ -89,7 +89,7 @@ bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, do
   return true;
 }
 
-PngCanvas::PngCanvas(const ScreenProjection& p, const Scene& scene) {
+PngCanvas::PngCanvas(const Velkor::ScreenProjection& p, const Scene& scene) {
   projection = p;
   surface_ =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
@@ -105,7 +105,7 @@ PngCanvas::~PngCanvas() {
 }
 
 void PngCanvas::paintScene(const Scene& scene) {
-  const ScreenProjection& p = projection;
+  const Velkor::ScreenProjection& p = projection;
   const double k = p.pixelsPerUnit;
   using C = CarModelConstants;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/CanvasSink.h"
-#include "host/GameState.h"
+#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/GameState.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,10 +21,10 @@ struct Scene {
   std::vector<Vector> track;  // the car's recent positions, oldest first
 };
 
-class PngCanvas : public CanvasSink {
+class PngCanvas : public Velkor::CanvasSink {
  public:
   // Paints the scene at once, in the given projection (which the canvas's Project also uses).
-  PngCanvas(const ScreenProjection& projection, const Scene& scene);
+  PngCanvas(const Velkor::ScreenProjection& projection, const Scene& scene);
   ~PngCanvas() override;
   PngCanvas(const PngCanvas&) = delete;
   PngCanvas& operator=(const PngCanvas&) = delete;

@@ -1,6 +1,8 @@
 // The script runner; what each directive does is told in Directives.h and the README.
 #include "sim/Simulator.h"
 
+#include "host/GameEvents.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -126,10 +128,10 @@ std::string Simulator::drive(const DriveInput& input) {
   game.car.input.Steer = input.steer;
   game.car.input.Flags = (input.boost ? ControllerInput::Boost : 0u) |
                          (input.powerslide ? ControllerInput::Powerslide : 0u);
-  host_.fireEvent(kVehicleInputEvent);
+  host_.fireEvent(Velkor::kVehicleInputEvent);
   const bool contact = model_.step(game.car, game.ball);
   remember(game.car.actor.location);
-  if (contact) host_.fireEvent(kBallImpactEvent);
+  if (contact) host_.fireEvent(Velkor::kBallImpactEvent);
   return afterTick();
 }
 
@@ -149,12 +151,12 @@ std::string Simulator::tick(const TickFields& f) {
   };
   if (f.has(TickKey::Boost)) setFlag(f.boost, ControllerInput::Boost);
   if (f.has(TickKey::Powerslide)) setFlag(f.powerslide, ControllerInput::Powerslide);
-  host_.fireEvent(kVehicleInputEvent);
+  host_.fireEvent(Velkor::kVehicleInputEvent);
   remember(car.actor.location);
   return afterTick();
 }
 
-void Simulator::drawOn(CanvasSink& sink) {
+void Simulator::drawOn(Velkor::CanvasSink& sink) {
   ++frames_;
   if (trace_ != nullptr) trace_->format("frame %llu", static_cast<unsigned long long>(frames_));
   host_.drawFrame(sink);

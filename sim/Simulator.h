@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Host.h"
-#include "host/RecordingCanvas.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/RecordingCanvas.h"
 #include "sim/CarModel.h"
 #include "sim/Directives.h"
 #include "sim/Trace.h"
@@ -19,7 +19,7 @@ namespace sim {
 
 struct Options {
   // The projection of every canvas (trace, counter and picture): the picture's size.
-  ScreenProjection projection;
+  Velkor::ScreenProjection projection;
   // False refuses sim_replay and sim_png with an error (for untrusted scripts).
   bool allowFiles = true;
   // Most ticks plus frames one simulator runs; 0 for no limit.
@@ -61,7 +61,7 @@ class Simulator {
   std::uint64_t ticks() const { return ticks_; }
   std::uint64_t frames() const { return frames_; }
   // Canvas calls of frames drawn without a trace.
-  const CountingCanvas& counted() const { return counter_; }
+  const Velkor::CountingCanvas& counted() const { return counter_; }
   Velkor::Host& host() { return host_; }
 
  private:
@@ -81,7 +81,7 @@ class Simulator {
   std::string writePng(const std::string& path);
   std::string spendStep();
   std::string afterTick();
-  void drawOn(CanvasSink& sink);
+  void drawOn(Velkor::CanvasSink& sink);
   void log(std::string_view line);
   void remember(const Vector& location);
   std::vector<Vector> recentTrack() const;
@@ -90,8 +90,8 @@ class Simulator {
   TraceWriter* trace_;
   Options options_;
   CarModel model_;
-  RecordingCanvas recorder_;
-  CountingCanvas counter_;
+  Velkor::RecordingCanvas recorder_;
+  Velkor::CountingCanvas counter_;
   std::uint64_t ticks_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t steps_ = 0;

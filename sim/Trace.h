@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/CanvasSink.h"
-#include "host/CountingCanvas.h"
-#include "host/GameState.h"
+#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/CountingCanvas.h"
+#include "inprocess_host/GameState.h"
 
 namespace sim {
 
@@ -51,9 +51,9 @@ void traceCar(TraceWriter& trace, const Velkor::CarState& car);
 void traceBall(TraceWriter& trace, const Velkor::ActorState& ball);
 
 // Hands every call to two sinks; projections come from the first, which the second sees too.
-class TeeCanvas : public CanvasSink {
+class TeeCanvas : public Velkor::CanvasSink {
  public:
-  TeeCanvas(CanvasSink& first, CanvasSink& second) : first_(first), second_(second) {}
+  TeeCanvas(Velkor::CanvasSink& first, Velkor::CanvasSink& second) : first_(first), second_(second) {}
   void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override {
     first_.setColor(r, g, b, a);
     second_.setColor(r, g, b, a);
@@ -81,8 +81,8 @@ class TeeCanvas : public CanvasSink {
   Vector2 project(Vector location) override { return first_.project(location); }
 
  private:
-  CanvasSink& first_;
-  CanvasSink& second_;
+  Velkor::CanvasSink& first_;
+  Velkor::CanvasSink& second_;
 };
 
 }  // namespace sim

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ModuleLoader.h"
+#include "inprocess_host/ModuleLoader.h"
 #include "sim/PngCanvas.h"
 #include "sim/Simulator.h"
 
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     if (traceFile != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile);
     Velkor::Host host;
     sim::Options options;
-    options.projection = ScreenProjection::forSize(args.width, args.height);
+    options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
     sim::Simulator simulator(host, trace.get(), options);
 
     std::string error;

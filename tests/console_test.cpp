@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ConsoleLine.h"
-#include "host/Host.h"
+#include "inprocess_host/ConsoleLine.h"
+#include "inprocess_host/Host.h"
 
 namespace {
 

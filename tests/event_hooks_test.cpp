@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
-#include "host/RecordingCanvas.h"
+#include "host/GameEvents.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/RecordingCanvas.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr const char* kEvent = "Function TAGame.Car_TA.SetVehicleInput";
-constexpr const char* kOther = "Function TAGame.Car_TA.ApplyBallImpactForces";
+constexpr const char* kEvent = Velkor::kVehicleInputEvent;
+constexpr const char* kOther = Velkor::kBallImpactEvent;
 
 class EventHooksTest : public ::testing::Test {
  protected:
@@ -130,7 +131,7 @@ class DrawablesTest : public EventHooksTest {
     });
   }
   std::vector<std::string> frame() {
-    RecordingCanvas canvas;
+    Velkor::RecordingCanvas canvas;
     host.drawFrame(canvas);
     return canvas.calls;
   }

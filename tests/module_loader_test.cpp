@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ModuleLoader.h"
+#include "inprocess_host/ModuleLoader.h"
 
 namespace {
 

@@ -297,7 +297,7 @@ TEST(Overlay, ExtremeSettingsStayInTheIntRange) {
 }
 
 TEST(ThickLine, NineShiftedLinesXOuterYInner) {
-  RecordingCanvas canvas;
+  Velkor::RecordingCanvas canvas;
   drawThickLine(CanvasWrapper(&canvas), {10, 20}, {30, 40});
   EXPECT_THAT(canvas.calls,
               ElementsAreArray(

@@ -19,7 +19,7 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
-#include "host/ModuleLoader.h"
+#include "inprocess_host/ModuleLoader.h"
 #include "support/PluginFixture.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST_F(ModuleSoak, LoadAndUnloadCyclesLeaveNothingBehind) {
     for (const char* start : {"turn_mode free", "turn_mode fixed", "turn_reset"}) {
       host.executeLine(start);
       driveTurn(40 + cycle, cycle);
-      RecordingCanvas canvas;
+      Velkor::RecordingCanvas canvas;
       host.drawFrame(canvas);
     }
     host.fireEvent(test::kCountdown);

@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "host/GameEvents.h"
 #include "sim/Simulator.h"
 
 namespace {
 
-constexpr const char* kInput = "Function TAGame.Car_TA.SetVehicleInput";
-constexpr const char* kImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
+constexpr const char* kInput = Velkor::kVehicleInputEvent;
+constexpr const char* kImpact = Velkor::kBallImpactEvent;
 
 // A host with hooks that count the events and a drawable that draws one line per frame.
 struct Runner {

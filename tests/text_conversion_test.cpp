@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "host/TextConversion.h"
+#include "inprocess_host/TextConversion.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Host.h"
-#include "host/RecordingCanvas.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/RecordingCanvas.h"
 #include "host/VelkorPlugin.h"
 
 namespace {
@@ -137,7 +137,7 @@ TEST(ActorWrappers, ReadAndWriteTheHostsGameState) {
 }
 
 TEST(CanvasWrapper, EveryCallReachesTheSinkInOrder) {
-  RecordingCanvas sink;
+  Velkor::RecordingCanvas sink;
   CanvasWrapper canvas(&sink);
   CanvasWrapper copy = canvas;  // copies draw on the same sink
   canvas.SetColor(255, 0, 128, 255);

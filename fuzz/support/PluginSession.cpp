@@ -11,18 +11,19 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
-#include "host/CountingCanvas.h"
+#include "host/GameEvents.h"
+#include "inprocess_host/CountingCanvas.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/PluginSettings.h"
 
 namespace fuzz {
 namespace {
 
-constexpr const char* kVehicleInput = "Function TAGame.Car_TA.SetVehicleInput";
-constexpr const char* kBallImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
-constexpr const char* kNewRound = "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
-constexpr const char* kCountdown = "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
-constexpr const char* kGameEventDestroyed = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
+constexpr const char* kVehicleInput = Velkor::kVehicleInputEvent;
+constexpr const char* kBallImpact = Velkor::kBallImpactEvent;
+constexpr const char* kNewRound = Velkor::kTrainingNewRoundEvent;
+constexpr const char* kCountdown = Velkor::kTrainingCountdownEvent;
+constexpr const char* kGameEventDestroyed = Velkor::kGameEventDestroyedEvent;
 
 constexpr auto kCommands = std::to_array<const char*>(
     {"turn_start_free", "turn_start_fixed", "turn_start_customtraining", "turn_reset",
@@ -201,7 +202,7 @@ void PluginSession::setVariable(ByteReader& input) {
 }
 
 void PluginSession::drawFrame() {
-  CountingCanvas canvas;
+  Velkor::CountingCanvas canvas;
   host.drawFrame(canvas);
   // One drawable at most; its graph has 9 lines per path segment, the fixed exercise's target
   // lines 18 more; at most 8 legend rows, a caption and one number per run.

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/support/ByteReader.h"
-#include "host/Host.h"
+#include "inprocess_host/Host.h"
 #include "plugin/Corvane.h"
 
 namespace fuzz {

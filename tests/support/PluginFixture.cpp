@@ -39,7 +39,7 @@ void PluginFixture::tick(const Tick& t) {
 }
 
 std::vector<std::string> PluginFixture::frame() {
-  RecordingCanvas canvas;
+  Velkor::RecordingCanvas canvas;
   host.drawFrame(canvas);
   return canvas.calls;
 }

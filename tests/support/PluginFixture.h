@@ -7,19 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Host.h"
-#include "host/RecordingCanvas.h"
+#include "host/GameEvents.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/RecordingCanvas.h"
 #include "plugin/Corvane.h"
 
 namespace test {
 
-inline constexpr const char* kVehicleInput = "Function TAGame.Car_TA.SetVehicleInput";
-inline constexpr const char* kBallImpact = "Function TAGame.Car_TA.ApplyBallImpactForces";
-inline constexpr const char* kNewRound =
-    "Function TAGame.GameEvent_TrainingEditor_TA.StartNewRound";
-inline constexpr const char* kCountdown =
-    "Function GameEvent_TrainingEditor_TA.Countdown.BeginState";
-inline constexpr const char* kGameEventDestroyed = "Function TAGame.GameEvent_Soccar_TA.Destroyed";
+inline constexpr const char* kVehicleInput = Velkor::kVehicleInputEvent;
+inline constexpr const char* kBallImpact = Velkor::kBallImpactEvent;
+inline constexpr const char* kNewRound = Velkor::kTrainingNewRoundEvent;
+inline constexpr const char* kCountdown = Velkor::kTrainingCountdownEvent;
+inline constexpr const char* kGameEventDestroyed = Velkor::kGameEventDestroyedEvent;
 
 // One input tick as the game would deliver it: the car's state and input.
 struct Tick {

@@ -43,7 +43,7 @@ struct ProbeFixture {
 
   // The canvas calls of one render of the exercise.
   std::vector<std::string> render() {
-    RecordingCanvas canvas;
+    Velkor::RecordingCanvas canvas;
     exercise.render(CanvasWrapper(&canvas));
     return canvas.calls;
   }

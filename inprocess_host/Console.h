@@ -21,8 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CVarWrapper.h"
-#include "StringLookup.h"
+#include "host/CVarWrapper.h"
+#include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
 

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "CallbackList.h"
-#include "CanvasWrapper.h"
+#include "inprocess_host/CallbackList.h"
+#include "host/CanvasWrapper.h"
 
 namespace Velkor {
 

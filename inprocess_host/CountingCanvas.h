@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "CanvasSink.h"
+#include "inprocess_host/CanvasSink.h"
+
+namespace Velkor {
 
 class CountingCanvas final : public CanvasSink {
  public:
@@ -31,3 +33,5 @@ class CountingCanvas final : public CanvasSink {
   std::uint64_t scaledStrings = 0;  // DrawString with scales
   std::uint64_t projections = 0;
 };
+
+}  // namespace Velkor

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string_view>
 
-#include "CVarManagerWrapper.h"
-#include "CanvasSink.h"
-#include "Console.h"
-#include "Drawables.h"
-#include "EventHooks.h"
-#include "GameState.h"
-#include "GameWrapper.h"
+#include "host/CVarManagerWrapper.h"
+#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/Console.h"
+#include "inprocess_host/Drawables.h"
+#include "inprocess_host/EventHooks.h"
+#include "inprocess_host/GameState.h"
+#include "host/GameWrapper.h"
 
 namespace Velkor {
 

@@ -1,5 +1,5 @@
 // Per-frame drawing callbacks.
-#include "Drawables.h"
+#include "inprocess_host/Drawables.h"
 
 namespace Velkor {
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "CanvasSink.h"
+#include "inprocess_host/CanvasSink.h"
+
+namespace Velkor {
 
 class RecordingCanvas : public CanvasSink {
  public:
@@ -25,3 +27,5 @@ class RecordingCanvas : public CanvasSink {
 
 // Text of a string as the trace shows it: in double quotes, with " and \ escaped.
 std::string quoteForTrace(std::string_view text);
+
+}  // namespace Velkor

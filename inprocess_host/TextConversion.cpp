@@ -1,5 +1,5 @@
 // Text to typed console-variable values; the rules are in the header.
-#include "TextConversion.h"
+#include "inprocess_host/TextConversion.h"
 
 #include <locale.h>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "SaturatingCast.h"
+#include "host/SaturatingCast.h"
 
 namespace Velkor {
 namespace {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "ActorWrappers.h"
-#include "CallbackList.h"
-#include "StringLookup.h"
+#include "host/ActorWrappers.h"
+#include "inprocess_host/CallbackList.h"
+#include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
 

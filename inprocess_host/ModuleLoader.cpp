@@ -1,5 +1,5 @@
 // Loading and unloading plugin modules.
-#include "ModuleLoader.h"
+#include "inprocess_host/ModuleLoader.h"
 
 #include <dlfcn.h>
 

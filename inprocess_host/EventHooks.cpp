@@ -1,5 +1,5 @@
 // Named game-event hooks.
-#include "EventHooks.h"
+#include "inprocess_host/EventHooks.h"
 
 namespace Velkor {
 

@@ -1,5 +1,7 @@
 // Wrappers for the things in the game, reading and writing the host's game state.
-#include "ActorWrappers.h"
+#include "host/ActorWrappers.h"
+
+#include "inprocess_host/GameState.h"
 
 Vector ActorWrapper::GetLocation() const {
   return actor_ ? actor_->location : Vector{};

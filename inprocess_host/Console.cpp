@@ -1,10 +1,10 @@
 // The host console; the rules are in the header.
-#include "Console.h"
+#include "inprocess_host/Console.h"
 
 #include <algorithm>
 
-#include "ConsoleLine.h"
-#include "TextConversion.h"
+#include "inprocess_host/ConsoleLine.h"
+#include "inprocess_host/TextConversion.h"
 
 namespace Velkor {
 

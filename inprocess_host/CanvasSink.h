@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Records.h"
-#include "ScreenProjection.h"
+#include "host/Records.h"
+#include "inprocess_host/ScreenProjection.h"
+
+namespace Velkor {
 
 class CanvasSink {
  public:
@@ -25,13 +27,4 @@ class CanvasSink {
   ScreenProjection projection;
 };
 
-// A sink that draws nothing.
-class NullCanvasSink : public CanvasSink {
- public:
-  void setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
-  void setPosition(Vector2) override {}
-  void drawLine(Vector2, Vector2) override {}
-  void fillBox(Vector2) override {}
-  void drawString(std::string_view) override {}
-  void drawString(std::string_view, float, float) override {}
-};
+}  // namespace Velkor

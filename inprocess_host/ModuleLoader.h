@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ExportRecord.h"
-#include "Host.h"
+#include "host/ExportRecord.h"
+#include "inprocess_host/Host.h"
 
 namespace Velkor {
 

@@ -2,9 +2,13 @@
 // and the ball. Tests and the simulator write it directly; plugins see it through wrappers.
 #pragma once
 
-#include "Records.h"
+#include "host/Records.h"
 
 namespace Velkor {
+
+// The field: the car's centre stays within |x| <= kFieldHalfX and |y| <= kFieldHalfY (world units).
+inline constexpr float kFieldHalfX = 4096.0f;
+inline constexpr float kFieldHalfY = 5120.0f;
 
 struct ActorState {
   Vector location;

@@ -1,8 +1,9 @@
 // The recording canvas sink.
-#include "RecordingCanvas.h"
+#include "inprocess_host/RecordingCanvas.h"
 
 #include <cstdio>
 
+namespace Velkor {
 namespace {
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
@@ -49,3 +50,5 @@ Vector2 RecordingCanvas::project(Vector p) {
                          static_cast<double>(p.y), static_cast<double>(p.z), screen.x, screen.y));
   return screen;
 }
+
+}  // namespace Velkor

@@ -1,5 +1,5 @@
 // Console line splitting; the rules are in the header.
-#include "ConsoleLine.h"
+#include "inprocess_host/ConsoleLine.h"
 
 namespace Velkor {
 

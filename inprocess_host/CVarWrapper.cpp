@@ -1,7 +1,7 @@
 // Console-variable handles.
-#include "CVarWrapper.h"
+#include "host/CVarWrapper.h"
 
-#include "Console.h"
+#include "inprocess_host/Console.h"
 
 int CVarWrapper::getIntValue() const {
   return entry_ ? entry_->intValue : 0;
