@@ -13,14 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "host/GameEvents.h"
 #include "bench/AllocationCounter.h"
 #include "bench/CallRecorder.h"
 #include "exercise/SettingNames.h"
 #include "exercises/FreeTurnExercise.h"
+#include "host/GameEvents.h"
 #include "inprocess_host/CountingCanvas.h"
 #include "inprocess_host/Host.h"
+#include "inprocess_host/LoadedModule.h"
 #include "plugin/Corvane.h"
+#include "plugin/ExerciseStore.h"
+#include "plugin/Module.h"
 
 namespace {
 
@@ -75,11 +78,10 @@ class LoadedPlugin {
  public:
   explicit LoadedPlugin(int extraCvars = 0) {
     host.setLogSink([](std::string_view) {});
-    module_ = host.addModule();
-    plugin = std::make_shared<Corvane>();
-    plugin->gameWrapper = host.makeGameWrapper(module_);
-    plugin->cvarManager = host.makeCVarManager(module_);
-    plugin->onLoad();
+    // The plugin linked into this program, loaded as a module file is.
+    module_ = Velkor::LoadedModule::load(
+        host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+    plugin = std::static_pointer_cast<Corvane>(module_->plugin());
     for (int i = 0; i < extraCvars; ++i) {
       plugin->cvarManager->registerCvar("bench_extra_" + std::to_string(i), "1");
     }
@@ -89,8 +91,8 @@ class LoadedPlugin {
     host.executeLine("turn_mode free");
   }
   ~LoadedPlugin() {
-    plugin->onUnload();
-    host.dropModule(module_);
+    plugin.reset();
+    module_->unload();
   }
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
@@ -125,21 +127,40 @@ class LoadedPlugin {
   std::shared_ptr<Corvane> plugin;
 
  private:
-  int module_ = 0;
+  std::unique_ptr<Velkor::LoadedModule> module_;
 };
 
-// A loaded plugin showing a finished turn of `points` snapshots, built once per process.
+// The plugin is linked into this program once, so one is loaded at a time, as one module file
+// would be: loading a new one unloads the last. A render fixture is kept while the same one is
+// asked for again.
+struct CurrentPlugin {
+  std::unique_ptr<LoadedPlugin> plugin;
+  std::pair<int, int> renderKey{-1, -1};  // points and extra variables; -1 when not a fixture
+};
+CurrentPlugin& current() {
+  static CurrentPlugin loaded;
+  return loaded;
+}
+
+LoadedPlugin& freshPlugin(int extraCvars = 0) {
+  current().plugin.reset();
+  current().renderKey = {-1, -1};
+  current().plugin = std::make_unique<LoadedPlugin>(extraCvars);
+  return *current().plugin;
+}
+
+// A loaded plugin showing a finished turn of `points` snapshots.
 LoadedPlugin* renderFixture(int points, int extraCvars, benchmark::State& state) {
-  static std::map<std::pair<int, int>, std::unique_ptr<LoadedPlugin>> fixtures;
-  auto& fixture = fixtures[{points, extraCvars}];
-  if (!fixture) {
-    fixture = std::make_unique<LoadedPlugin>(extraCvars);
-    if (!fixture->driveTurn(points)) {
-      state.SkipWithError("the turn did not finish with the wanted number of points");
-      return nullptr;
-    }
+  if (current().plugin && current().renderKey == std::pair{points, extraCvars}) {
+    return current().plugin.get();
   }
-  return fixture.get();
+  LoadedPlugin& fixture = freshPlugin(extraCvars);
+  if (!fixture.driveTurn(points)) {
+    state.SkipWithError("the turn did not finish with the wanted number of points");
+    return nullptr;
+  }
+  current().renderKey = {points, extraCvars};
+  return &fixture;
 }
 
 // Nanoseconds per unit of work, on the benchmark's own clock.
@@ -169,7 +190,7 @@ void tickThroughTheHook(benchmark::State& state, LoadedPlugin& p,
 // after the warm-up both records have grown to the turn's length and every tick, the turn's
 // end and its analysis included, should find the capacity it needs.
 void BM_TickRecording(benchmark::State& state) {
-  LoadedPlugin p;
+  LoadedPlugin& p = freshPlugin();
   const std::vector<DriveTick> turn = makeTurn(120, 40, 4);
   for (int warmUp = 0; warmUp < 4; ++warmUp) {
     for (const DriveTick& t : turn) p.tick(t);
@@ -191,7 +212,7 @@ BENCHMARK(BM_TickRecording);
 
 // The same hook with no game event running: the exercise finds no car and does nothing.
 void BM_TickNoGame(benchmark::State& state) {
-  LoadedPlugin p;
+  LoadedPlugin& p = freshPlugin();
   const std::vector<DriveTick> turn = makeTurn(120, 40, 4);
   for (const DriveTick& t : turn) p.tick(t);
   p.host.game().serverPresent = false;
@@ -261,7 +282,7 @@ BENCHMARK(BM_CvarLookup)->Arg(0)->Arg(5000);
 // their capacity) before each analysis, as a new turn would find them.
 void BM_Analyze(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  LoadedPlugin p;
+  LoadedPlugin& p = freshPlugin();
   TurnRecord record;
   for (const DriveTick& t : makeTurn(count - 31, 31, 8)) {
     TurnSnapshot s;

@@ -6,8 +6,8 @@
 #include "exercise/ConsoleSettings.h"
 #include "exercise/TurnGraph.h"
 #include "exercise/VehicleInputHook.h"
-#include "host/GameEvents.h"
 #include "exercises/YawAlignment.h"
+#include "host/GameEvents.h"
 #include "host/SaturatingCast.h"
 
 namespace {
@@ -28,7 +28,8 @@ std::int32_t settingToYaw(float degrees) {
 }
 
 std::int32_t marginToYaw(float degrees) {
-  return saturatingToInt(degrees / kDegreesPerHalfTurn * static_cast<float>(Velkor::kYawUnitsPerHalfTurn));
+  return saturatingToInt(degrees / kDegreesPerHalfTurn *
+                         static_cast<float>(Velkor::kYawUnitsPerHalfTurn));
 }
 
 std::int32_t approachYaw(Vector car, Vector ball) {

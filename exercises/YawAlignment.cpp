@@ -10,6 +10,7 @@ void alignYaws(std::int64_t& first, std::int64_t& second) {
   // turn, and once it is at most half a turn (possibly with the other yaw now the smaller)
   // the rule stops.
   const std::int64_t turns =
-      (difference - Velkor::kYawUnitsPerHalfTurn + Velkor::kYawUnitsPerTurn - 1) / Velkor::kYawUnitsPerTurn;
+      (difference - Velkor::kYawUnitsPerHalfTurn + Velkor::kYawUnitsPerTurn - 1) /
+      Velkor::kYawUnitsPerTurn;
   smaller += turns * Velkor::kYawUnitsPerTurn;
 }

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "inprocess_host/CallbackList.h"
 #include "host/CanvasWrapper.h"
+#include "inprocess_host/CallbackList.h"
 
 namespace Velkor {
 

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "host/CVarManagerWrapper.h"
+#include "host/GameWrapper.h"
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/Console.h"
 #include "inprocess_host/Drawables.h"
 #include "inprocess_host/EventHooks.h"
 #include "inprocess_host/GameState.h"
-#include "host/GameWrapper.h"
 
 namespace Velkor {
 

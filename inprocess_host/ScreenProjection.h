@@ -2,8 +2,8 @@
 //
 // The game's world is left-handed (x forward, y to the right, z up; yaw grows from +x towards
 // +y, a turn to the right). Seen from above with +x to the right of the screen, +y therefore
-// points down the screen, as screen y does. The field (GameState.h: |x| <= 4096, |y| <= 5120 world units,
-// plus a margin of 5 %) is fitted into the screen and centred on it; height (z) is ignored.
+// points down the screen, as screen y does. The field (GameState.h: |x| <= 4096, |y| <= 5120 world
+// units, plus a margin of 5 %) is fitted into the screen and centred on it; height (z) is ignored.
 // A world point (x, y, z) lands on
 //   (trunc(width / 2 + x * k), trunc(height / 2 + y * k)),  k = pixelsPerUnit,
 // computed in single precision and saturated to the int range.

@@ -1,8 +1,8 @@
 // The module's boundary with the host: the plugin handle and the exported entry points.
+#include "plugin/Module.h"
+
 #include <memory>
 
-#include "host/Export.h"
-#include "host/ExportRecord.h"
 #include "plugin/Corvane.h"
 
 namespace {
@@ -14,16 +14,15 @@ constexpr std::uint32_t kCorvaneTypeFlags = 0x80;
 
 extern "C" {
 
-VELKOR_EXPORT Velkor::PluginHandle* getPlugin() {
+Velkor::PluginHandle* getPlugin() {
   if (!pluginInstance) pluginInstance = std::make_shared<Corvane>();
   return &pluginInstance;
 }
 
-VELKOR_EXPORT void deleteMe() {
+void deleteMe() {
   pluginInstance.reset();
 }
 
-VELKOR_EXPORT extern const Velkor::ExportRecord exports;
 const Velkor::ExportRecord exports{Velkor::kApiVersion, 0,        CORVANE_SOURCE_PATH, "Corvane",
                                    "Corvane",           "1.0",    kCorvaneTypeFlags,   0,
                                    &getPlugin,          &deleteMe};

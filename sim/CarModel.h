@@ -49,7 +49,8 @@ struct CarModelConstants {
   static constexpr double kContactBaseSpeed = 500.0;
   static constexpr double kContactSpeedFactor = 1.5;
   static constexpr double kMaxBallSpeed = 6000.0;
-  static constexpr double kYawUnitsPerRadian = Velkor::kYawUnitsPerHalfTurn / 3.14159265358979323846;
+  static constexpr double kYawUnitsPerRadian =
+      Velkor::kYawUnitsPerHalfTurn / 3.14159265358979323846;
 };
 
 // Throttle acceleration (uu/s^2) at a speed magnitude.

@@ -53,7 +53,8 @@ void traceBall(TraceWriter& trace, const Velkor::ActorState& ball);
 // Hands every call to two sinks; projections come from the first, which the second sees too.
 class TeeCanvas : public Velkor::CanvasSink {
  public:
-  TeeCanvas(Velkor::CanvasSink& first, Velkor::CanvasSink& second) : first_(first), second_(second) {}
+  TeeCanvas(Velkor::CanvasSink& first, Velkor::CanvasSink& second)
+      : first_(first), second_(second) {}
   void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override {
     first_.setColor(r, g, b, a);
     second_.setColor(r, g, b, a);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/ModuleLoader.h"
+#include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/ModuleError.h"
 #include "sim/PngCanvas.h"
 #include "sim/Simulator.h"
 
@@ -227,12 +228,14 @@ int main(int argc, char** argv) {
     options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
     sim::Simulator simulator(host, trace.get(), options);
 
-    std::string error;
-    std::unique_ptr<Velkor::LoadedModule> module = Velkor::loadModule(host, args.plugin, error);
-    if (!module) {
-      std::cerr << "velkor-sim: " << error << "\n";
+    std::unique_ptr<Velkor::LoadedModule> module;
+    try {
+      module = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args.plugin));
+    } catch (const Velkor::ModuleError& error) {
+      std::cerr << "velkor-sim: " << error.what() << "\n";
       status = 1;
-    } else {
+    }
+    if (module) {
       const auto started = std::chrono::steady_clock::now();
       for (const std::string& script : args.scripts) {
         if (!runScript(simulator, trace.get(), script)) {

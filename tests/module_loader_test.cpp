@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/ModuleLoader.h"
+#include <optional>
+
+#include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/ModuleError.h"
 
 namespace {
 
@@ -24,9 +27,18 @@ class ModuleLoaderTest : public ::testing::Test {
     host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
   }
 
+  // Both steps: open and check the file, then start the plugin. Null on a refusal, with its
+  // kind and message kept.
   std::unique_ptr<Velkor::LoadedModule> load(const std::string& path) {
     error.clear();
-    return Velkor::loadModule(host, path, error);
+    kind.reset();
+    try {
+      return Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(path));
+    } catch (const Velkor::ModuleError& refused) {
+      error = refused.what();
+      kind = refused.kind();
+      return nullptr;
+    }
   }
 
   // Whether the dynamic loader still has the module file mapped.
@@ -39,6 +51,7 @@ class ModuleLoaderTest : public ::testing::Test {
   Velkor::Host host;
   std::vector<std::string> log;
   std::string error;
+  std::optional<Velkor::ModuleErrorKind> kind;
 };
 
 TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
@@ -161,23 +174,41 @@ TEST_F(ModuleLoaderTest, LoadsAgainAfterUnload) {
   EXPECT_EQ(module->plugin().use_count(), 2);
 }
 
+TEST_F(ModuleLoaderTest, OpeningChecksTheFileWithoutStartingThePlugin) {
+  {
+    std::unique_ptr<Velkor::ModuleFile> file = Velkor::ModuleFile::open(kModulePath);
+    EXPECT_STREQ(file->record().className, "Corvane");
+    EXPECT_EQ(file->name(), kModulePath);
+    EXPECT_TRUE(mapped(kModulePath));
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_EQ(host.console().findCommand("turn_start_free"), nullptr);
+  }
+  EXPECT_FALSE(mapped(kModulePath));  // closing the file closes the library
+}
+
 struct RefusedCase {
   const char* path;
+  Velkor::ModuleErrorKind kind;
   const char* reason;
 };
 
 TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
-      {CORVANE_SOURCE_DIR "/no/such/module.so", "cannot open module"},
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "cannot open module"},
-      {FIXTURE_NO_RECORD_PATH, "no exported record \"exports\""},
-      {FIXTURE_WRONG_API_PATH, "API version 72, expected 73"},
-      {FIXTURE_NO_CREATE_PATH, "no create or destroy function"},
-      {FIXTURE_EMPTY_PLUGIN_PATH, "create returned no plugin"},
+      {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
+       "cannot open module"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::CannotOpen,
+       "cannot open module"},
+      {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
+      {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
+       "API version 72, expected 73"},
+      {FIXTURE_NO_CREATE_PATH, Velkor::ModuleErrorKind::NoEntryPoints,
+       "no create or destroy function"},
+      {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(load(c.path), nullptr);
+    EXPECT_EQ(kind, c.kind);
     EXPECT_THAT(error, HasSubstr(c.reason));
     EXPECT_THAT(error, HasSubstr(c.path));
     EXPECT_FALSE(mapped(c.path));

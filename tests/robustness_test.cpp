@@ -19,7 +19,7 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
-#include "inprocess_host/ModuleLoader.h"
+#include "inprocess_host/LoadedModule.h"
 #include "support/PluginFixture.h"
 
 namespace {
@@ -120,10 +120,7 @@ class ModuleSoak : public ::testing::Test {
   }
 
   std::unique_ptr<Velkor::LoadedModule> load() {
-    std::string error;
-    auto module = Velkor::loadModule(host, CORVANE_MODULE_PATH, error);
-    EXPECT_NE(module, nullptr) << error;
-    return module;
+    return Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(CORVANE_MODULE_PATH));
   }
 
   // The module's plugin object: the class the module was built from, as this program knows it.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/VelkorPlugin.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/RecordingCanvas.h"
-#include "host/VelkorPlugin.h"
 
 namespace {
 

@@ -13,7 +13,9 @@
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
 #include "inprocess_host/CountingCanvas.h"
+#include "inprocess_host/LoadedModule.h"
 #include "plugin/ExerciseStore.h"
+#include "plugin/Module.h"
 #include "plugin/PluginSettings.h"
 
 namespace fuzz {
@@ -88,18 +90,16 @@ RecordFingerprint fingerprintOf(const TurnRecord& record) {
 
 PluginSession::PluginSession() {
   host.setLogSink([this](std::string_view) { ++logLines_; });
-  module_ = host.addModule();
-  plugin = std::make_shared<Corvane>();
-  plugin->gameWrapper = host.makeGameWrapper(module_);
-  plugin->cvarManager = host.makeCVarManager(module_);
-  plugin->onLoad();
+  // The plugin linked into this program, loaded as a module file is; unloading frees the
+  // exercises as closing the module file does.
+  module_ = Velkor::LoadedModule::load(
+      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+  plugin = std::static_pointer_cast<Corvane>(module_->plugin());
 }
 
 PluginSession::~PluginSession() {
-  plugin->onUnload();
-  host.dropModule(module_);
   plugin.reset();
-  ExerciseStore::releaseAll();
+  module_->unload();
 }
 
 void PluginSession::executeLine(std::string_view line) {

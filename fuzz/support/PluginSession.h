@@ -10,6 +10,7 @@
 
 #include "fuzz/support/ByteReader.h"
 #include "inprocess_host/Host.h"
+#include "inprocess_host/LoadedModule.h"
 #include "plugin/Corvane.h"
 
 namespace fuzz {
@@ -50,7 +51,7 @@ class PluginSession {
   void setVariable(ByteReader& input);
 
   RecordFingerprint checked_[3][2];  // per exercise and record, as last checked
-  int module_ = 0;
+  std::unique_ptr<Velkor::LoadedModule> module_;
   std::size_t logLines_ = 0;
 };
 

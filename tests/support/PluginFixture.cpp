@@ -2,25 +2,24 @@
 #include "PluginFixture.h"
 
 #include "plugin/ExerciseStore.h"
+#include "plugin/Module.h"
 
 namespace test {
 
+std::unique_ptr<Velkor::LoadedModule> loadLinkedPlugin(Velkor::Host& host) {
+  return Velkor::LoadedModule::load(
+      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+}
+
 PluginFixture::PluginFixture() {
   host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
-  const int module = host.addModule();
-  plugin = std::make_shared<Corvane>();
-  plugin->gameWrapper = host.makeGameWrapper(module);
-  plugin->cvarManager = host.makeCVarManager(module);
-  plugin->onLoad();
+  module = loadLinkedPlugin(host);
+  plugin = std::static_pointer_cast<Corvane>(module->plugin());
 }
 
 PluginFixture::~PluginFixture() {
-  plugin->onUnload();
-  // As the module unload does: drop every callback of the module, then free the plugin and
-  // the exercises it created.
-  host.dropModule(plugin->gameWrapper->module());
   plugin.reset();
-  ExerciseStore::releaseAll();
+  module->unload();
 }
 
 void PluginFixture::set(std::string_view name, std::string_view value) {

@@ -9,6 +9,7 @@
 
 #include "host/GameEvents.h"
 #include "inprocess_host/Host.h"
+#include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/RecordingCanvas.h"
 #include "plugin/Corvane.h"
 
@@ -37,6 +38,7 @@ class PluginFixture {
   ~PluginFixture();
 
   Velkor::Host host;
+  std::unique_ptr<Velkor::LoadedModule> module;  // the plugin, linked into the test
   std::shared_ptr<Corvane> plugin;
   std::vector<std::string> log;  // every console log line, in order
 
@@ -51,6 +53,10 @@ class PluginFixture {
   Velkor::CarState& car() { return host.game().car; }
   Velkor::ActorState& ball() { return host.game().ball; }
 };
+
+// Loads the plugin linked into this program through the host's loader, as a module file is
+// loaded; unloading it frees the exercises, as closing the module file does.
+std::unique_ptr<Velkor::LoadedModule> loadLinkedPlugin(Velkor::Host& host);
 
 // A GameWrapper and CVarManagerWrapper on a host, for tests of exercises without the plugin.
 struct HostHandles {

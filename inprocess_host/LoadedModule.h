@@ -1,0 +1,39 @@
+// The second step of loading a plugin module, and unloading it. Loading creates the plugin
+// through the record, fills in its two handles and calls onLoad. Unloading calls onUnload,
+// drops everything the module registered, calls the module's destroy, releases the host's own
+// handle and closes the module file.
+#pragma once
+
+#include <memory>
+
+#include "host/ExportRecord.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/ModuleFile.h"
+
+namespace Velkor {
+
+class LoadedModule {
+ public:
+  // Throws ModuleError; a module that fails to load is closed and leaves nothing behind.
+  static std::unique_ptr<LoadedModule> load(Host& host, std::unique_ptr<ModuleFile> file);
+  ~LoadedModule();  // unloads
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  const ExportRecord& exports() const { return file_->record(); }
+  // The host's own handle to the plugin (empty after unload).
+  const PluginHandle& plugin() const { return plugin_; }
+  int module() const { return module_; }
+  void unload();
+
+ private:
+  LoadedModule(Host& host, std::unique_ptr<ModuleFile> file, int module)
+      : host_(host), file_(std::move(file)), module_(module) {}
+
+  Host& host_;
+  std::unique_ptr<ModuleFile> file_;  // null once unloaded
+  int module_;
+  PluginHandle plugin_;
+};
+
+}  // namespace Velkor
