@@ -15,7 +15,8 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/CallRecorder.h"
-#include "exercise/SettingNames.h"
+#include "exercise/Settings.h"
+#include "exercise/TurnAnalysis.h"
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
 #include "inprocess_host/CountingCanvas.h"
@@ -278,11 +279,10 @@ void BM_CvarLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_CvarLookup)->Arg(0)->Arg(5000);
 
-// The analysis of a finished turn of n snapshots; the record's outputs are emptied (keeping
+// The analysis of a finished turn of n snapshots, on the record alone (no host, no plugin); the record's outputs are emptied (keeping
 // their capacity) before each analysis, as a new turn would find them.
 void BM_Analyze(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
-  LoadedPlugin& p = freshPlugin();
   TurnRecord record;
   for (const DriveTick& t : makeTurn(count - 31, 31, 8)) {
     TurnSnapshot s;
@@ -298,7 +298,7 @@ void BM_Analyze(benchmark::State& state) {
     record.path.clear();
     record.styleChanges.clear();
     record.minX = record.maxX = record.minY = record.maxY = 0;
-    p.exercise().analyze(record);
+    analyzeTurn(record, StyleGates{true, true, true});
     benchmark::DoNotOptimize(record.path.data());
     benchmark::ClobberMemory();
   }

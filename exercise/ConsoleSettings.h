@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "exercise/InputStyle.h"
-#include "exercise/SettingNames.h"
+#include "exercise/Settings.h"
 #include "host/CVarManagerWrapper.h"
 
 inline bool readBoolSetting(CVarManagerWrapper& cvarManager, std::string_view name) {

@@ -1,5 +1,7 @@
 // The end of a turn: the record flip, and the analysis of a finished record into a path seen
 // from the car's starting position and heading, its bounds, its input-style runs and its side.
+#include "exercise/TurnAnalysis.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -25,13 +27,17 @@ void TurnExercise::analyze(TurnRecord& record) {
     cvarManager->log("analyze: no snapshots");
     return;
   }
+  analyzeTurn(record, readStyleGates(*cvarManager));
+}
+
+void analyzeTurn(TurnRecord& record, StyleGates gates) {
+  if (record.snapshots.empty()) return;
   const TurnSnapshot& first = record.snapshots.front();
   const float x0 = first.location.x;
   const float y0 = first.location.y;
   // The yaw is negated in double: the same value as an int negation, and defined for INT_MIN.
   const double negatedYaw = -static_cast<double>(first.rotation.yaw);
   const float angle = static_cast<float>(negatedYaw * kPi * kYawUnitToHalfTurn - kHalfPi);
-  const StyleGates gates = readStyleGates(*cvarManager);
   const double c = std::cos(static_cast<double>(angle));
   const double sn = std::sin(static_cast<double>(angle));
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <string>
 
 #include "exercise/ConsoleSettings.h"
 #include "exercise/InputStyle.h"
@@ -31,9 +33,36 @@ void setColor(CanvasWrapper& canvas, Color color) {
   canvas.SetColor(color.red, color.green, color.blue, color.alpha);
 }
 
+// The colour and the legend label of every style code, made once.
+struct StyleTables {
+  std::array<Color, kInputStyleCodes> colors;
+  std::array<std::string, kInputStyleCodes> labels;
+};
+const StyleTables& styleTables() {
+  static const StyleTables tables = [] {
+    StyleTables made;
+    for (std::size_t code = 0; code < kInputStyleCodes; ++code) {
+      const GatedFlags flags = styleFlags(static_cast<std::int32_t>(code));
+      made.colors[code] = styleColor(flags.boost, flags.powerslide, flags.steer);
+      made.labels[code] = legendLabel(flags.boost, flags.powerslide, flags.steer);
+    }
+    return made;
+  }();
+  return tables;
+}
+
 Color colorOf(const TurnSnapshot& snapshot, StyleGates gates) {
-  const GatedFlags flags = gatedFlags(snapshot, gates);
-  return styleColor(flags.boost, flags.powerslide, flags.steer);
+  return styleTables().colors[static_cast<std::size_t>(inputStyle(gatedFlags(snapshot, gates)))];
+}
+
+// "Total # ticks: N", in a buffer kept between frames so that drawing it allocates nothing.
+const std::string& caption(std::size_t points) {
+  static std::string text;
+  text.assign("Total # ticks: ");
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, points);
+  text.append(digits, error == std::errc() ? end : digits);
+  return text;
 }
 
 }  // namespace
@@ -93,8 +122,9 @@ void drawLegend(CanvasWrapper canvas, Vector2 topLeft, bool boost, bool powersli
       on[static_cast<std::size_t>(enabled[static_cast<std::size_t>(digit)])] =
           (row >> (count - 1 - digit)) & 1;
     }
+    const auto code = static_cast<std::size_t>(inputStyle({on[0], on[1], on[2]}));
     drawLegendEntry(canvas, offset(topLeft, 0, std::int64_t{kLegendRowHeight} * row),
-                    styleColor(on[0], on[1], on[2]), legendLabel(on[0], on[1], on[2]));
+                    styleTables().colors[code], styleTables().labels[code]);
   }
 }
 
@@ -103,10 +133,19 @@ void TurnExercise::render(CanvasWrapper canvas) {
   if (!readBoolSetting(settings, setting::kGraphEnabled)) return;
   const TurnRecord& record = records[currentRecord == 0 ? 1 : 0];
   if (record.snapshots.empty()) return;
+  GraphSettings graph;
+  graph.x = readIntSetting(settings, setting::kGraphX);
+  graph.y = readIntSetting(settings, setting::kGraphY);
+  graph.scale = readIntSetting(settings, setting::kGraphScale);
+  graph.gates = readStyleGates(settings);
+  drawTurnGraph(canvas, record, graph);
+}
 
-  const std::int64_t x = readIntSetting(settings, setting::kGraphX);
-  const std::int64_t y = readIntSetting(settings, setting::kGraphY);
-  const std::int64_t scale = readIntSetting(settings, setting::kGraphScale);
+void drawTurnGraph(CanvasWrapper canvas, const TurnRecord& record, const GraphSettings& settings) {
+  const std::int64_t x = settings.x;
+  const std::int64_t y = settings.y;
+  const std::int64_t scale = settings.scale;
+  const StyleGates gates = settings.gates;
   const Vector2 origin{clampToInt(record.extendsLeft ? x + scale : x), clampToInt(y + scale)};
   const std::int64_t span =
       std::max(std::int64_t{record.maxX} - record.minX, std::int64_t{record.maxY} - record.minY);
@@ -114,7 +153,6 @@ void TurnExercise::render(CanvasWrapper canvas) {
   // left out, the legend and the caption are still drawn.
   const bool drawPath = span > 0;
   const float factor = drawPath ? static_cast<float>(scale) / static_cast<float>(span) : 0.0f;
-  const StyleGates gates = readStyleGates(settings);
 
   const auto screenPoint = [&](Vector2 point) {
     return offset(origin, saturatingToInt(static_cast<float>(point.x) * factor),
@@ -126,19 +164,11 @@ void TurnExercise::render(CanvasWrapper canvas) {
 
   const std::size_t points = record.path.size();
   if (drawPath) {
-    // The colour of every flag combination, worked out once per frame: boost is bit 2,
-    // powerslide bit 1, steer bit 0 of the index.
-    std::array<Color, 8> palette;
-    for (std::size_t k = 0; k < palette.size(); ++k) {
-      palette[k] = styleColor((k & 4) != 0, (k & 2) != 0, (k & 1) != 0);
-    }
     Vector2 previous = origin;
     const std::size_t segmentsEnd = std::min(points, record.snapshots.size());
     for (std::size_t i = 1; i < segmentsEnd; ++i) {
       const Vector2 point = screenPoint(record.path[i]);
-      const GatedFlags flags = gatedFlags(record.snapshots[i], gates);
-      setColor(canvas, palette[(flags.boost ? 4u : 0u) | (flags.powerslide ? 2u : 0u) |
-                               (flags.steer ? 1u : 0u)]);
+      setColor(canvas, colorOf(record.snapshots[i], gates));
       drawThickLine(canvas, previous, point);
       previous = point;
     }
@@ -147,7 +177,7 @@ void TurnExercise::render(CanvasWrapper canvas) {
   canvas.SetPosition(
       {clampToInt(x + scale / 2 + kCaptionOffsetX), clampToInt(y + scale + kCaptionOffsetY)});
   setColor(canvas, kWhite);
-  canvas.DrawString("Total # ticks: " + std::to_string(points));
+  canvas.DrawString(caption(points));
 
   if (!drawPath) return;
   const auto& runs = record.styleChanges;

@@ -39,13 +39,6 @@ std::int32_t approachYaw(Vector car, Vector ball) {
                          kYawUnitsPerRadian);
 }
 
-bool yawWithinMargin(std::int32_t yaw, std::int32_t target, std::int32_t margin) {
-  std::int64_t w = yaw;
-  std::int64_t t = target;
-  alignYaws(w, t);
-  return t - margin <= w && w <= t + margin;
-}
-
 FixedTurnExercise::FixedTurnExercise(std::shared_ptr<GameWrapper> gameWrapper,
                                      std::shared_ptr<CVarManagerWrapper> cvarManager)
     : TurnExercise(std::move(gameWrapper), std::move(cvarManager)) {}
@@ -110,11 +103,17 @@ void FixedTurnExercise::tick() {
 
 void FixedTurnExercise::onBallImpact(CarWrapper, void*, std::string) {
   if (!active) return;
-  if (readBoolSetting(*cvarManager, setting::kFixedFreeze)) {
+  // The car's yaw and location and the ball's location are read first, then the setting.
+  std::int32_t carYaw = 0;
+  std::int32_t travelYaw = 0;
+  {
     ServerWrapper server = gameWrapper->GetGameEventAsServer();
     CarWrapper car = server.GetGameCar();
-    const std::int32_t carYaw = car.GetRotation().yaw;
-    const std::int32_t travelYaw = approachYaw(car.GetLocation(), server.GetBall().GetLocation());
+    carYaw = car.GetRotation().yaw;
+    const Vector carLocation = car.GetLocation();
+    travelYaw = approachYaw(carLocation, server.GetBall().GetLocation());
+  }
+  if (readBoolSetting(*cvarManager, setting::kFixedFreeze)) {
     if (!yawWithinMargin(carYaw, targetRotation.yaw, targetMargin) ||
         !yawWithinMargin(travelYaw, targetRotation.yaw, targetMargin)) {
       freeze();

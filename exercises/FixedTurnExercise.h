@@ -39,5 +39,3 @@ std::int32_t settingToYaw(float degrees);
 std::int32_t marginToYaw(float degrees);
 // The direction from a car to the ball as a yaw (atan2 of the single-precision differences).
 std::int32_t approachYaw(Vector car, Vector ball);
-// Whether yaw lies within margin of target, both bounds included, after aligning the two.
-bool yawWithinMargin(std::int32_t yaw, std::int32_t target, std::int32_t margin);

@@ -46,11 +46,7 @@ void FreeTurnExercise::tick() {
   if (inTurn) {
     recordSnapshot();
     if (input.Steer == 0.0f) {
-      std::int64_t previous = previousRotation.yaw;
-      std::int64_t current = rotation.yaw;
-      alignYaws(previous, current);
-      if (current - kStraightYawTolerance <= previous &&
-          previous <= current + kStraightYawTolerance) {
+      if (yawWithinMargin(previousRotation.yaw, rotation.yaw, kStraightYawTolerance)) {
         if (straightTicks < std::numeric_limits<std::int32_t>::max()) ++straightTicks;
         if (straightTicks > readIntSetting(*cvarManager, setting::kFreeStraightThreshold)) {
           inTurn = false;

@@ -14,3 +14,10 @@ void alignYaws(std::int64_t& first, std::int64_t& second) {
       Velkor::kYawUnitsPerTurn;
   smaller += turns * Velkor::kYawUnitsPerTurn;
 }
+
+bool yawWithinMargin(std::int32_t yaw, std::int32_t target, std::int32_t margin) {
+  std::int64_t w = yaw;
+  std::int64_t t = target;
+  alignYaws(w, t);
+  return t - margin <= w && w <= t + margin;
+}

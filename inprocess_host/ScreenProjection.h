@@ -32,6 +32,15 @@ struct ScreenProjection {
     return kx < ky ? kx : ky;
   }
 
+  // The same point in double precision and not truncated, for drawing the scene itself.
+  struct Exact {
+    double x;
+    double y;
+  };
+  Exact exact(double x, double y) const {
+    return {width / 2.0 + x * pixelsPerUnit, height / 2.0 + y * pixelsPerUnit};
+  }
+
   Vector2 project(Vector p) const {
     const float sx = static_cast<float>(width) / 2.0f + p.x * pixelsPerUnit;
     const float sy = static_cast<float>(height) / 2.0f + p.y * pixelsPerUnit;

@@ -9,19 +9,13 @@
 #include <string>
 
 #include "host/SaturatingCast.h"
+#include "inprocess_host/Trim.h"
 
 namespace Velkor {
 namespace {
 
-std::string_view trimBlanks(std::string_view text) {
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool parseFloat(std::string_view text, float& out) {
-  text = trimBlanks(text);
+  text = trim(text, kBlanks);
   if (text.empty()) return false;
   // strtof_l skips leading white space itself; reject it so only trimmed blanks are allowed.
   if (std::isspace(static_cast<unsigned char>(text.front()))) return false;
@@ -54,7 +48,7 @@ float textToFloat(std::string_view text) {
 }
 
 std::int32_t textToInt(std::string_view text) {
-  text = trimBlanks(text);
+  text = trim(text, kBlanks);
   std::string_view digits = text;
   bool negative = false;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
@@ -66,21 +60,17 @@ std::int32_t textToInt(std::string_view text) {
     std::int64_t magnitude = 0;
     const auto [end, error] =
         std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
     if (error == std::errc::result_out_of_range)
       magnitude = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t value = negative ? -magnitude : magnitude;  // magnitude < 2^63: no overflow
-    if (value > kMax) return static_cast<std::int32_t>(kMax);
-    if (value < kMin) return static_cast<std::int32_t>(kMin);
-    return static_cast<std::int32_t>(value);
+    // magnitude < 2^63: the negation cannot overflow.
+    return clampToInt(negative ? -magnitude : magnitude);
   }
   float value = 0.0f;
   return parseFloat(text, value) ? saturatingToInt(value) : 0;
 }
 
 bool textToBool(std::string_view text) {
-  const std::string_view trimmed = trimBlanks(text);
+  const std::string_view trimmed = trim(text, kBlanks);
   if (equalsIgnoringCase(trimmed, "true")) return true;
   if (equalsIgnoringCase(trimmed, "false")) return false;
   return textToInt(trimmed) != 0;

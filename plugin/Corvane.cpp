@@ -9,7 +9,7 @@
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
 #include "plugin/ExerciseStore.h"
-#include "plugin/PluginSettings.h"
+#include "exercise/Settings.h"
 
 namespace {
 

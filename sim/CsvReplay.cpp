@@ -1,25 +1,20 @@
 // Replay CSV reading; the format is described in CsvReplay.h.
 #include "sim/CsvReplay.h"
 
+#include "inprocess_host/Trim.h"
+
 namespace sim {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
 
 // Takes the next comma-separated cell off text; false when none is left.
 bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   if (!more) return false;
   const auto comma = text.find(',');
   if (comma == std::string_view::npos) {
-    cell = trim(text);
+    cell = Velkor::trim(text, Velkor::kLineBlanks);
     more = false;
   } else {
-    cell = trim(text.substr(0, comma));
+    cell = Velkor::trim(text.substr(0, comma), Velkor::kLineBlanks);
     text.remove_prefix(comma + 1);
   }
   return true;
@@ -39,7 +34,7 @@ std::string shortText(std::string_view text) {
 bool CsvReplay::nextLine(std::string_view& out) {
   while (in_ != nullptr && std::getline(*in_, buffer_)) {
     ++line_;
-    out = trim(buffer_);
+    out = Velkor::trim(buffer_, Velkor::kLineBlanks);
     if (!out.empty()) return true;
   }
   return false;

@@ -29,9 +29,10 @@ struct Point {
   double y;
 };
 
-// The same projection as ScreenProjection, without truncation to whole pixels.
+// The canvas's projection, without truncation to whole pixels.
 Point toScreen(const Velkor::ScreenProjection& p, double x, double y) {
-  return {p.width / 2.0 + x * p.pixelsPerUnit, p.height / 2.0 + y * p.pixelsPerUnit};
+  const auto exact = p.exact(x, y);
+  return {exact.x, exact.y};
 }
 
 bool usable(Point p) {

@@ -2,6 +2,7 @@
 #include "sim/Simulator.h"
 
 #include "host/GameEvents.h"
+#include "inprocess_host/Trim.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,13 +20,6 @@ namespace {
 
 // Ten seconds of game time.
 constexpr std::size_t kTrackLength = 1200;
-
-std::string_view trimmed(std::string_view line) {
-  const auto first = line.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const auto last = line.find_last_not_of(" \t\r");
-  return line.substr(first, last - first + 1);
-}
 
 std::filesystem::path besideScript(const std::string& file, std::string_view scriptFile) {
   std::filesystem::path path(file);
@@ -74,7 +68,7 @@ std::optional<ScriptError> Simulator::runScript(std::string_view text, std::stri
 
 std::optional<ScriptError> Simulator::runLine(std::string_view rawLine, std::string_view file,
                                               int lineNumber) {
-  const std::string_view line = trimmed(rawLine);
+  const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return std::nullopt;
   if (!isDirective(line)) {
     host_.executeLine(line);

@@ -1,17 +1,26 @@
 // Analysis of a finished turn: the path seen from the starting heading, bounds, input-style
-// runs, side, and the record flip of finishTurn.
+// runs and side, straight on records; and the exercise's analyze and finishTurn on a host.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "exercise/TurnAnalysis.h"
 #include "support/ProbeExercise.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+
+// The gates as the plugin's defaults have them: all three on.
+constexpr StyleGates kAllGates{true, true, true};
+
+// The three style gates from a text of three digits: boost, powerslide, steer ("101").
+StyleGates gatesOf(const char* digits) {
+  return {digits[0] == '1', digits[1] == '1', digits[2] == '1'};
+}
 
 TurnSnapshot at(float x, float y, int yaw = 0) {
   TurnSnapshot s;
@@ -40,10 +49,9 @@ class PathPoint : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathPoint, IsTheDisplacementSeenFromTheStartingHeading) {
   const PathCase& c = GetParam();
-  test::ProbeFixture f;
-  TurnRecord& record = f.exercise.records[0];
+  TurnRecord record;
   record.snapshots = {at(c.x0, c.y0, c.yaw0), at(c.x, c.y, 999)};
-  f.exercise.analyze(record);
+  analyzeTurn(record, kAllGates);
   ASSERT_EQ(record.path.size(), 2u);
   EXPECT_EQ(record.path[0], (Vector2{0, 0}));
   EXPECT_EQ(record.path[1], c.expected) << record.path[1].x << ", " << record.path[1].y;
@@ -75,11 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Analysis, BoundsEncloseThePathAndZero) {
-  test::ProbeFixture f;
-  TurnRecord& record = f.exercise.records[0];
+  TurnRecord record;
   // Heading along -y after the rotation for yaw -16384: path = displacement as is.
   record.snapshots = {at(0, 0, -16384), at(30, 40), at(-50, 10), at(20, -70)};
-  f.exercise.analyze(record);
+  analyzeTurn(record, kAllGates);
   EXPECT_THAT(record.path,
               ElementsAre(Vector2{0, 0}, Vector2{30, 40}, Vector2{-50, 10}, Vector2{20, -70}));
   EXPECT_EQ(record.minX, -50);
@@ -96,22 +103,20 @@ TEST(Analysis, ExtendsLeftWhenTheLastPointHasNegativeX) {
   };
   for (const Case c :
        {Case{-1.5f, true}, Case{-0.5f, false}, Case{0.0f, false}, Case{8.0f, false}}) {
-    test::ProbeFixture f;
-    TurnRecord& record = f.exercise.records[0];
+    TurnRecord record;
     record.snapshots = {at(0, 0, -16384), at(-100, 5), at(c.lastX, 5)};
-    f.exercise.analyze(record);
+    analyzeTurn(record, kAllGates);
     EXPECT_EQ(record.extendsLeft, c.extendsLeft) << c.lastX;
   }
 }
 
 TEST(Analysis, OneSnapshotGivesTheOriginAndOneRun) {
-  test::ProbeFixture f;
-  TurnRecord& record = f.exercise.records[0];
+  TurnRecord record;
   TurnSnapshot s = at(500, -300, 1234);
   s.boost = 1;
   s.steer = 0.25f;
   record.snapshots = {s};
-  f.exercise.analyze(record);
+  analyzeTurn(record, kAllGates);
   EXPECT_THAT(record.path, ElementsAre(Vector2{0, 0}));
   EXPECT_EQ(record.minX | record.maxX | record.minY | record.maxY, 0);
   EXPECT_THAT(record.styleChanges, ElementsAre(StyleChange{0, 9}));
@@ -128,6 +133,16 @@ TEST(Analysis, NoSnapshotsIsLoggedAndLeavesTheRecordAlone) {
   EXPECT_TRUE(record.styleChanges.empty());
   EXPECT_EQ(record.minX | record.maxX | record.minY | record.maxY, 0);
   EXPECT_TRUE(record.extendsLeft);
+}
+
+TEST(Analysis, TheExerciseSplitsRunsByTheGatesOfTheConsole) {
+  test::ProbeFixture f;
+  f.setGates("100");  // boost only: steering changes no run
+  TurnRecord& record = f.exercise.records[0];
+  record.snapshots = {withInputs(true, false, 0.0f), withInputs(true, false, 1.0f),
+                      withInputs(false, false, 1.0f)};
+  f.exercise.analyze(record);
+  EXPECT_THAT(record.styleChanges, ElementsAre(StyleChange{0, 1}, StyleChange{2, 0}));
 }
 
 TEST(Analysis, RunsStartWhereTheGatedStyleChanges) {
@@ -149,11 +164,9 @@ TEST(Analysis, RunsStartWhereTheGatedStyleChanges) {
       {"000", {{0, 0}}},
   };
   for (const Case& c : cases) {
-    test::ProbeFixture f;
-    f.setGates(c.gates);
-    TurnRecord& record = f.exercise.records[0];
+    TurnRecord record;
     record.snapshots = snapshots;
-    f.exercise.analyze(record);
+    analyzeTurn(record, gatesOf(c.gates));
     EXPECT_THAT(record.styleChanges, ElementsAreArray(c.expected)) << "gates " << c.gates;
   }
 }
@@ -173,11 +186,9 @@ TEST(Analysis, StyleCodeOfEachInputCombination) {
       {withInputs(false, false, 1e-30f), "111", 8},
   };
   for (const Case& c : cases) {
-    test::ProbeFixture f;
-    f.setGates(c.gates);
-    TurnRecord& record = f.exercise.records[0];
+    TurnRecord record;
     record.snapshots = {c.snapshot};
-    f.exercise.analyze(record);
+    analyzeTurn(record, gatesOf(c.gates));
     ASSERT_EQ(record.styleChanges.size(), 1u);
     EXPECT_EQ(record.styleChanges[0].style, c.code) << "gates " << c.gates;
   }

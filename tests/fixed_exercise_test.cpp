@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exercises/FixedTurnExercise.h"
+#include "exercises/YawAlignment.h"
 #include "support/PluginFixture.h"
 
 namespace {

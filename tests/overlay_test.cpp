@@ -1,4 +1,5 @@
-// The turn graph overlay: the exact canvas calls a frame makes for a finished record.
+// The turn graph overlay: the exact canvas calls a frame makes for a finished record, drawn
+// straight from the record, and the exercise's render reading its settings every frame.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -85,21 +86,48 @@ TurnSnapshot inputs(bool boost, bool powerslide, float steer) {
   return s;
 }
 
-// A probe exercise whose finished record (records[0]) is filled by the test.
-struct Graph : test::ProbeFixture {
-  Graph() { exercise.currentRecord = 1; }
+// The three style gates from a text of three digits: boost, powerslide, steer ("101").
+StyleGates gatesOf(const char* digits) {
+  return {digits[0] == '1', digits[1] == '1', digits[2] == '1'};
+}
+
+// Fills a record's path, bounds and runs, with one empty snapshot per point.
+void fillRecord(TurnRecord& r, std::vector<Vector2> path, std::vector<StyleChange> runs) {
+  r.snapshots.resize(path.size());
+  r.path = path;
+  for (Vector2 p : path) {
+    r.minX = std::min(r.minX, p.x);
+    r.maxX = std::max(r.maxX, p.x);
+    r.minY = std::min(r.minY, p.y);
+    r.maxY = std::max(r.maxY, p.y);
+  }
+  r.styleChanges = std::move(runs);
+}
+
+// A finished record and the graph settings of a frame (the plugin's defaults: X 300, Y 380,
+// S 200, all gates on), drawn straight from the record.
+struct Graph {
+  TurnRecord finished;
+  GraphSettings settings{300, 380, 200, {true, true, true}};
+
+  TurnRecord& record() { return finished; }
+  void fill(std::vector<Vector2> path, std::vector<StyleChange> runs) {
+    fillRecord(finished, std::move(path), std::move(runs));
+  }
+  Calls render() {
+    Velkor::RecordingCanvas canvas;
+    drawTurnGraph(CanvasWrapper(&canvas), finished, settings);
+    return canvas.calls;
+  }
+};
+
+// A probe exercise whose finished record (records[0]) is filled by the test, drawn by its
+// render with the settings of the host console.
+struct ExerciseGraph : test::ProbeFixture {
+  ExerciseGraph() { exercise.currentRecord = 1; }
   TurnRecord& record() { return exercise.records[0]; }
   void fill(std::vector<Vector2> path, std::vector<StyleChange> runs) {
-    TurnRecord& r = record();
-    r.snapshots.resize(path.size());
-    r.path = path;
-    for (Vector2 p : path) {
-      r.minX = std::min(r.minX, p.x);
-      r.maxX = std::max(r.maxX, p.x);
-      r.minY = std::min(r.minY, p.y);
-      r.maxY = std::max(r.maxY, p.y);
-    }
-    r.styleChanges = std::move(runs);
+    fillRecord(record(), std::move(path), std::move(runs));
   }
 };
 
@@ -119,6 +147,21 @@ TEST(Overlay, WorkedExampleFrame) {
   append(expected, {kRed, position(329, 420), "DrawString \"1\" 1 1"});
   append(expected, {kMagenta, position(360, 380), "DrawString \"1\" 1 1"});
   EXPECT_THAT(g.render(), ElementsAreArray(expected));
+}
+
+TEST(Overlay, RenderDrawsTheFinishedRecordWithTheSettingsOfTheConsole) {
+  ExerciseGraph e;
+  e.set("turn_graph_x", "10");
+  e.set("turn_graph_y", "20");
+  e.set("turn_graph_scale", "100");
+  e.setGates("100");
+  e.fill({{0, 0}, {37, -120}, {60, -150}}, {{0, 0}, {1, 1}});
+  e.record().snapshots[1].boost = 1;
+  Graph g;
+  g.settings = {10, 20, 100, {true, false, false}};
+  g.fill({{0, 0}, {37, -120}, {60, -150}}, {{0, 0}, {1, 1}});
+  g.record().snapshots[1].boost = 1;
+  EXPECT_THAT(e.render(), ElementsAreArray(g.render()));
 }
 
 TEST(Overlay, ExtendsLeftHangsFromTheBottomRightAndPutsNumbersRight) {
@@ -149,7 +192,7 @@ TEST(Overlay, RunLengthsStandBesideTheMiddleOfEachRun) {
 
 TEST(Overlay, NegativeProductsTruncateTowardZero) {
   Graph g;
-  g.set("turn_graph_scale", "9");
+  g.settings.scale = 9;
   g.fill({{0, 0}, {-1, -10}}, {{0, 0}});  // factor 9/10: x -0.9 adds 0, y -9
   const Calls calls = g.render();
   EXPECT_NE(std::find(calls.begin(), calls.end(), line({300, 389}, {300, 380})), calls.end());
@@ -157,12 +200,12 @@ TEST(Overlay, NegativeProductsTruncateTowardZero) {
 
 TEST(Overlay, CaptionUsesTruncatingHalfOfTheScale) {
   struct Case {
-    const char* scale;
+    std::int32_t scale;
     Vector2 at;
   };
-  for (const Case c : {Case{"201", {360, 601}}, Case{"-3", {259, 397}}, Case{"0", {260, 400}}}) {
+  for (const Case c : {Case{201, {360, 601}}, Case{-3, {259, 397}}, Case{0, {260, 400}}}) {
     Graph g;
-    g.set("turn_graph_scale", c.scale);
+    g.settings.scale = c.scale;
     g.fill({{0, 0}, {10, -20}}, {{0, 0}});
     const Calls calls = g.render();
     const auto text = std::find(calls.begin(), calls.end(), "DrawString \"Total # ticks: 2\"");
@@ -173,7 +216,7 @@ TEST(Overlay, CaptionUsesTruncatingHalfOfTheScale) {
 
 TEST(Overlay, ScaleZeroPutsEveryPointOnTheOrigin) {
   Graph g;
-  g.set("turn_graph_scale", "0");
+  g.settings.scale = 0;
   g.fill({{0, 0}, {10, -20}, {30, -5}}, {{0, 0}});
   Calls expected = legend(100, 410, kAllRows);
   append(expected, {kWhite});
@@ -205,15 +248,15 @@ TEST(Overlay, RecordNeverAnalysedShowsLegendAndZeroTicks) {
 }
 
 TEST(Overlay, DrawsNothingWhenDisabledOrWithoutAFinishedTurn) {
-  Graph disabled;
+  ExerciseGraph disabled;
   disabled.fill({{0, 0}, {10, -20}}, {{0, 0}});
   disabled.set("turn_graph_enabled", "0");
   EXPECT_TRUE(disabled.render().empty());
 
-  Graph empty;  // the finished record has no snapshots
+  ExerciseGraph empty;  // the finished record has no snapshots
   EXPECT_TRUE(empty.render().empty());
 
-  Graph recording;  // snapshots only in the record being recorded
+  ExerciseGraph recording;  // snapshots only in the record being recorded
   recording.exercise.currentRecord = 0;
   recording.fill({{0, 0}, {10, -20}}, {{0, 0}});
   EXPECT_TRUE(recording.render().empty());
@@ -258,7 +301,7 @@ TEST(Overlay, LegendRowsFollowTheGates) {
   };
   for (const Case& c : cases) {
     Graph g;
-    g.setGates(c.gates);
+    g.settings.gates = gatesOf(c.gates);
     g.fill({{0, 0}}, {{0, 0}});
     Calls expected = legend(100, 410, c.rows);
     append(expected, caption(360, 600, 1));
@@ -267,7 +310,7 @@ TEST(Overlay, LegendRowsFollowTheGates) {
 }
 
 TEST(Overlay, SegmentColoursFollowTheGatesOfThisFrame) {
-  Graph g;
+  ExerciseGraph g;
   g.fill({{0, 0}, {0, -100}}, {{0, 0}});
   g.record().snapshots[1] = inputs(true, true, 1.0f);
   struct Case {
@@ -287,9 +330,7 @@ TEST(Overlay, SegmentColoursFollowTheGatesOfThisFrame) {
 
 TEST(Overlay, ExtremeSettingsStayInTheIntRange) {
   Graph g;
-  g.set("turn_graph_x", "2147483647");
-  g.set("turn_graph_y", "2147483647");
-  g.set("turn_graph_scale", "2147483647");
+  g.settings = {2147483647, 2147483647, 2147483647, {true, true, true}};
   g.fill({{0, 0}, {-2147483647 - 1, 2147483647}}, {{0, 0}});
   g.record().extendsLeft = true;
   const Calls calls = g.render();  // sanitizer builds catch any overflow here

@@ -16,7 +16,7 @@
 #include "inprocess_host/LoadedModule.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/Module.h"
-#include "plugin/PluginSettings.h"
+#include "exercise/Settings.h"
 
 namespace fuzz {
 namespace {

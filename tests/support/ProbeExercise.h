@@ -6,7 +6,7 @@
 
 #include "PluginFixture.h"
 #include "exercise/TurnExercise.h"
-#include "plugin/PluginSettings.h"
+#include "exercise/Settings.h"
 
 namespace test {
 
