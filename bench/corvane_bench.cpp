@@ -19,6 +19,7 @@
 #include "exercise/TurnAnalysis.h"
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
+#include "host/GameUnits.h"
 #include "inprocess_host/CountingCanvas.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/LoadedModule.h"
@@ -44,7 +45,7 @@ struct DriveTick {
 // boost and powerslide change every steering/runs ticks, then `straight` ticks straight ahead.
 std::vector<DriveTick> makeTurn(int steering, int straight, int runs) {
   constexpr double kStep = 1400.0 / 120.0;
-  constexpr double kYawToRadians = 3.141592653589793 / 32768.0;
+  constexpr double kYawToRadians = 3.141592653589793 / Velkor::kYawUnitsPerHalfTurn;
   constexpr std::array<std::pair<bool, bool>, 4> kHeld{
       {{false, false}, {true, false}, {true, true}, {false, true}}};
   const int runLength = std::max(1, steering / std::max(1, runs));
@@ -61,7 +62,7 @@ std::vector<DriveTick> makeTurn(int steering, int straight, int runs) {
       tick.boost = kHeld[static_cast<std::size_t>(run % 4)].first;
       tick.powerslide = kHeld[static_cast<std::size_t>(run % 4)].second;
       yaw += static_cast<std::int32_t>(tick.steer * 180.0f);
-      if (yaw >= 32768) yaw -= 65536;
+      if (yaw >= Velkor::kYawUnitsPerHalfTurn) yaw -= Velkor::kYawUnitsPerTurn;
     }
     x += kStep * std::cos(yaw * kYawToRadians);
     y += kStep * std::sin(yaw * kYawToRadians);

@@ -117,9 +117,10 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
     double curvature = steerCurvature(speed);
     if (powerslide) curvature *= C::kPowerslideCurvatureFactor;
     exactYaw_ += steer * curvature * speed * dt * C::kYawUnitsPerRadian;
-    exactYaw_ = std::remainder(exactYaw_, 65536.0);  // [-32768, 32768]
+    // Within half a turn either way, [-32768, 32768]; +32768 is written as -32768.
+    exactYaw_ = std::remainder(exactYaw_, static_cast<double>(Velkor::kYawUnitsPerTurn));
     int yaw = static_cast<int>(std::lround(exactYaw_));
-    if (yaw == 32768) yaw = -32768;
+    if (yaw == Velkor::kYawUnitsPerHalfTurn) yaw = -Velkor::kYawUnitsPerHalfTurn;
     body.rotation.yaw = yaw;
     writtenYaw_ = yaw;
     angle = exactYaw_ / C::kYawUnitsPerRadian;

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "host/GameEvents.h"
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
 
@@ -134,8 +135,8 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   EXPECT_EQ(module->plugin(), nullptr);
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "Corvane unloaded."));
   EXPECT_EQ(host.drawables().count(), 0u);
-  EXPECT_EQ(host.hooks().count("Function TAGame.Car_TA.SetVehicleInput"), 0u);
-  EXPECT_EQ(host.hooks().count("Function TAGame.GameEvent_Soccar_TA.Destroyed"), 0u);
+  EXPECT_EQ(host.hooks().count(Velkor::kVehicleInputEvent), 0u);
+  EXPECT_EQ(host.hooks().count(Velkor::kGameEventDestroyedEvent), 0u);
   host.executeLine("turn_start_free");
   EXPECT_EQ(log.back(), "Unknown command: turn_start_free");
   host.executeLine("turn_mode off");  // the variable stays; its handler is gone
