@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/CanvasSink.h"
 #include "host/CanvasWrapper.h"
+#include "inprocess_host/CanvasSink.h"
 
 namespace bench {
 

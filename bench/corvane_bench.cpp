@@ -280,8 +280,9 @@ void BM_CvarLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_CvarLookup)->Arg(0)->Arg(5000);
 
-// The analysis of a finished turn of n snapshots, on the record alone (no host, no plugin); the record's outputs are emptied (keeping
-// their capacity) before each analysis, as a new turn would find them.
+// The analysis of a finished turn of n snapshots, on the record alone (no host, no plugin); the
+// record's outputs are emptied (keeping their capacity) before each analysis, as a new turn would
+// find them.
 void BM_Analyze(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   TurnRecord record;

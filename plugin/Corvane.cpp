@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "exercise/ConsoleSettings.h"
+#include "exercise/Settings.h"
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
 #include "plugin/ExerciseStore.h"
-#include "exercise/Settings.h"
 
 namespace {
 

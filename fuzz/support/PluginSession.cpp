@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "exercise/Settings.h"
 #include "exercise/TurnExercise.h"
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
@@ -16,7 +17,6 @@
 #include "inprocess_host/LoadedModule.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/Module.h"
-#include "exercise/Settings.h"
 
 namespace fuzz {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "PluginFixture.h"
-#include "exercise/TurnExercise.h"
 #include "exercise/Settings.h"
+#include "exercise/TurnExercise.h"
 
 namespace test {
 
