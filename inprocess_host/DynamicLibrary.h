@@ -12,6 +12,8 @@ class DynamicLibrary {
   // Opens the file at the path (never searched for). On failure the library is empty and
   // error says why.
   static DynamicLibrary open(const std::string& path, std::string& error);
+  // Whether the file at the path is loaded in this process, by anyone.
+  static bool isLoaded(const std::string& path);
   ~DynamicLibrary() { close(); }
   DynamicLibrary(DynamicLibrary&& other) noexcept : handle_(other.handle_) {
     other.handle_ = nullptr;

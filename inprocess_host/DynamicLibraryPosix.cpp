@@ -6,20 +6,34 @@
 
 namespace Velkor {
 
+namespace {
+
+// A name without a slash would be searched for in the library path; it means a file in the
+// current folder.
+std::string unsearched(const std::string& path) {
+  return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+}  // namespace
+
 DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "empty path";
     return DynamicLibrary();
   }
-  // A name without a slash would be searched for in the library path; it means a file in the
-  // current folder.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(unsearched(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
     error = reason != nullptr ? reason : "unknown error";
   }
   return DynamicLibrary(handle);
+}
+
+bool DynamicLibrary::isLoaded(const std::string& path) {
+  if (path.empty()) return false;
+  void* handle = dlopen(unsearched(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
 }
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {

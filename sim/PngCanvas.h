@@ -48,6 +48,13 @@ class PngCanvas : public Velkor::CanvasSink {
   Vector2 position_;
 };
 
+// Whether this build paints pictures: it does when built with cairo. Without, a PngCanvas
+// draws nothing and writePng fails.
+bool picturesAvailable();
+// The message for a picture asked of a build without pictures.
+inline constexpr const char* kNoPicturesMessage =
+    "this build of velkor-sim has no pictures (it was built without cairo)";
+
 // Frees what cairo and fontconfig keep for the whole process (font caches); for the end of a
 // program, after the last picture, so that leak checkers see a clean exit.
 void releasePictureCaches();

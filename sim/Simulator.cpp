@@ -169,6 +169,7 @@ std::string Simulator::frame() {
 }
 
 std::string Simulator::writePng(const std::string& path) {
+  if (!picturesAvailable()) return kNoPicturesMessage;
   if (std::string e = spendStep(); !e.empty()) return e;
   const Velkor::GameState& game = host_.game();
   PngCanvas picture(options_.projection, Scene{game.car, game.ball, recentTrack()});

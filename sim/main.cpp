@@ -16,6 +16,7 @@
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
 #include "sim/PngCanvas.h"
+#include "sim/ProgramPath.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -28,7 +29,7 @@ first word starts with sim_ are simulator directives; every other line goes to t
 as if typed. Blank lines and lines starting with # are skipped.
 
 options:
-  --plugin PATH     module to load (default: Corvane.so beside this program)
+  --plugin PATH     module to load (default: )" CORVANE_MODULE_FILE_NAME R"( beside this program)
   --trace FILE|-    write the trace to FILE, or to standard output with -
   --no-trace        no trace (the default): frames are only counted, log lines go to
                     standard error; the fastest way to run long scenarios
@@ -121,10 +122,7 @@ bool parseArguments(int argc, char** argv, Arguments& args, bool& help) {
 }
 
 std::string defaultPlugin(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0, error);
-  return (self.parent_path() / "Corvane.so").string();
+  return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
 bool readFile(const std::string& path, std::string& text, std::string& error) {
@@ -211,7 +209,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path parent = std::filesystem::path(args.trace).parent_path();
     std::error_code ignored;
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    traceFile = std::fopen(args.trace.c_str(), "w");
+    // Binary: the same bytes on every system ('\n' line ends on Windows too).
+    traceFile = std::fopen(args.trace.c_str(), "wb");
     if (traceFile == nullptr) {
       std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << std::strerror(errno)
                 << "\n";

@@ -1,6 +1,6 @@
-// The module file build/Corvane.so loaded through the host's module loader: its exported
-// record and symbols, the plugin handle's life, unloading, and the files the loader refuses.
-#include <dlfcn.h>
+// The module file (build/Corvane.so, or Corvane.dll on Windows) loaded through the host's module
+// loader: its exported record and symbols, the plugin handle's life, unloading, and the files
+// the loader refuses.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "host/GameEvents.h"
+#include "inprocess_host/DynamicLibrary.h"
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
 
@@ -43,10 +44,14 @@ class ModuleLoaderTest : public ::testing::Test {
   }
 
   // Whether the dynamic loader still has the module file mapped.
-  static bool mapped(const char* path) {
-    void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) dlclose(handle);
-    return handle != nullptr;
+  static bool mapped(const char* path) { return Velkor::DynamicLibrary::isLoaded(path); }
+
+  // The module opened straight through the system's loader.
+  static Velkor::DynamicLibrary openLibrary(const char* path) {
+    std::string reason;
+    Velkor::DynamicLibrary library = Velkor::DynamicLibrary::open(path, reason);
+    EXPECT_TRUE(library.isOpen()) << reason;
+    return library;
   }
 
   Velkor::Host host;
@@ -71,20 +76,19 @@ TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
   EXPECT_STREQ(record.version, "1.0");
   EXPECT_EQ(record.typeFlags, 128u);
 
-  void* library = dlopen(kModulePath, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  EXPECT_EQ(dlsym(library, "exports"), &record);
-  EXPECT_EQ(reinterpret_cast<void*>(record.create), dlsym(library, "getPlugin"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), dlsym(library, "deleteMe"));
+  Velkor::DynamicLibrary library = openLibrary(kModulePath);
+  ASSERT_TRUE(library.isOpen());
+  EXPECT_EQ(library.symbol("exports"), &record);
+  EXPECT_EQ(reinterpret_cast<void*>(record.create), library.symbol("getPlugin"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), library.symbol("deleteMe"));
   // The plugin base class comes with the module: constructors, assignment, destructor and
   // virtual table of Velkor::Plugin::VelkorPlugin.
   for (const char* symbol :
        {"_ZN6Velkor6Plugin12VelkorPluginC1Ev", "_ZN6Velkor6Plugin12VelkorPluginC1ERKS1_",
         "_ZN6Velkor6Plugin12VelkorPluginaSERKS1_", "_ZN6Velkor6Plugin12VelkorPluginD1Ev",
         "_ZTVN6Velkor6Plugin12VelkorPluginE"}) {
-    EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
+    EXPECT_NE(library.symbol(symbol), nullptr) << symbol;
   }
-  dlclose(library);
 }
 
 TEST_F(ModuleLoaderTest, LoadingCreatesThePluginAndCallsOnLoad) {
@@ -150,9 +154,9 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
 TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
   // Straight through the dynamic loader, without deleteMe: the module's own handle must go
   // when the library is closed.
-  void* library = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  const auto* record = static_cast<const Velkor::ExportRecord*>(dlsym(library, "exports"));
+  Velkor::DynamicLibrary library = openLibrary(kModulePath);
+  ASSERT_TRUE(library.isOpen());
+  const auto* record = static_cast<const Velkor::ExportRecord*>(library.symbol("exports"));
   ASSERT_NE(record, nullptr);
   const int module = host.addModule();
   auto gameWrapper = host.makeGameWrapper(module);
@@ -160,7 +164,7 @@ TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
   (*instance)->gameWrapper = gameWrapper;
   EXPECT_EQ(gameWrapper.use_count(), 2);
   instance = nullptr;
-  dlclose(library);
+  library.close();
   EXPECT_FALSE(mapped(kModulePath));
   EXPECT_EQ(gameWrapper.use_count(), 1);
 }

@@ -1,9 +1,9 @@
-// velkor-sim as a user runs it: the built program loads Corvane.so and runs scenarios; the
+// velkor-sim as a user runs it: the built program loads the module and runs scenarios; the
 // tests read its trace, its error output, its exit status and its pictures.
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#if CORVANE_HAS_PICTURES
+#include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -15,12 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
+// The file's bytes.
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a program wrote to a standard stream redirected to the file, with the system's line
+// ends read as '\n'.
+std::string readOutput(const fs::path& path) {
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -57,6 +69,24 @@ std::vector<std::string> frameCalls(const std::vector<std::string>& trace, int n
   return calls;
 }
 
+// The trace matches the accepted one byte for byte (the first differing line is named);
+// CORVANE_UPDATE_GOLDEN=1 rewrites the accepted one instead.
+void expectAccepted(const std::string& trace, const fs::path& golden) {
+  if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) {
+    fs::create_directories(golden.parent_path());
+    writeText(golden, trace);
+  }
+  const std::string accepted = readText(golden);
+  ASSERT_FALSE(accepted.empty()) << "missing " << golden << " (CORVANE_UPDATE_GOLDEN=1 makes it)";
+  const std::vector<std::string> got = lines(trace);
+  const std::vector<std::string> expected = lines(accepted);
+  for (std::size_t i = 0; i < std::min(expected.size(), got.size()); ++i) {
+    ASSERT_EQ(got[i], expected[i]) << "first difference at line " << i + 1 << " of " << golden;
+  }
+  EXPECT_EQ(got.size(), expected.size()) << golden;
+  EXPECT_TRUE(trace == accepted) << "same lines, other bytes (line ends?) than " << golden;
+}
+
 struct Result {
   int status = -1;
   std::string err;
@@ -69,7 +99,7 @@ class SimEndToEnd : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /
-          ("velkor_sim_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+          ("velkor_sim_" + std::string(info->name()) + "_" + test::processId());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -78,13 +108,13 @@ class SimEndToEnd : public ::testing::Test {
   // Runs velkor-sim on a script file with the trace in the scratch folder.
   Result run(const fs::path& script, const std::string& options = "") {
     const fs::path trace = dir / "run.trace";
-    const std::string command = std::string(VELKOR_SIM_PATH) + " --trace " + trace.string() + " " +
-                                options + " " + script.string() + " >" + (dir / "stdout").string() +
-                                " 2>" + (dir / "stderr").string() + " </dev/null";
-    const int raw = std::system(command.c_str());
+    const std::string command = test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() +
+                                " " + options + " " + script.string() + " >" +
+                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string() +
+                                " <" + test::nullDevice();
     Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = readText(dir / "stderr");
+    result.status = test::runCommand(command);
+    result.err = readOutput(dir / "stderr");
     result.trace = readText(trace);
     return result;
   }
@@ -116,14 +146,43 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
             9 * 26);
 
   // Every call and number of the run, as accepted; CORVANE_UPDATE_GOLDEN=1 rewrites it.
-  const fs::path golden = source / "free_turn_loop.trace";
-  if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) writeText(golden, result.trace);
-  const std::vector<std::string> expected = lines(readText(golden));
-  ASSERT_FALSE(expected.empty()) << "missing " << golden;
-  for (std::size_t i = 0; i < std::min(expected.size(), trace.size()); ++i) {
-    ASSERT_EQ(trace[i], expected[i]) << "first difference at line " << i + 1 << " of " << golden;
+  expectAccepted(result.trace, source / "free_turn_loop.trace");
+}
+
+// Every example scenario gives the trace accepted for it, byte for byte, on every system.
+// Pictures go to the scratch folder; a build without pictures draws their frames with
+// sim_frame, which traces the same calls.
+TEST_F(SimEndToEnd, ExampleScenariosTraceAsAccepted) {
+  const fs::path examples = fs::path(CORVANE_SOURCE_DIR) / "examples";
+  std::vector<fs::path> scripts;
+  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
+    if (entry.path().extension() == ".vsim") {
+      scripts.push_back(entry.path());
+    } else {
+      fs::copy_file(entry.path(), dir / entry.path().filename());  // data the scripts read
+    }
   }
-  EXPECT_EQ(trace.size(), expected.size());
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  for (const fs::path& example : scripts) {
+    SCOPED_TRACE(example.filename().string());
+    std::string script;
+    for (const std::string& line : lines(readText(example))) {
+      if (line.rfind("sim_png ", 0) == 0) {
+        script += CORVANE_HAS_PICTURES
+                      ? "sim_png " + (dir / fs::path(line.substr(8)).filename()).string()
+                      : std::string("sim_frame");
+      } else {
+        script += line;
+      }
+      script += '\n';
+    }
+    const Result result = runText(script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    expectAccepted(result.trace, fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "examples" /
+                                     example.filename().replace_extension(".trace"));
+  }
 }
 
 TEST_F(SimEndToEnd, WithoutAGameEventTicksAndFramesAreHarmless) {
@@ -175,8 +234,10 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
       {"bad value", "sim_drive 10 throttle=full", "sim_drive: throttle: not a number: \"full\""},
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},
-      {"unwritable picture", "sim_png /proc/velkor/x.png",
-       "sim_png: cannot write /proc/velkor/x.png"},
+      CORVANE_HAS_PICTURES ? ScriptErrorCase{"unwritable picture", "sim_png /proc/velkor/x.png",
+                                             "sim_png: cannot write /proc/velkor/x.png"}
+                           : ScriptErrorCase{"picture without pictures", "sim_png x.png",
+                                             "sim_png: this build of velkor-sim has no pictures"},
   };
   for (const ScriptErrorCase& c : cases) {
     const Result result = runText("# line 1\nsim_print\n" + c.badLine + "\nsim_print\n");
@@ -206,6 +267,7 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
   EXPECT_NE(console.trace.find("log Unknown command: turn_nonsense\ncar "), std::string::npos);
 }
 
+#if CORVANE_HAS_PICTURES
 struct Pixel {
   int r, g, b;
 };
@@ -219,7 +281,12 @@ Pixel pixelAt(cairo_surface_t* surface, int x, int y) {
           static_cast<int>(value & 0xff)};
 }
 
+#endif
+
 TEST_F(SimEndToEnd, PictureIsAPngOfTheRequestedSizeWithSceneAndDrawing) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#else
   const fs::path png = dir / "pictures" / "turn.png";
   const Result result = runText(R"(turn_mode free
 turn_free_straight_treshold 3
@@ -257,6 +324,7 @@ sim_png )" + png.string() + "\n",
   const Pixel legend = pixelAt(surface, 105, 85);
   EXPECT_EQ(legend.r + legend.g + legend.b, 3 * 255);
   cairo_surface_destroy(surface);
+#endif
 }
 
 }  // namespace
