@@ -1,7 +1,7 @@
-// Correctly rounded sin, cos and atan2 in double-double arithmetic (about 106 bits): reduction
-// by pi/2 against a three-part pi/2, Taylor series on [-pi/4, pi/4], and for atan2 one Newton
-// step from the C library's value. The result is the double-double value rounded once, which is
-// the exact value rounded except when that lies within about 2^-100 of a halfway point.
+// Correctly rounded sin, cos and atan2 in double-double arithmetic: reduction by pi/2 against a
+// four-part pi/2, Taylor series on [-pi/4, pi/4], and for atan2 one Newton step from the C
+// library's value. The result is the double-double value (good to about 2^-85) rounded once,
+// which is the exact value rounded except when that lies that close to a halfway point.
 #include "exercise/PortableMath.h"
 
 #include <cmath>
@@ -62,14 +62,6 @@ Double2 negate(Double2 a) {
   return {-a.hi, -a.lo};
 }
 
-// x / d as a double-double, for a double d.
-Double2 divide(Double2 a, double d) {
-  const double q = a.hi / d;
-  const Double2 back = twoProduct(q, d);  // q * d exactly
-  const double remainder = ((a.hi - back.hi) - back.lo + a.lo) / d;
-  return quickTwoSum(q, remainder);
-}
-
 // pi/2 in four parts; the first two have 33 significant bits, so that k times them is exact
 // for every k of an argument within kPortableTrigLimit (k < 2^20).
 constexpr double kHalfPi1 = 0x1.921fb54400000p+0;
@@ -87,29 +79,64 @@ Double2 reduce(double x, double k) {
   return add(r, Double2{-k * kHalfPi4, 0.0});
 }
 
-// Taylor series for |r| <= pi/4 and a little: the terms left out are below 2^-110.
-constexpr int kSeriesTerms = 15;
+// Taylor coefficients, (-1)^n / (2n + 1)! for sin and (-1)^n / (2n)! for cos, as
+// double-doubles. On |r| <= pi/4 and a little, the terms left out are below 2^-110.
+constexpr int kSeriesTerms = 16;
+constexpr Double2 kSinCoefficients[kSeriesTerms] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},
+    {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73},
+    {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},
+    {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97},
+    {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103},
+    {-0x1.2f49b46814157p-57, -0x1.2650f61dbdcb4p-112},
+    {0x1.71b8ef6dcf572p-66, -0x1.d043ae40c4647p-120},
+    {-0x1.761b41316381ap-75, 0x1.3423c7d91404fp-130},
+    {0x1.3f3ccdd165fa9p-84, -0x1.58ddadf344487p-139},
+    {-0x1.d1ab1c2dccea3p-94, -0x1.054d0c78aea14p-149},
+    {0x1.259f98b4358adp-103, 0x1.eaf8c39dd9bc5p-157},
+    {-0x1.434d2e783f5bcp-113, -0x1.0b87b91be9affp-167},
+};
+constexpr Double2 kCosCoefficients[kSeriesTerms] = {
+    {0x1.0000000000000p+0, 0x0.0p+0},
+    {-0x1.0000000000000p-1, 0x0.0p+0},
+    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
+    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
+    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
+    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101},
+    {-0x1.6827863b97d97p-53, -0x1.eec01221a8b0bp-107},
+    {0x1.e542ba4020225p-62, 0x1.ea72b4afe3c2fp-120},
+    {-0x1.0ce396db7f853p-70, 0x1.aebcdbd20331cp-124},
+    {0x1.f2cf01972f578p-80, -0x1.9ada5fcc1ab14p-135},
+    {-0x1.88e85fc6a4e5ap-89, 0x1.71c37ebd16540p-143},
+    {0x1.0a18a2635085dp-98, 0x1.b9e2e28e1aa54p-153},
+    {-0x1.3932c5047d60ep-108, -0x1.832b7b530a627p-162},
+};
+// The terms from this one on are below 2^-36 of the sum: plain doubles carry them well enough.
+constexpr int kFirstPlainTerm = 6;
 
-// sin r = r (1 - r^2/(2*3) (1 - r^2/(4*5) (1 - ...))), from the innermost factor out.
-Double2 sinSeries(Double2 r) {
-  const Double2 r2 = multiply(r, r);
-  Double2 sum{1.0, 0.0};
-  for (int n = kSeriesTerms; n >= 1; --n) {
-    const double divisor = static_cast<double>((2 * n) * (2 * n + 1));
-    sum = add(Double2{1.0, 0.0}, negate(divide(multiply(r2, sum), divisor)));
-  }
-  return multiply(r, sum);
+// The polynomial sum of c[n] z^n by Horner's rule: the small terms in doubles, the large ones in
+// double-doubles.
+Double2 series(const Double2 (&c)[kSeriesTerms], Double2 z) {
+  double tail = c[kSeriesTerms - 1].hi;
+  for (int n = kSeriesTerms - 2; n >= kFirstPlainTerm; --n) tail = tail * z.hi + c[n].hi;
+  Double2 sum{tail, 0.0};
+  for (int n = kFirstPlainTerm - 1; n >= 0; --n) sum = add(multiply(sum, z), c[n]);
+  return sum;
 }
 
-// cos r = 1 - r^2/(1*2) (1 - r^2/(3*4) (1 - ...)).
+Double2 sinSeries(Double2 r) {
+  return multiply(r, series(kSinCoefficients, multiply(r, r)));
+}
+
 Double2 cosSeries(Double2 r) {
-  const Double2 r2 = multiply(r, r);
-  Double2 sum{1.0, 0.0};
-  for (int n = kSeriesTerms; n >= 1; --n) {
-    const double divisor = static_cast<double>((2 * n - 1) * (2 * n));
-    sum = add(Double2{1.0, 0.0}, negate(divide(multiply(r2, sum), divisor)));
-  }
-  return sum;
+  return series(kCosCoefficients, multiply(r, r));
 }
 
 // sin (cosine false) or cos (cosine true) of x as a double-double.

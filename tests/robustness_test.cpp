@@ -224,8 +224,11 @@ TEST(SimulatorSoak, LongFreeDriveEndsCleanly) {
                               test::commandPath(CORVANE_MODULE_PATH) + " " + script.string() +
                               " 2>" + (dir / "stderr.txt").string();
   const int status = test::runCommand(command);
-  std::ifstream errors(dir / "stderr.txt");
-  const std::string errorText((std::istreambuf_iterator<char>(errors)), {});
+  std::string errorText;
+  {
+    std::ifstream errors(dir / "stderr.txt");
+    errorText.assign(std::istreambuf_iterator<char>(errors), {});
+  }  // closed: Windows removes no file that is still open
   std::filesystem::remove_all(dir);
   EXPECT_EQ(status, 0) << errorText;
 }
