@@ -16,7 +16,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+# Release (no debug information): linking the programs with the static C++ runtime is then
+# much quicker.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCORVANE_WERROR=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_GTEST_SOURCE_DIR=/usr/src/googletest \
+  -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_GTEST_SOURCE_DIR=/usr/src/googletest \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh" >/dev/null
 cmake --build "$build" -j "$(nproc)"

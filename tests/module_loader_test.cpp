@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,26 @@ TEST_F(ModuleLoaderTest, OpeningChecksTheFileWithoutStartingThePlugin) {
     EXPECT_EQ(host.console().findCommand("turn_start_free"), nullptr);
   }
   EXPECT_FALSE(mapped(kModulePath));  // closing the file closes the library
+}
+
+TEST_F(ModuleLoaderTest, LoadsFromAPathBeyondASCII) {
+  // The path reaches the system as UTF-8 text (turned into UTF-16 on Windows).
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / fs::path(u8"módulos ü 模块");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path copy = folder / fs::path(kModulePath).filename();
+  fs::copy_file(kModulePath, copy);
+  const std::u8string utf8 = copy.u8string();
+  const std::string path(utf8.begin(), utf8.end());
+  {
+    auto module = load(path);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_TRUE(mapped(path.c_str()));
+    EXPECT_THAT(log, ElementsAre("Corvane loaded."));
+  }
+  EXPECT_FALSE(mapped(path.c_str()));
+  fs::remove_all(folder);  // unloaded: Windows lets it go
 }
 
 struct RefusedCase {

@@ -46,10 +46,10 @@ TEST(PortableMath, SinAndCosAreCorrectlyRounded) {
     EXPECT_TRUE(std::isnan(portableSin(bad)));
     EXPECT_TRUE(std::isnan(portableCos(bad)));
   }
-  // Beyond the limit: the C library's value, still a sine (volatile: not folded at compile
-  // time).
+  // Beyond the limit: the C library's value (volatile: not folded at compile time), which is
+  // only close: Wine's is 1e-12 off here.
   volatile double far = 1.0e9;
-  EXPECT_NEAR(portableSin(far), 0.5458434494486996, 1e-15);
+  EXPECT_NEAR(portableSin(far), 0.5458434494486996, 1e-9);
 }
 
 struct Atan2Case {
