@@ -96,6 +96,11 @@ PngCanvas::PngCanvas(const Velkor::ScreenProjection& p, const Scene& scene) {
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
   cr_ = cairo_create(surface_);
   cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  repaint(scene);
+}
+
+void PngCanvas::repaint(const Scene& scene) {
+  position_ = {};
   paintScene(scene);
   cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 1.0);  // until the plugin sets a colour
 }
@@ -234,6 +239,15 @@ void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
   cairo_move_to(cr_, x, y + extents.ascent);
   cairo_show_text(cr_, printable(text).c_str());
   cairo_new_path(cr_);
+}
+
+const unsigned char* PngCanvas::pixels() {
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+int PngCanvas::stride() const {
+  return cairo_image_surface_get_stride(surface_);
 }
 
 std::string PngCanvas::writePng(const std::string& path) {

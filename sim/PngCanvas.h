@@ -39,6 +39,13 @@ class PngCanvas : public Velkor::CanvasSink {
 
   // Writes the picture; returns an error message, empty on success.
   std::string writePng(const std::string& path);
+  // Starts the picture again on the same surface with another scene, as for the next frame of
+  // a window: cheaper than a new canvas.
+  void repaint(const Scene& scene);
+  // The picture's pixels, for showing it on screen: 32-bit 0xXXRRGGBB in native byte order,
+  // rows stride() bytes apart.
+  const unsigned char* pixels();
+  int stride() const;
 
  private:
   void paintScene(const Scene& scene);

@@ -52,6 +52,7 @@ void Simulator::log(std::string_view line) {
   } else {
     std::cerr << text << '\n';
   }
+  if (logListener_) logListener_(text);
 }
 
 std::optional<ScriptError> Simulator::runScript(std::string_view text, std::string_view file) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +64,12 @@ class Simulator {
   // Canvas calls of frames drawn without a trace.
   const Velkor::CountingCanvas& counted() const { return counter_; }
   Velkor::Host& host() { return host_; }
+  // The car's recent positions, oldest first (what pictures draw as its track).
+  std::vector<Vector> recentTrack() const;
+  // Also hands every log line to the listener (a window that shows them); null for none.
+  void setLogListener(std::function<void(std::string_view)> listener) {
+    logListener_ = std::move(listener);
+  }
 
  private:
   struct Failure {
@@ -84,10 +91,10 @@ class Simulator {
   void drawOn(Velkor::CanvasSink& sink);
   void log(std::string_view line);
   void remember(const Vector& location);
-  std::vector<Vector> recentTrack() const;
 
   Velkor::Host& host_;
   TraceWriter* trace_;
+  std::function<void(std::string_view)> logListener_;
   Options options_;
   CarModel model_;
   Velkor::RecordingCanvas recorder_;

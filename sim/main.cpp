@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "inprocess_host/ModuleError.h"
 #include "sim/PngCanvas.h"
 #include "sim/Simulator.h"
+#include "sim/live/LiveMode.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ options:
                     standard error; the fastest way to run long scenarios
   --png-size WxH    size of sim_png pictures and of the canvas projection (default 1280x720)
   --stats           at the end, write ticks, frames, canvas calls and ticks/s to standard error
+                    (and, live, the frame-time percentiles)
+  --live            after the scripts, drive the car in a window (see the README)
+  --picture-dir DIR where F12 saves pictures in live mode (default: the working folder)
+  --quit-after S    end live mode after S seconds
   --help            this text
 
 directives:
@@ -64,6 +70,8 @@ struct Arguments {
   int width = 1280;
   int height = 720;
   bool stats = false;
+  bool live = false;
+  sim::LiveOptions liveOptions;
   std::vector<std::string> scripts;
 };
 
@@ -109,7 +117,21 @@ bool parseArguments(int argc, char** argv, Arguments& args, bool& help) {
         return false;
       }
     } else if (arg == "--stats") {
-      args.stats = true;
+      args.stats = args.liveOptions.stats = true;
+    } else if (arg == "--live") {
+      args.live = true;
+    } else if (arg == "--picture-dir") {
+      if (!value(args.liveOptions.pictureDir)) return false;
+    } else if (arg == "--quit-after") {
+      std::string seconds;
+      if (!value(seconds)) return false;
+      char* end = nullptr;
+      args.liveOptions.quitAfterSeconds = std::strtod(seconds.c_str(), &end);
+      if (seconds.empty() || *end != '\0' || !(args.liveOptions.quitAfterSeconds > 0.0) ||
+          args.liveOptions.quitAfterSeconds > 1.0e6) {
+        std::cerr << "velkor-sim: --quit-after wants seconds, more than 0, not " << seconds << "\n";
+        return false;
+      }
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::cerr << "velkor-sim: unknown option " << arg << "\n";
       return false;
@@ -202,7 +224,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
-  if (args.scripts.empty()) args.scripts.push_back("-");
+  if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
+  if (args.live) {
+    if (const std::string problem = sim::liveModeProblem(); !problem.empty()) {
+      std::cerr << "velkor-sim: --live: " << problem << "\n";
+      return 1;
+    }
+  }
 
   std::FILE* traceFile = nullptr;
   if (args.trace == "-") {
@@ -243,6 +271,7 @@ int main(int argc, char** argv) {
           break;
         }
       }
+      if (status == 0 && args.live) status = sim::runLive(simulator, args.liveOptions);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       module->unload();
       if (args.stats) {
