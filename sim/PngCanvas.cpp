@@ -100,6 +100,8 @@ PngCanvas::PngCanvas(const Velkor::ScreenProjection& p, const Scene& scene) {
 }
 
 void PngCanvas::repaint(const Scene& scene) {
+  linesPending_ = false;
+  cairo_new_path(cr_);
   position_ = {};
   paintScene(scene);
   cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 1.0);  // until the plugin sets a colour
@@ -196,8 +198,16 @@ void PngCanvas::paintScene(const Scene& scene) {
   }
 }
 
+void PngCanvas::strokeLines() {
+  if (!linesPending_) return;
+  linesPending_ = false;
+  cairo_set_line_width(cr_, 1.0);
+  cairo_stroke(cr_);
+}
+
 void PngCanvas::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                          std::uint8_t alpha) {
+  strokeLines();
   cairo_set_source_rgba(cr_, red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0);
 }
 
@@ -206,13 +216,15 @@ void PngCanvas::drawLine(Vector2 start, Vector2 end) {
   double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
   const double w = projection.width, h = projection.height;
   if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
-  cairo_set_line_width(cr_, 1.0);
+  // Lines of one colour are gathered into one path and stroked together (strokeLines): one
+  // stroke of thousands of segments costs far less than thousands of strokes.
   cairo_move_to(cr_, x0, y0);
   cairo_line_to(cr_, x1, y1);
-  cairo_stroke(cr_);
+  linesPending_ = true;
 }
 
 void PngCanvas::fillBox(Vector2 size) {
+  strokeLines();
   const double w = projection.width, h = projection.height;
   const double left = std::clamp(static_cast<double>(position_.x), -1.0, w + 1.0);
   const double top = std::clamp(static_cast<double>(position_.y), -1.0, h + 1.0);
@@ -225,6 +237,7 @@ void PngCanvas::fillBox(Vector2 size) {
 }
 
 void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
+  strokeLines();
   if (!(xScale > 0.0f) || !(yScale > 0.0f)) return;
   const double xs = std::min(static_cast<double>(xScale), 20.0);
   const double ys = std::min(static_cast<double>(yScale), 20.0);
@@ -242,6 +255,7 @@ void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
 }
 
 const unsigned char* PngCanvas::pixels() {
+  strokeLines();
   cairo_surface_flush(surface_);
   return cairo_image_surface_get_data(surface_);
 }
@@ -251,6 +265,7 @@ int PngCanvas::stride() const {
 }
 
 std::string PngCanvas::writePng(const std::string& path) {
+  strokeLines();
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     return std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));

@@ -49,10 +49,12 @@ class PngCanvas : public Velkor::CanvasSink {
 
  private:
   void paintScene(const Scene& scene);
+  void strokeLines();
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   Vector2 position_;
+  bool linesPending_ = false;  // drawLine's segments wait in cairo's path for strokeLines
 };
 
 // Frees what cairo and fontconfig keep for the whole process (font caches); for the end of a

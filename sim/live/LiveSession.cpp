@@ -68,6 +68,9 @@ void LiveSession::say(const std::string& text) {
 }
 
 void LiveSession::run() {
+  // A first frame before the clock starts: loading fonts and mapping the window take longer
+  // than any frame after, and are no reason to skip game time.
+  drawFrame();
   started_ = window_.now();
   ticksAtStart_ = static_cast<std::int64_t>(simulator_.ticks());
   clock_.skipTo(started_);

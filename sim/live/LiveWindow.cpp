@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
@@ -123,15 +124,18 @@ struct LiveWindow::Sdl {
 };
 
 std::string LiveWindow::problem() {
+  // Video stays started for the window: SDL's X11 video does not always start again after
+  // SDL_Quit in the same process. The window's end, or the program's, quits it.
   std::string error;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
   if (!startVideo(error)) return error;
-  SDL_Quit();
+  std::atexit(SDL_Quit);
   return {};
 }
 
 std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width, int height,
                                              std::string& error) {
-  if (!startVideo(error)) return nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !startVideo(error)) return nullptr;
   // SDL's software renderer shows its frames through the window's own surface; by default SDL
   // would put that surface on an OpenGL texture, which costs more than it saves when OpenGL is
   // itself rendered in software (as under Xvfb).
