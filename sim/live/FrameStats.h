@@ -13,6 +13,8 @@ double percentile(std::vector<double> values, double p);
 struct FrameStats {
   std::vector<double> frameMs;     // work of each frame: input, ticks, drawing, presenting
   std::vector<double> intervalMs;  // from the start of one frame to the start of the next
+  std::vector<double> cpuMs;       // processor time of each frame's work (load on other
+                                   // processes does not count)
 };
 
 }  // namespace sim

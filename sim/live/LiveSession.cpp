@@ -2,6 +2,7 @@
 #include "sim/live/LiveSession.h"
 
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <thread>
 
@@ -81,6 +82,7 @@ void LiveSession::run() {
     if (now != frameStart) stats_.intervalMs.push_back(milliseconds(now - frameStart));
     if (!paused()) runningTime_ += now - frameStart;
     frameStart = now;
+    const std::clock_t cpuStart = std::clock();
     if (options_.quitAfterSeconds > 0.0 && now - started_ >= quitAfter) break;
 
     WindowEvent event;
@@ -95,6 +97,7 @@ void LiveSession::run() {
     drawFrame();
     const Clock done = window_.now();
     stats_.frameMs.push_back(milliseconds(done - frameStart));
+    stats_.cpuMs.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     // Wait out the rest of a display refresh rather than spin: presenting waits for it only
     // with vsync, and some renderers say they have vsync and do not wait.
     const Clock next = frameStart + window_.refreshInterval();
@@ -264,14 +267,18 @@ void LiveSession::drawOverlay(PngCanvas& canvas) {
 void LiveSession::printStats() const {
   const double seconds = std::chrono::duration<double>(runningTime_).count();
   const auto ticks = static_cast<std::int64_t>(simulator_.ticks()) - ticksAtStart_;
+  const auto p = [](const std::vector<double>& values, double at) {
+    return percentile(values, at);
+  };
   std::fprintf(stderr,
                "velkor-sim: live: %zu frames; frame time p50 %.2f ms, p90 %.2f, p99 %.2f, max "
-               "%.2f; frame interval p50 %.2f ms, p99 %.2f; %lld ticks in %.2f s unpaused "
-               "(%.1f ticks/s), %lld dropped by the catch-up cap; renderer %s\n",
-               stats_.frameMs.size(), percentile(stats_.frameMs, 50),
-               percentile(stats_.frameMs, 90), percentile(stats_.frameMs, 99),
-               percentile(stats_.frameMs, 100), percentile(stats_.intervalMs, 50),
-               percentile(stats_.intervalMs, 99), static_cast<long long>(ticks), seconds,
+               "%.2f; processor time a frame p50 %.2f ms, p99 %.2f; frame interval p50 %.2f ms, "
+               "p99 %.2f; %lld ticks in %.2f s unpaused (%.1f ticks/s), %lld dropped by the "
+               "catch-up cap; renderer %s\n",
+               stats_.frameMs.size(), p(stats_.frameMs, 50), p(stats_.frameMs, 90),
+               p(stats_.frameMs, 99), p(stats_.frameMs, 100), p(stats_.cpuMs, 50),
+               p(stats_.cpuMs, 99), p(stats_.intervalMs, 50), p(stats_.intervalMs, 99),
+               static_cast<long long>(ticks), seconds,
                seconds > 0.0 ? static_cast<double>(ticks) / seconds : 0.0,
                static_cast<long long>(clock_.droppedTicks()), window_.rendererName().c_str());
 }
