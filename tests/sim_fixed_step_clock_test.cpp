@@ -92,7 +92,7 @@ TEST(FixedStepClock, PausedTimeAndABackwardClockGiveNoTicks) {
 
 TEST(FixedStepClock, ExtremeTimesNeitherOverflowNorTickTooMuch) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  FixedStepClock clock(Ns(std::numeric_limits<std::int64_t>::min()));
+  FixedStepClock clock{Ns{std::numeric_limits<std::int64_t>::min()}};
   EXPECT_EQ(clock.advance(Ns(kMax)), FixedStepClock::kMaxTicksPerFrame);
   EXPECT_GT(clock.droppedTicks(), std::int64_t{1} << 40);
   EXPECT_EQ(clock.advance(Ns(kMax)), 0);

@@ -38,10 +38,6 @@ int exitStatus(int waitStatus) {
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }
 
-bool onPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // A child process started with execvp; killed at the end if it is still running.
 class Child {
  public:
@@ -151,6 +147,10 @@ TEST_F(SimLive, WithoutADisplayItSaysSoInOneLine) {
 }
 
 #ifdef VELKOR_SIM_HAS_LIVE
+
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Pixels of the saved picture.
 class Picture {
