@@ -195,7 +195,9 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path output = dir / "sim.txt";
   Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "12", "--picture-dir", pictures.string(),
              std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim"},
-            {"DISPLAY=" + display}, output);
+            {"DISPLAY=" + display,
+             "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
+            output);
 
   // Wait for the window, give it the keyboard, then drive: throttle, a right turn, straight
   // again until the free exercise ends the turn (31 straight ticks), and F12.
