@@ -1,6 +1,6 @@
 // velkor-sim's live mode as a user runs it: on a virtual X display (Xvfb) with real key events
-// (xdotool) the car drives a turn, F12 saves a picture, and --quit-after ends the run; and
-// without a display it says so and stops.
+// (xdotool) the car drives a turn, F12 saves pictures, the console line moves the graph, the
+// window is resized, and --quit-after ends the run; and without a display it says so and stops.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -193,11 +194,27 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path pictures = dir / "pictures";
   fs::create_directories(pictures);
   const fs::path output = dir / "sim.txt";
-  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "12", "--picture-dir", pictures.string(),
+  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "15", "--picture-dir", pictures.string(),
              std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim"},
             {"DISPLAY=" + display,
              "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
             output);
+
+  // Waits until F12's picture number n is written; its path.
+  const auto picture = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "velkor-sim-%04d.png", n);
+    const fs::path path = pictures / name;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(path) || fs::file_size(path) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "no " << name << "; " << readText(output);
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return path;
+  };
 
   // Wait for the window, give it the keyboard, then drive: throttle, a right turn, straight
   // again until the free exercise ends the turn (31 straight ticks), and F12.
@@ -207,21 +224,25 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   ASSERT_EQ(onDisplay("xdotool keydown w sleep 0.5 keydown d sleep 1.2 keyup d sleep 1 keyup w "
                       "sleep 0.2 key F12"),
             0);
+  const fs::path first = picture(1);
+  // The console line: move the graph, close the console, F12 again.
+  ASSERT_EQ(onDisplay("xdotool key grave"), 0);
+  ASSERT_EQ(onDisplay("xdotool type --delay 20 'turn_graph_x 700'"), 0);
+  ASSERT_EQ(onDisplay("xdotool key Return key grave key F12"), 0);
+  const fs::path second = picture(2);
+  // A smaller window: the picture and the projection follow it.
+  ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowsize --sync 960 540"), 0);
+  ASSERT_EQ(onDisplay("sleep 0.5; xdotool key F12"), 0);
+  const fs::path third = picture(3);
 
-  const fs::path saved = pictures / "velkor-sim-0001.png";
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (!fs::exists(saved) || fs::file_size(saved) == 0) {
-    ASSERT_LT(std::chrono::steady_clock::now(), until) << "no picture; " << readText(output);
-    std::this_thread::sleep_for(100ms);
-  }
   EXPECT_EQ(sim.wait(60s), 0) << readText(output);
   const std::string text = readText(output);
-  EXPECT_NE(text.find("velkor-sim: saved picture " + saved.string()), std::string::npos) << text;
+  EXPECT_NE(text.find("velkor-sim: saved picture " + first.string()), std::string::npos) << text;
 
-  Picture picture(saved);
-  ASSERT_TRUE(picture.ok());
-  EXPECT_EQ(picture.width(), 1280);
-  EXPECT_EQ(picture.height(), 720);
+  Picture before(first);
+  ASSERT_TRUE(before.ok());
+  EXPECT_EQ(before.width(), 1280);
+  EXPECT_EQ(before.height(), 720);
   // The legend (turn_graph_x 300, turn_graph_y 380: boxes of 10 by 10 pixels from x = 100,
   // y = 410, one row every 20 pixels) in all eight colours: a finished turn is drawn.
   const std::array<std::array<int, 3>, 8> legend{{{255, 255, 255},
@@ -234,12 +255,25 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
                                                   {0, 0, 0}}};
   for (std::size_t row = 0; row < legend.size(); ++row) {
     const int top = 410 + 20 * static_cast<int>(row);
-    EXPECT_GE(picture.count(legend[row], 100, top, 110, top + 10), 80) << "legend row " << row;
+    EXPECT_GE(before.count(legend[row], 100, top, 110, top + 10), 80) << "legend row " << row;
   }
   // The caption "Total # ticks: N" in white below the graph, from (360, 600).
-  EXPECT_GE(picture.count({255, 255, 255}, 358, 598, 450, 620), 20) << "no caption";
+  EXPECT_GE(before.count({255, 255, 255}, 358, 598, 450, 620), 20) << "no caption";
   // The steering part of the path (blue) is drawn: the car really turned.
-  EXPECT_GE(picture.count({0, 0, 255}, 250, 380, 700, 720), 100) << "no steering on the path";
+  EXPECT_GE(before.count({0, 0, 255}, 250, 380, 700, 720), 100) << "no steering on the path";
+
+  // After turn_graph_x 700 from the console the legend starts at x = 500.
+  Picture moved(second);
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(moved.count({255, 255, 255}, 100, 410, 110, 420), 0);
+  EXPECT_GE(moved.count({255, 255, 255}, 500, 410, 510, 420), 80);
+  EXPECT_GE(moved.count({0, 0, 255}, 500, 430, 510, 440), 80);
+
+  Picture smaller(third);
+  ASSERT_TRUE(smaller.ok());
+  EXPECT_EQ(smaller.width(), 960);
+  EXPECT_EQ(smaller.height(), 540);
+  EXPECT_GE(smaller.count({255, 255, 255}, 500, 410, 510, 420), 80);
 }
 
 #endif
