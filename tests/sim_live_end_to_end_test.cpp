@@ -232,7 +232,7 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path second = picture(2);
   // A smaller window: the picture and the projection follow it.
   ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowsize --sync 960 540"), 0);
-  ASSERT_EQ(onDisplay("sleep 0.5; xdotool key F12"), 0);
+  ASSERT_EQ(onDisplay("xdotool sleep 0.5 key F12"), 0);
   const fs::path third = picture(3);
 
   EXPECT_EQ(sim.wait(60s), 0) << readText(output);
