@@ -108,6 +108,8 @@ void LiveSession::run() {
 void LiveSession::runTicks(std::int64_t count) {
   if (count <= 0) return;
   const DriveInput input = driveInput(mapInput(window_.keyboard(), window_.gamepad()));
+  // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
+  // ticks of a script (events, physics, and anything that records them) it does with these.
   for (std::int64_t i = 0; i < count; ++i) {
     if (std::string error = simulator_.drive(input); !error.empty()) {
       say(error);
