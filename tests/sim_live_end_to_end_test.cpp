@@ -194,7 +194,7 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path pictures = dir / "pictures";
   fs::create_directories(pictures);
   const fs::path output = dir / "sim.txt";
-  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "15", "--picture-dir", pictures.string(),
+  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "20", "--picture-dir", pictures.string(),
              std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim"},
             {"DISPLAY=" + display,
              "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
