@@ -77,7 +77,8 @@ void Console::setValue(CVarEntry& entry, std::string_view value) {
   // Each callback gets a handle of its own module, so that whatever it registers through the
   // handle is dropped with that module.
   for (const auto& listener : listeners) {
-    listener->callback(oldValue, CVarWrapper(this, &entry, listener->module));
+    guard_.run(listener->module, {"value change of", entry.registration.name},
+               [&] { listener->callback(oldValue, CVarWrapper(this, &entry, listener->module)); });
   }
 }
 
@@ -101,21 +102,19 @@ const CommandEntry* Console::findCommand(std::string_view name) const {
   return it == commands_.end() ? nullptr : it->second.get();
 }
 
-void Console::executeLine(std::string_view line) {
+std::string Console::executeLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
-  if (!parsed.error.empty()) {
-    log("console: " + parsed.error);
-    return;
-  }
-  if (parsed.words.empty()) return;
+  if (!parsed.error.empty()) return refuse("console: " + parsed.error);
+  if (parsed.words.empty()) return {};
   NestingGuard guard(*this);
-  if (guard.refused) return;
+  if (guard.refused) return "console: commands nested too deeply, refused";
   const std::string& name = parsed.words.front();
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
-    keep->callback(std::move(parsed.words));
-    return;
+    guard_.run(keep->module, {"command", name},
+               [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
+    return {};
   }
   if (auto cvar = cvars_.find(name); cvar != cvars_.end()) {
     if (parsed.words.size() == 1) {
@@ -123,10 +122,15 @@ void Console::executeLine(std::string_view line) {
     } else {
       setValue(*cvar->second, parsed.words[1]);
     }
-    return;
+    return {};
   }
-  if (name == "cl_settings_refreshplugins") return;
-  log("Unknown command: " + name);
+  if (name == "cl_settings_refreshplugins") return {};
+  return refuse("Unknown command: " + name);
+}
+
+std::string Console::refuse(std::string message) {
+  log(message);
+  return message;
 }
 
 void Console::dropModule(int module) {

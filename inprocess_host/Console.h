@@ -6,8 +6,11 @@
 //   - NAME VALUE sets the console variable NAME to VALUE (further words are ignored);
 //   - NAME alone logs  NAME = "value";
 //   - the host's own "cl_settings_refreshplugins" is accepted and does nothing here;
-//   - anything else logs  Unknown command: NAME.
-// A refused line logs "console: " and the reason, and changes nothing.
+//   - anything else logs  Unknown command: NAME, and the line is refused.
+// A line that cannot be read logs "console: " and the reason, and is refused. A refused line
+// changes nothing; executeLine returns what it logged, so that a script can stop there.
+// A command or value-changed callback that throws is handed to the module guard with its
+// module's id; the console goes on.
 // Value-changed callbacks run after every assignment, also when the text stays the same.
 // Limits given at registration are stored, not enforced; permission masks are stored, and
 // this host has no game modes to check them against.
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "host/CVarWrapper.h"
+#include "inprocess_host/ModuleGuard.h"
 #include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
@@ -69,6 +73,7 @@ class Console {
   static constexpr int kMaxNesting = 16;
 
   void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
   void log(std::string_view line);
 
   // Registering a name again keeps its current value and updates the rest.
@@ -83,13 +88,16 @@ class Console {
                         std::string_view description, std::uint8_t permissions);
   const CommandEntry* findCommand(std::string_view name) const;
 
-  void executeLine(std::string_view line);
+  // Empty when the console took the line, else why it refused it (also logged).
+  std::string executeLine(std::string_view line);
   void dropModule(int module);
 
  private:
   struct NestingGuard;
+  std::string refuse(std::string message);
 
   LogSink logSink_;
+  ModuleGuard guard_;
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   int nesting_ = 0;

@@ -1,6 +1,8 @@
 // Replay CSV reading; the format is described in CsvReplay.h.
 #include "sim/CsvReplay.h"
 
+#include <algorithm>
+
 #include "inprocess_host/Trim.h"
 
 namespace sim {
@@ -32,27 +34,27 @@ std::string shortText(std::string_view text) {
 }  // namespace
 
 bool CsvReplay::nextLine(std::string_view& out) {
-  while (in_ != nullptr && std::getline(*in_, buffer_)) {
-    ++line_;
-    out = Velkor::trim(buffer_, Velkor::kLineBlanks);
-    if (!out.empty()) return true;
+  bool read = false;
+  while (reader_ != nullptr && (read = reader_->next(out))) {
+    out = Velkor::trim(out, Velkor::kLineBlanks);
+    if (!out.empty()) break;
   }
-  return false;
+  if (reader_ != nullptr) line_ = reader_->line();
+  return read;
 }
 
 std::string CsvReplay::open(std::string_view text) {
-  text_.str(std::string(text));
-  text_.clear();
-  return open(text_);
+  text_ = std::make_unique<TextSource>(text);
+  return open(*text_);
 }
 
-std::string CsvReplay::open(std::istream& in) {
-  in_ = &in;
-  line_ = 0;
+std::string CsvReplay::open(ByteSource& source) {
+  reader_ = std::make_unique<LineReader>(source);
   columnCount_ = 0;
   std::string_view header;
   if (!nextLine(header)) {
-    line_ = line_ == 0 ? 1 : line_;
+    if (!reader_->error().empty()) return reader_->error();
+    line_ = std::max<std::int64_t>(line_, 1);
     return "empty CSV: expected a header naming sim_tick keys";
   }
   bool more = true;
@@ -74,7 +76,10 @@ std::string CsvReplay::open(std::istream& in) {
 
 bool CsvReplay::next(TickFields& fields, std::string& error) {
   std::string_view row;
-  if (!nextLine(row)) return false;
+  if (!nextLine(row)) {
+    error = reader_ != nullptr ? reader_->error() : std::string();
+    return false;
+  }
   fields.given = 0;
   bool more = true;
   std::string_view cell;

@@ -31,7 +31,6 @@ std::filesystem::path besideScript(const std::string& file, std::string_view scr
 
 Simulator::Simulator(Velkor::Host& host, TraceWriter* trace, Options options)
     : host_(host), trace_(trace), options_(options), track_(kTrackLength) {
-  recorder_.projection = options_.projection;
   counter_.projection = options_.projection;
   host_.game().car.boostAmount = 1.0f;  // a full tank to begin with
   host_.setLogSink([this](std::string_view line) { log(line); });
@@ -56,24 +55,40 @@ void Simulator::log(std::string_view line) {
 }
 
 std::optional<ScriptError> Simulator::runScript(std::string_view text, std::string_view file) {
-  int lineNumber = 0;
-  while (!text.empty()) {
-    const auto end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    ++lineNumber;
-    if (auto error = runLine(line, file, lineNumber)) return error;
+  TextSource source(text);
+  LineReader lines(source);
+  return runLines(lines, file);
+}
+
+std::optional<ScriptError> Simulator::runLines(LineReader& lines, std::string_view file) {
+  std::string_view line;
+  while (lines.next(line)) {
+    if (auto error = runLine(line, file, lines.line())) return error;
   }
+  if (!lines.error().empty()) return ScriptError{std::string(file), lines.line(), lines.error()};
   return std::nullopt;
 }
 
 std::optional<ScriptError> Simulator::runLine(std::string_view rawLine, std::string_view file,
-                                              int lineNumber) {
+                                              std::int64_t lineNumber) {
+  std::optional<ScriptError> error = runCheckedLine(rawLine, file, lineNumber);
+  if (host_.anyFailed()) {
+    // The host has logged which call threw and dropped the module's registrations.
+    return ScriptError{std::string(file), lineNumber, "stopped: the plugin failed (see the log)",
+                       true};
+  }
+  return error;
+}
+
+std::optional<ScriptError> Simulator::runCheckedLine(std::string_view rawLine,
+                                                     std::string_view file,
+                                                     std::int64_t lineNumber) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return std::nullopt;
   if (!isDirective(line)) {
-    host_.executeLine(line);
-    return std::nullopt;
+    std::string refused = host_.executeLine(line);
+    if (refused.empty()) return std::nullopt;
+    return ScriptError{std::string(file), lineNumber, std::move(refused)};
   }
   Directive directive;
   Failure failure;
@@ -163,13 +178,18 @@ std::string Simulator::frame() {
     drawOn(counter_);
     return {};
   }
-  recorder_.calls.clear();
-  drawOn(recorder_);
-  for (const std::string& call : recorder_.calls) trace_->line(call);
+  TraceCanvas traced(*trace_);
+  traced.projection = options_.projection;
+  drawOn(traced);
   return {};
 }
 
 std::string Simulator::writePng(const std::string& path) {
+  if (options_.guard != nullptr) {
+    if (std::string e = options_.guard->checkOutput(path); !e.empty()) {
+      return "refusing to write " + path + ": " + e;
+    }
+  }
   if (std::string e = spendStep(); !e.empty()) return e;
   const Velkor::GameState& game = host_.game();
   PngCanvas picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
@@ -177,10 +197,10 @@ std::string Simulator::writePng(const std::string& path) {
     TeeCanvas both(counter_, picture);
     drawOn(both);
   } else {
-    recorder_.calls.clear();
-    TeeCanvas both(recorder_, picture);
+    TraceCanvas traced(*trace_);
+    traced.projection = options_.projection;
+    TeeCanvas both(traced, picture);
     drawOn(both);
-    for (const std::string& call : recorder_.calls) trace_->line(call);
   }
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ignored;
@@ -190,14 +210,17 @@ std::string Simulator::writePng(const std::string& path) {
 
 Simulator::Failure Simulator::replay(const std::string& file, std::string_view scriptFile) {
   const std::filesystem::path path = besideScript(file, scriptFile);
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    return {"cannot read " + path.string() + ": it is a directory"};
+  if (options_.guard != nullptr) {
+    if (std::string e = options_.guard->checkInput(path.string()); !e.empty()) {
+      return {"refusing to read " + path.string() + ": " + e};
+    }
+    options_.guard->addInput(path.string(), "replay");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {"cannot read " + path.string() + ": " + std::strerror(errno)};
+  std::string error;
+  std::unique_ptr<FileSource> source = FileSource::open(path.string(), error);
+  if (!source) return {"cannot read " + path.string() + ": " + error};
   CsvReplay csv;
-  if (std::string e = csv.open(in); !e.empty()) return {e, path.string(), csv.line()};
+  if (std::string e = csv.open(*source); !e.empty()) return {e, path.string(), csv.line()};
   TickFields fields;
   std::string rowError;
   while (csv.next(fields, rowError)) {

@@ -14,6 +14,8 @@
 #include "inprocess_host/RecordingCanvas.h"
 #include "sim/CarModel.h"
 #include "sim/Directives.h"
+#include "sim/InputFile.h"
+#include "sim/OutputGuard.h"
 #include "sim/Trace.h"
 
 namespace sim {
@@ -25,15 +27,34 @@ struct Options {
   bool allowFiles = true;
   // Most ticks plus frames one simulator runs; 0 for no limit.
   std::uint64_t maxSteps = 0;
+  // When given, replays are checked against it and remembered as inputs, and pictures are
+  // refused onto any file the run reads or writes.
+  OutputGuard* guard = nullptr;
 };
 
-// Where a script went wrong: "FILE:LINE: message".
+// Where a script went wrong: "FILE:LINE: message", or "FILE: message" for what belongs to no
+// line (a read error).
 struct ScriptError {
   std::string file;
-  int line = 0;
+  std::int64_t line = 0;
   std::string message;
+  // The plugin failed (a call into it threw): the run stopped for that, not for the script.
+  bool pluginFailed = false;
 
-  std::string text() const { return file + ":" + std::to_string(line) + ": " + message; }
+  std::string text() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
+  }
+};
+
+// A canvas sink that writes each call to the trace as it is drawn, so a frame of any size
+// takes no memory of its own.
+class TraceCanvas final : public Velkor::RecordingCanvas {
+ public:
+  explicit TraceCanvas(TraceWriter& trace) : trace_(trace) {}
+
+ private:
+  void record(std::string line) override { trace_.line(line); }
+  TraceWriter& trace_;
 };
 
 class Simulator {
@@ -49,9 +70,15 @@ class Simulator {
   // error messages; relative sim_replay files are looked up beside it ("-" for standard input
   // means the current directory).
   std::optional<ScriptError> runScript(std::string_view text, std::string_view file);
+  // The same for a script read line by line; a read error or a bad line (InputFile.h) is an
+  // error like any other.
+  std::optional<ScriptError> runLines(LineReader& lines, std::string_view file);
   // Runs one line: blank lines and "#" comments are skipped, directives run, anything else
-  // goes to the host console.
-  std::optional<ScriptError> runLine(std::string_view line, std::string_view file, int lineNumber);
+  // goes to the host console, and a line the console refuses (an unknown command or variable,
+  // a line it cannot read) is an error. After a call into the plugin threw, the error says
+  // so (pluginFailed).
+  std::optional<ScriptError> runLine(std::string_view line, std::string_view file,
+                                     std::int64_t lineNumber);
 
   // The steps directives are made of, for programs that drive the simulator directly. Each
   // returns an error message (only when the step budget is spent), empty otherwise.
@@ -75,14 +102,16 @@ class Simulator {
   struct Failure {
     Failure() = default;
     Failure(std::string text) : message(std::move(text)) {}
-    Failure(std::string text, std::string where, int at)
+    Failure(std::string text, std::string where, std::int64_t at)
         : message(std::move(text)), file(std::move(where)), line(at) {}
 
     std::string message;
     std::string file;  // set when the error is in another file than the script (a CSV)
-    int line = 0;
+    std::int64_t line = 0;
   };
 
+  std::optional<ScriptError> runCheckedLine(std::string_view line, std::string_view file,
+                                            std::int64_t lineNumber);
   Failure runDirective(const Directive& d, std::string_view scriptFile);
   Failure replay(const std::string& path, std::string_view scriptFile);
   std::string writePng(const std::string& path);
@@ -97,7 +126,6 @@ class Simulator {
   std::function<void(std::string_view)> logListener_;
   Options options_;
   CarModel model_;
-  Velkor::RecordingCanvas recorder_;
   Velkor::CountingCanvas counter_;
   std::uint64_t ticks_ = 0;
   std::uint64_t frames_ = 0;

@@ -16,6 +16,9 @@
 
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
+#include "sim/InputFile.h"
+#include "sim/OutputFile.h"
+#include "sim/OutputGuard.h"
 #include "sim/PngCanvas.h"
 #include "sim/Simulator.h"
 #include "sim/live/LiveMode.h"
@@ -101,6 +104,10 @@ bool parseArguments(int argc, char** argv, Arguments& args, bool& help) {
       help = true;
     } else if (arg == "--plugin") {
       if (!value(args.plugin)) return false;
+      if (args.plugin.empty()) {
+        std::cerr << "velkor-sim: --plugin needs the path of a module file\n";
+        return false;
+      }
     } else if (arg == "--trace") {
       if (!value(args.trace)) return false;
       if (args.trace.empty()) {
@@ -149,65 +156,57 @@ std::string defaultPlugin(const char* argv0) {
   return (self.parent_path() / "Corvane.so").string();
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  text = content.str();
-  return true;
-}
-
-// Reads standard input line by line with a prompt, reporting errors and going on.
-void runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
-  std::string line;
-  int lineNumber = 0;
+// Reads standard input line by line with a prompt, reporting errors and going on; a read
+// error or a failed plugin ends it.
+bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
+  std::unique_ptr<sim::FileSource> input = sim::FileSource::standardInput();
+  sim::LineReader lines(*input);
+  std::string_view line;
+  bool ok = true;
   if (trace != nullptr) trace->flush();  // what loading the plugin logged
   while (true) {
     std::cerr << "velkor-sim> " << std::flush;
-    if (!std::getline(std::cin, line)) break;
-    ++lineNumber;
-    if (auto error = simulator.runLine(line, "<stdin>", lineNumber)) {
+    if (!lines.next(line)) break;
+    if (auto error = simulator.runLine(line, "<stdin>", lines.line())) {
       std::cerr << error->text() << "\n";
+      if (error->pluginFailed) {
+        ok = false;
+        break;
+      }
     }
     if (trace != nullptr) trace->flush();
   }
   std::cerr << "\n";
+  if (!lines.error().empty()) {
+    std::cerr << "<stdin>: " << lines.error() << "\n";
+    ok = false;
+  }
+  return ok;
 }
 
-// Runs one script; returns false after reporting its error.
-bool runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
-  std::string text;
+// Runs one script; returns 0, or the exit status after reporting its error.
+int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
+  std::unique_ptr<sim::FileSource> source;
   std::string name = script;
   if (script == "-") {
-    if (isatty(STDIN_FILENO)) {
-      runInteractive(simulator, trace);
-      return true;
-    }
-    std::ostringstream content;
-    content << std::cin.rdbuf();
-    text = content.str();
+    if (isatty(STDIN_FILENO)) return runInteractive(simulator, trace) ? 0 : 1;
+    source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
     std::string error;
-    if (!readFile(script, text, error)) {
-      std::cerr << script << ":0: cannot read script: " << error << "\n";
-      return false;
+    source = sim::FileSource::open(script, error);
+    if (!source) {
+      std::cerr << script << ": cannot read script: " << error << "\n";
+      return 2;
     }
   }
-  if (auto error = simulator.runScript(text, name)) {
+  sim::LineReader lines(*source);
+  if (auto error = simulator.runLines(lines, name)) {
     if (trace != nullptr) trace->flush();
     std::cerr << error->text() << "\n";
-    return false;
+    return error->pluginFailed ? 1 : 2;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -232,19 +231,30 @@ int main(int argc, char** argv) {
     }
   }
 
+  // No file the run reads is ever opened for writing.
+  sim::OutputGuard guard;
+  for (const std::string& script : args.scripts) {
+    if (script != "-") guard.addInput(script, "script");
+  }
+  guard.addInput(args.plugin, "module");
   std::FILE* traceFile = nullptr;
+  std::unique_ptr<sim::OutputFile> traceOutput;
   if (args.trace == "-") {
     traceFile = stdout;
   } else if (!args.trace.empty()) {
-    const std::filesystem::path parent = std::filesystem::path(args.trace).parent_path();
-    std::error_code ignored;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    traceFile = std::fopen(args.trace.c_str(), "w");
-    if (traceFile == nullptr) {
-      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << std::strerror(errno)
+    if (std::string clash = guard.checkOutput(args.trace); !clash.empty()) {
+      std::cerr << "velkor-sim: refusing to write the trace onto " << args.trace << ": " << clash
                 << "\n";
+      return 2;
+    }
+    guard.addOutput(args.trace, "trace");
+    std::string error;
+    traceOutput = sim::OutputFile::create(args.trace, error);
+    if (!traceOutput) {
+      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << error << "\n";
       return 1;
     }
+    traceFile = traceOutput->stream();
   }
 
   int status = 0;
@@ -254,6 +264,7 @@ int main(int argc, char** argv) {
     Velkor::Host host;
     sim::Options options;
     options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
+    options.guard = &guard;
     sim::Simulator simulator(host, trace.get(), options);
 
     std::unique_ptr<Velkor::LoadedModule> module;
@@ -266,14 +277,12 @@ int main(int argc, char** argv) {
     if (module) {
       const auto started = std::chrono::steady_clock::now();
       for (const std::string& script : args.scripts) {
-        if (!runScript(simulator, trace.get(), script)) {
-          status = 2;
-          break;
-        }
+        status = runScript(simulator, trace.get(), script);
+        if (status != 0) break;
       }
       if (status == 0 && args.live) status = sim::runLive(simulator, args.liveOptions);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      module->unload();
+      if (!module->unload() && status == 0) status = 1;  // it threw while unloading
       if (args.stats) {
         const double seconds = took.count();
         std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
@@ -288,9 +297,15 @@ int main(int argc, char** argv) {
     if (trace && !trace->flush()) {
       std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
       if (status == 0) status = 1;
+      if (traceOutput) traceOutput->discard();  // an earlier trace there is kept
     }
   }
-  if (traceFile != nullptr && traceFile != stdout) std::fclose(traceFile);
+  if (traceOutput && traceOutput->stream() != nullptr) {
+    if (std::string error; !traceOutput->commit(error)) {
+      std::cerr << "velkor-sim: writing the trace " << args.trace << " failed: " << error << "\n";
+      if (status == 0) status = 1;
+    }
+  }
   sim::releasePictureCaches();
   return status;
 }

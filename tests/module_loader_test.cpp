@@ -197,8 +197,8 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
       {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
        "cannot open module"},
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::CannotOpen,
-       "cannot open module"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
+       "not an ELF file"},
       {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
       {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
        "API version 72, expected 73"},

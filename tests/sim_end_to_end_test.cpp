@@ -200,10 +200,16 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
   EXPECT_EQ(replay.err, (dir / "bad.csv").string() + ":3: steer: not a number: \"abc\"\n");
   EXPECT_EQ(replay.trace.find("car "), std::string::npos);
 
-  // Unknown console commands are the host's business: a log line, and the run goes on.
-  const Result console = runText("turn_nonsense 1\nsim_print\n");
-  EXPECT_EQ(console.status, 0) << console.err;
-  EXPECT_NE(console.trace.find("log Unknown command: turn_nonsense\ncar "), std::string::npos);
+  // A console line the console refuses is a script error too, after the console's own log
+  // line; a value it reads by its documented conversions is not.
+  const Result console = runText("turn_mdoe free\nsim_print\n");
+  EXPECT_EQ(console.status, 2);
+  EXPECT_EQ(console.err, (dir / "script.vsim").string() + ":1: Unknown command: turn_mdoe\n");
+  EXPECT_NE(console.trace.find("log Unknown command: turn_mdoe\n"), std::string::npos);
+  EXPECT_EQ(console.trace.find("car "), std::string::npos);
+  const Result converted = runText("turn_graph_scale abc\nsim_print\n");
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.trace.find("car "), std::string::npos);
 }
 
 struct Pixel {

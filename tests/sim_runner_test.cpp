@@ -84,16 +84,56 @@ TEST(SimRunner, TraceHasFramesLogsAndStates) {
   Runner r;
   ASSERT_FALSE(
       r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
-            "sim_autoframe 0\nsim_drive 5\nturn_nothing\nsim_ball 1 2 3 4 5 6\nsim_print"));
+            "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print"));
   EXPECT_EQ(r.simulator.ticks(), 14u);
   EXPECT_EQ(r.simulator.frames(), 3u);
   EXPECT_EQ(r.trace.text(),
             "frame 1\nDrawLine 1 2 3 4\n"
             "frame 2\nDrawLine 1 2 3 4\n"
             "frame 3\nDrawLine 1 2 3 4\n"
-            "log Unknown command: turn_nothing\n"
             "car 0 0 0 0 0 0 0 0 0 1 1 0\n"
             "ball 1 2 3 4 5 6 1\n");
+}
+
+struct ConsoleLineCase {
+  const char* line;
+  const char* error;  // empty: the console takes the line
+};
+
+TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
+  const ConsoleLineCase cases[] = {
+      {"turn_mdoe free", "test.vsim:2: Unknown command: turn_mdoe"},
+      {"turn_mdoe", "test.vsim:2: Unknown command: turn_mdoe"},
+      {"turn_scale \"12", "test.vsim:2: console: unterminated quote in line"},
+      {"turn_scale 12\x01", "test.vsim:2: console: control character in line"},
+      // Text that is no number is read by the console's own conversions: not an error.
+      {"turn_scale abc", ""},
+      {"turn_scale", ""},
+      {"turn_run now please", ""},
+      {"cl_settings_refreshplugins", ""},
+  };
+  for (const ConsoleLineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Runner r;
+    const int module = r.host.addModule();
+    r.host.console().registerCvar(module,
+                                  {"turn_scale", "100", "", true, false, 0, false, 0, true});
+    int runs = 0;
+    r.host.console().registerNotifier(
+        module, "turn_run", [&runs](auto) { ++runs; }, "", 0);
+    const auto error = r.run(std::string("sim_print\n") + c.line + "\nsim_print\n");
+    if (c.error[0] == '\0') {
+      EXPECT_FALSE(error) << error->text();
+      EXPECT_EQ(runs, std::string(c.line).starts_with("turn_run") ? 1 : 0);
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), c.error);
+    EXPECT_FALSE(error->pluginFailed);
+    // The console logged its refusal; nothing after the line ran.
+    EXPECT_EQ(r.trace.text().find("car "), r.trace.text().rfind("car "));
+    EXPECT_NE(r.trace.text().find("log " + error->message), std::string::npos);
+  }
 }
 
 TEST(SimRunner, WithoutTraceFramesAreCounted) {
