@@ -91,6 +91,13 @@ bool LineReader::next(std::string_view& line) {
       line = text;
       return true;
     }
+    // Bytes of an unfinished line are checked as they come, so that binary input without
+    // line ends is refused as binary.
+    const std::size_t from = start_ + scanned_;
+    if (std::memchr(buffer_.data() + from, '\0', buffer_.size() - from) != nullptr) {
+      ++line_;
+      return fail("not text (it holds a NUL byte)");
+    }
     scanned_ = buffer_.size() - start_;
     if (scanned_ > kMaxInputLine) {
       ++line_;

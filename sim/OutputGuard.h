@@ -19,6 +19,8 @@ class OutputGuard {
   void addOutput(const std::string& path, std::string_view what);
   // Empty when path may be written; else why not ("it is the script FILE").
   std::string checkOutput(const std::string& path) const;
+  // Empty when path is none of the inputs; else which one it is.
+  std::string findInput(const std::string& path) const { return find(inputs_, path); }
   // Empty when path may be read; else why not ("it is the trace FILE this run writes").
   std::string checkInput(const std::string& path) const;
 

@@ -211,10 +211,11 @@ std::string Simulator::writePng(const std::string& path) {
 Simulator::Failure Simulator::replay(const std::string& file, std::string_view scriptFile) {
   const std::filesystem::path path = besideScript(file, scriptFile);
   if (options_.guard != nullptr) {
+    // An input from now on, read or refused: no output may be put in its place.
+    options_.guard->addInput(path.string(), "replay");
     if (std::string e = options_.guard->checkInput(path.string()); !e.empty()) {
       return {"refusing to read " + path.string() + ": " + e};
     }
-    options_.guard->addInput(path.string(), "replay");
   }
   std::string error;
   std::unique_ptr<FileSource> source = FileSource::open(path.string(), error);

@@ -301,7 +301,13 @@ int main(int argc, char** argv) {
     }
   }
   if (traceOutput && traceOutput->stream() != nullptr) {
-    if (std::string error; !traceOutput->commit(error)) {
+    // The run may have taken the trace's file as an input since it started (a replay).
+    if (std::string clash = guard.findInput(args.trace); !clash.empty()) {
+      std::cerr << "velkor-sim: the trace is not written onto " << args.trace << ": " << clash
+                << "\n";
+      traceOutput->discard();
+      if (status == 0) status = 2;
+    } else if (std::string error; !traceOutput->commit(error)) {
       std::cerr << "velkor-sim: writing the trace " << args.trace << " failed: " << error << "\n";
       if (status == 0) status = 1;
     }
