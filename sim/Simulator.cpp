@@ -4,13 +4,9 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/Trim.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "sim/CsvReplay.h"
 #include "sim/PngCanvas.h"

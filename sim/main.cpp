@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +238,11 @@ int main(int argc, char** argv) {
   std::FILE* traceFile = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput;
   if (args.trace == "-") {
+    // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
+    if (std::string clash = guard.checkOutput("/dev/stdout"); !clash.empty()) {
+      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash << "\n";
+      return 2;
+    }
     traceFile = stdout;
   } else if (!args.trace.empty()) {
     if (std::string clash = guard.checkOutput(args.trace); !clash.empty()) {

@@ -128,6 +128,8 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
        "it is the script s.vsim"},
       {"trace onto a hard link to the script", "ln s.vsim hard && SIM --trace hard s.vsim",
        "s.vsim", "it is the script s.vsim"},
+      {"trace to standard output onto the script", "(SIM --trace - s.vsim >>s.vsim)", "s.vsim",
+       "refusing to write the trace to standard output: it is the script s.vsim"},
       {"trace onto the module", "SIM --plugin ./module.so --trace module.so s.vsim", "module.so",
        "it is the module ./module.so"},
       {"trace onto the replay", "SIM --trace data.csv s.vsim", "data.csv",
@@ -250,7 +252,10 @@ long peakMemory(const std::vector<std::string>& arguments, const fs::path& folde
     if (chdir(folder.c_str()) != 0) _exit(127);
     // Under AddressSanitizer, freed memory waits in a quarantine; keep it small so that the
     // peak is what the program holds.
-    setenv("ASAN_OPTIONS", "quarantine_size_mb=1:thread_local_quarantine_size_kb=64", 1);
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string options = (given != nullptr ? std::string(given) + ":" : std::string()) +
+                                "quarantine_size_mb=1:thread_local_quarantine_size_kb=64";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
