@@ -159,7 +159,7 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
   }
 }
 
-TEST_F(SimReliability, TheTraceReplacesItsFileOnlyWhenWritten) {
+TEST_F(SimReliability, TheTraceTakesItsFilesPlaceThroughLinksAndKeepsItsPermissions) {
   writeText(dir / "s.vsim", "sim_print\n");
   writeText(dir / "old.trace", "an earlier trace\n");
   fs::create_symlink("old.trace", dir / "link.trace");
