@@ -72,12 +72,14 @@ void Console::setValue(CVarEntry& entry, std::string_view value) {
   if (guard.refused) return;
   std::string oldValue = entry.value;
   assign(entry, value);
-  // A copy of the list: a callback may add listeners while it runs.
+  // Copies of the list and the name: a callback may add listeners, or register the variable
+  // again, while it runs.
   const auto listeners = entry.listeners;
+  const std::string name = entry.registration.name;
   // Each callback gets a handle of its own module, so that whatever it registers through the
   // handle is dropped with that module.
   for (const auto& listener : listeners) {
-    guard_.run(listener->module, {"value change of", entry.registration.name},
+    guard_.run(listener->module, {"value change of", name},
                [&] { listener->callback(oldValue, CVarWrapper(this, &entry, listener->module)); });
   }
 }
@@ -112,7 +114,8 @@ std::string Console::executeLine(std::string_view line) {
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
-    guard_.run(keep->module, {"command", name},
+    const std::string commandName = name;  // the words go to the callback
+    guard_.run(keep->module, {"command", commandName},
                [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
     return {};
   }

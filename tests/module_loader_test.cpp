@@ -211,7 +211,7 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
        "no create or destroy function"},
       {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
       {FIXTURE_SHORT_RECORD_PATH, Velkor::ModuleErrorKind::ShortRecord,
-       "exported record \"exports\" is 8 bytes, expected 64"},
+       "bytes, expected 64"},  // 8 bytes; more with a sanitizer's padding, still too few
       {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
       {"/dev/zero", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
   };
