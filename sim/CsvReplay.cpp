@@ -20,6 +20,14 @@ bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   return true;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::uint16_t bitOf(TickKey key) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+}
+constexpr std::uint16_t kInputKeys = bitOf(TickKey::Throttle) | bitOf(TickKey::Steer) |
+                                     bitOf(TickKey::Boost) | bitOf(TickKey::Powerslide);
+
 std::string shortText(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 40)) {
@@ -49,9 +57,17 @@ std::string CsvReplay::open(std::string_view text) {
 std::string CsvReplay::open(std::istream& in) {
   in_ = &in;
   line_ = 0;
+  rows_ = 0;
   columnCount_ = 0;
   std::string_view header;
-  if (!nextLine(header)) {
+  if (std::getline(*in_, buffer_)) {
+    ++line_;
+    if (std::string_view(buffer_).starts_with(kByteOrderMark)) {
+      buffer_.erase(0, kByteOrderMark.size());
+    }
+    header = Velkor::trim(buffer_, Velkor::kLineBlanks);
+  }
+  if (header.empty() && !nextLine(header)) {
     line_ = line_ == 0 ? 1 : line_;
     return "empty CSV: expected a header naming sim_tick keys";
   }
@@ -69,13 +85,16 @@ std::string CsvReplay::open(std::istream& in) {
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
+  missingInputs_ = static_cast<std::uint16_t>(kInputKeys & ~seen);
   return {};
 }
 
 bool CsvReplay::next(TickFields& fields, std::string& error) {
   std::string_view row;
   if (!nextLine(row)) return false;
-  fields.given = 0;
+  ++rows_;
+  fields = TickFields{};
+  fields.given = missingInputs_;  // their defaults: 0 and not held
   bool more = true;
   std::string_view cell;
   std::size_t column = 0;

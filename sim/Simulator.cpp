@@ -4,6 +4,7 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/Trim.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include <sstream>
 
 #include "sim/CsvReplay.h"
+#include "sim/FrameDigest.h"
 #include "sim/PngCanvas.h"
+#include "sim/ReplayProgress.h"
 
 namespace sim {
 namespace {
@@ -31,9 +34,11 @@ std::filesystem::path besideScript(const std::string& file, std::string_view scr
 
 Simulator::Simulator(Velkor::Host& host, TraceWriter* trace, Options options)
     : host_(host), trace_(trace), options_(options), track_(kTrackLength) {
-  recorder_.projection = options_.projection;
+  canvasCalls_.projection = options_.projection;
   counter_.projection = options_.projection;
   host_.game().car.boostAmount = 1.0f;  // a full tank to begin with
+  carMovable_ = host_.game().car.actor.movable;
+  ballMovable_ = host_.game().ball.movable;
   host_.setLogSink([this](std::string_view line) { log(line); });
 }
 
@@ -73,6 +78,7 @@ std::optional<ScriptError> Simulator::runLine(std::string_view rawLine, std::str
   if (line.empty() || line.front() == '#') return std::nullopt;
   if (!isDirective(line)) {
     host_.executeLine(line);
+    noteMovable();
     return std::nullopt;
   }
   Directive directive;
@@ -92,8 +98,37 @@ std::string Simulator::spendStep() {
   return {};
 }
 
+void Simulator::noteMovable() {
+  const Velkor::GameState& game = host_.game();
+  if (game.car.actor.movable != carMovable_) {
+    carMovable_ = game.car.actor.movable;
+    if (trace_ != nullptr) trace_->format("movable car %d", carMovable_ ? 1 : 0);
+  }
+  if (game.ball.movable != ballMovable_) {
+    ballMovable_ = game.ball.movable;
+    if (trace_ != nullptr) trace_->format("movable ball %d", ballMovable_ ? 1 : 0);
+  }
+}
+
+void Simulator::noteWritten(const std::string& path) {
+  if (std::find(writtenFiles_.begin(), writtenFiles_.end(), path) == writtenFiles_.end()) {
+    writtenFiles_.push_back(path);
+  }
+}
+
+std::string Simulator::startRecording(const std::string& path) {
+  if (std::string e = recorder_.open(path); !e.empty()) return e;
+  noteWritten(path);
+  return {};
+}
+
+std::string Simulator::stopRecording() {
+  return recorder_.close();
+}
+
 std::string Simulator::afterTick() {
   ++ticks_;
+  noteMovable();
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -123,6 +158,7 @@ std::string Simulator::drive(const DriveInput& input) {
   game.car.input.Steer = input.steer;
   game.car.input.Flags = (input.boost ? ControllerInput::Boost : 0u) |
                          (input.powerslide ? ControllerInput::Powerslide : 0u);
+  recorder_.recordTick(game.car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
   const bool contact = model_.step(game.car, game.ball);
   remember(game.car.actor.location);
@@ -146,15 +182,36 @@ std::string Simulator::tick(const TickFields& f) {
   };
   if (f.has(TickKey::Boost)) setFlag(f.boost, ControllerInput::Boost);
   if (f.has(TickKey::Powerslide)) setFlag(f.powerslide, ControllerInput::Powerslide);
+  recorder_.recordTick(car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
   remember(car.actor.location);
   return afterTick();
 }
 
-void Simulator::drawOn(Velkor::CanvasSink& sink) {
+bool Simulator::drawOn(Velkor::CanvasSink& sink) {
   ++frames_;
-  if (trace_ != nullptr) trace_->format("frame %llu", static_cast<unsigned long long>(frames_));
-  host_.drawFrame(sink);
+  FrameDigest digest(sink);
+  host_.drawFrame(digest);
+  const bool unchanged = frames_ > 1 && digest.value() == lastDigest_;
+  if (digest.drewTurnGraph() && !(unchanged && lastDrewGraph_)) ++turnGraphs_;
+  lastDigest_ = digest.value();
+  lastDrewGraph_ = digest.drewTurnGraph();
+  if (unchanged) ++unchangedFrames_;
+  return unchanged;
+}
+
+// A frame equal to the frame before is one line, "frame N unchanged"; otherwise "frame N" and
+// its calls. The calls are compared in full, the digest only says where to look.
+void Simulator::traceRecordedFrame(bool sameDigest) {
+  const bool unchanged = sameDigest && canvasCalls_.calls == previousCalls_;
+  const auto number = static_cast<unsigned long long>(frames_);
+  if (unchanged) {
+    trace_->format("frame %llu unchanged", number);
+    return;
+  }
+  trace_->format("frame %llu", number);
+  for (const std::string& call : canvasCalls_.calls) trace_->line(call);
+  std::swap(previousCalls_, canvasCalls_.calls);
 }
 
 std::string Simulator::frame() {
@@ -163,29 +220,32 @@ std::string Simulator::frame() {
     drawOn(counter_);
     return {};
   }
-  recorder_.calls.clear();
-  drawOn(recorder_);
-  for (const std::string& call : recorder_.calls) trace_->line(call);
+  canvasCalls_.calls.clear();
+  traceRecordedFrame(drawOn(canvasCalls_));
   return {};
 }
 
-std::string Simulator::writePng(const std::string& path) {
+std::string Simulator::writePng(const std::string& file, std::string_view scriptFile) {
   if (std::string e = spendStep(); !e.empty()) return e;
+  const std::filesystem::path path = besideScript(file, scriptFile);
+  const std::filesystem::path parent = path.parent_path();
+  std::error_code error;
+  if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
+    return "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist";
+  }
   const Velkor::GameState& game = host_.game();
   PngCanvas picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
   if (trace_ == nullptr) {
     TeeCanvas both(counter_, picture);
     drawOn(both);
   } else {
-    recorder_.calls.clear();
-    TeeCanvas both(recorder_, picture);
-    drawOn(both);
-    for (const std::string& call : recorder_.calls) trace_->line(call);
+    canvasCalls_.calls.clear();
+    TeeCanvas both(canvasCalls_, picture);
+    traceRecordedFrame(drawOn(both));
   }
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ignored;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  return picture.writePng(path);
+  if (std::string e = picture.writePng(path.string()); !e.empty()) return e;
+  noteWritten(path.string());
+  return {};
 }
 
 Simulator::Failure Simulator::replay(const std::string& file, std::string_view scriptFile) {
@@ -198,12 +258,22 @@ Simulator::Failure Simulator::replay(const std::string& file, std::string_view s
   if (!in) return {"cannot read " + path.string() + ": " + std::strerror(errno)};
   CsvReplay csv;
   if (std::string e = csv.open(in); !e.empty()) return {e, path.string(), csv.line()};
+  const int headerLine = csv.line();
+  std::optional<ReplayProgress> progress;
+  if (options_.showProgress) {
+    progress.emplace(path.string(), std::filesystem::file_size(path, error));
+  }
   TickFields fields;
   std::string rowError;
   while (csv.next(fields, rowError)) {
     if (std::string e = tick(fields); !e.empty()) return {e, path.string(), csv.line()};
+    if (progress)
+      progress->update(csv.rows(),
+                       static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0)));
   }
   if (!rowError.empty()) return {rowError, path.string(), csv.line()};
+  if (csv.rows() == 0)
+    return {"a header without rows: nothing to replay", path.string(), headerLine};
   return {};
 }
 
@@ -238,8 +308,16 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
     case DirectiveKind::Replay:
       if (!options_.allowFiles) return {"sim_replay: reading files is disabled"};
       return replay(d.text, scriptFile);
+    case DirectiveKind::Record: {
+      if (d.text == "off") return {stopRecording()};
+      if (!options_.allowFiles) return {"sim_record: writing files is disabled"};
+      const std::string path = besideScript(d.text, scriptFile).string();
+      if (std::string e = startRecording(path); !e.empty()) return {"sim_record: " + e};
+      return {};
+    }
     case DirectiveKind::Event:
       host_.fireEvent(d.text);
+      noteMovable();
       return {};
     case DirectiveKind::Frame:
       for (std::int64_t i = 0; i < d.count; ++i) {
@@ -254,7 +332,7 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
       return {};
     case DirectiveKind::Png:
       if (!options_.allowFiles) return {"sim_png: writing files is disabled"};
-      if (std::string e = writePng(d.text); !e.empty()) return {"sim_png: " + e};
+      if (std::string e = writePng(d.text, scriptFile); !e.empty()) return {"sim_png: " + e};
       return {};
     case DirectiveKind::Boost:
       game.car.boostAmount = d.amount;
