@@ -27,7 +27,7 @@ constexpr std::size_t kTrackLength = 1200;
 std::filesystem::path besideScript(const std::string& file, std::string_view scriptFile) {
   std::filesystem::path path(file);
   if (path.is_absolute() || scriptFile.empty() || scriptFile == "-") return path;
-  return std::filesystem::path(scriptFile).parent_path() / path;
+  return (std::filesystem::path(scriptFile).parent_path() / path).lexically_normal();
 }
 
 }  // namespace
