@@ -37,7 +37,7 @@ std::string ReplayProgress::describe(const std::string& name, std::uint64_t tick
 }
 
 void ReplayProgress::update(std::uint64_t ticks, std::uint64_t bytesRead) {
-  if (!terminal_ || ticks % kCheckEvery != 0) return;
+  if (!terminal_) return;
   const auto now = std::chrono::steady_clock::now();
   if (now - started_ < kFirstShown || now - lastShown_ < kRefresh) return;
   lastShown_ = now;

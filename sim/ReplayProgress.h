@@ -17,7 +17,10 @@ class ReplayProgress {
   ReplayProgress(const ReplayProgress&) = delete;
   ReplayProgress& operator=(const ReplayProgress&) = delete;
 
-  // Cheap to call every tick: it looks at the clock only every kCheckEvery ticks.
+  // Ticks between two calls of update.
+  static constexpr std::uint64_t kCheckEvery = 4096;
+
+  // Shows the line when it is due; meant to be called every kCheckEvery ticks.
   void update(std::uint64_t ticks, std::uint64_t bytesRead);
   // Clears the line, if one was shown.
   void finish();
@@ -27,8 +30,6 @@ class ReplayProgress {
                               std::uint64_t totalBytes, double seconds);
 
  private:
-  static constexpr std::uint64_t kCheckEvery = 4096;
-
   std::string name_;
   std::uint64_t totalBytes_;
   bool terminal_;

@@ -261,15 +261,18 @@ Simulator::Failure Simulator::replay(const std::string& file, std::string_view s
   const int headerLine = csv.line();
   std::optional<ReplayProgress> progress;
   if (options_.showProgress) {
-    progress.emplace(path.string(), std::filesystem::file_size(path, error));
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    progress.emplace(path.string(), error ? 0 : size);
   }
   TickFields fields;
   std::string rowError;
   while (csv.next(fields, rowError)) {
     if (std::string e = tick(fields); !e.empty()) return {e, path.string(), csv.line()};
-    if (progress)
-      progress->update(csv.rows(),
-                       static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0)));
+    // The place in the file is asked for only as often as the progress line may change.
+    if (progress && csv.rows() % ReplayProgress::kCheckEvery == 0) {
+      const std::streamoff read = in.tellg();
+      progress->update(csv.rows(), static_cast<std::uint64_t>(std::max<std::streamoff>(read, 0)));
+    }
   }
   if (!rowError.empty()) return {rowError, path.string(), csv.line()};
   if (csv.rows() == 0)
