@@ -79,6 +79,12 @@ std::optional<ScriptError> Simulator::runLine(std::string_view rawLine, std::str
   if (!isDirective(line)) {
     host_.executeLine(line);
     noteMovable();
+    if (line == "help") {
+      // The console's help knows nothing of the simulator's own lines.
+      std::string names;
+      for (std::string_view name : kDirectiveNames) names += " " + std::string(name);
+      log("Simulator directives (velkor-sim --help tells each):" + names);
+    }
     return std::nullopt;
   }
   Directive directive;

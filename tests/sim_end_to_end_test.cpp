@@ -389,6 +389,9 @@ TEST_F(SimEndToEnd, ConsoleHelpAndVariableListReachTheTrace) {
             std::string::npos);
   EXPECT_NE(result.trace.find("log 7 console variables starting with turn_graph_\n"),
             std::string::npos);
+  EXPECT_NE(
+      result.trace.find("log Simulator directives (velkor-sim --help tells each): sim_server "),
+      std::string::npos);
 }
 
 // The failed drill of the examples: the freeze is a trace line for each actor, and the
