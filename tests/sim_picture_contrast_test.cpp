@@ -115,6 +115,14 @@ void drawOverlay(Velkor::CanvasSink& canvas, const Color& c) {
   }
 }
 
+// Text brings in fontconfig's caches; they are freed at the end, as velkor-sim frees them, so
+// that the leak checker sees a clean exit.
+class PictureCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { sim::releasePictureCaches(); }
+};
+const auto* const kPictureCaches = ::testing::AddGlobalTestEnvironment(new PictureCaches);
+
 class PictureContrast : public ::testing::Test {
  protected:
   void SetUp() override {
