@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   const bool interactive =
       args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0;
   std::string settingsPath = args.settings;
-  if (settingsPath.empty() && (interactive || args.live)) settingsPath = sim::userSettingsFile();
+  if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
   if (args.noSettings) settingsPath.clear();
 
   std::FILE* traceFile = nullptr;
