@@ -111,6 +111,7 @@ std::string Console::executeLine(std::string_view line) {
   NestingGuard guard(*this);
   if (guard.refused) return "console: commands nested too deeply, refused";
   const std::string& name = parsed.words.front();
+  if (runBuiltin(parsed.words)) return {};
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
@@ -134,6 +135,70 @@ std::string Console::executeLine(std::string_view line) {
 std::string Console::refuse(std::string message) {
   log(message);
   return message;
+}
+
+namespace {
+constexpr std::string_view kBuiltins[] = {"help", "cvarlist"};
+}  // namespace
+
+bool Console::runBuiltin(const std::vector<std::string>& words) {
+  if (words.front() == "help") {
+    logHelp();
+    return true;
+  }
+  if (words.front() == "cvarlist") {
+    logCvarList(words.size() > 1 ? std::string_view(words[1]) : std::string_view());
+    return true;
+  }
+  return false;
+}
+
+void Console::logHelp() {
+  log("The console takes one line at a time:");
+  log("  COMMAND [ARG ...]   runs a command");
+  log("  NAME VALUE          sets the console variable NAME (\"quotes\" keep blanks in VALUE)");
+  log("  NAME                shows the value of NAME");
+  log("Built-ins:");
+  log("  help                this text");
+  log("  cvarlist [PREFIX]   each console variable (starting with PREFIX): value, default, "
+      "description");
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : commands_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  log("Commands (" + std::to_string(names.size()) + "):");
+  for (const std::string& name : names) {
+    const std::string& description = commands_.find(name)->second->description;
+    log("  " + name + (description.empty() ? "" : "   " + description));
+  }
+}
+
+void Console::logCvarList(std::string_view prefix) {
+  std::size_t shown = 0;
+  for (const std::string& name : cvarNames()) {
+    if (!name.starts_with(prefix)) continue;
+    const CVarEntry& entry = *cvars_.find(name)->second;
+    log(name + " = \"" + entry.value + "\" (default \"" + entry.registration.defaultValue +
+        "\"): " + entry.registration.description);
+    ++shown;
+  }
+  log(std::to_string(shown) + " console variable" + (shown == 1 ? "" : "s") +
+      (prefix.empty() ? "" : " starting with " + std::string(prefix)));
+}
+
+std::vector<std::string> Console::completions(std::string_view prefix) const {
+  std::vector<std::string> names;
+  for (std::string_view builtin : kBuiltins) {
+    if (builtin.starts_with(prefix)) names.emplace_back(builtin);
+  }
+  for (const auto& [name, entry] : commands_) {
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  for (const auto& [name, entry] : cvars_) {
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 void Console::dropModule(int module) {

@@ -2,10 +2,13 @@
 // typed lines.
 //
 // A line is split into words (ConsoleLine.h), then:
-//   - a registered command runs with all its words (the first is the command's name);
+//   - a registered command runs with all its words (the first is the command's name); a
+//     command registered under a built-in's name is shadowed by the built-in;
 //   - NAME VALUE sets the console variable NAME to VALUE (further words are ignored);
 //   - NAME alone logs  NAME = "value";
 //   - the host's own "cl_settings_refreshplugins" is accepted and does nothing here;
+//   - the built-ins "help" (what the console takes and every command) and "cvarlist [PREFIX]"
+//     (each console variable with value, default and description) log their answer;
 //   - anything else logs  Unknown command: NAME, and the line is refused.
 // A line that cannot be read logs "console: " and the reason, and is refused. A refused line
 // changes nothing; executeLine returns what it logged, so that a script can stop there.
@@ -87,6 +90,8 @@ class Console {
   void registerNotifier(int module, std::string_view name, CommandCallback callback,
                         std::string_view description, std::uint8_t permissions);
   const CommandEntry* findCommand(std::string_view name) const;
+  // Built-ins, commands and console variables whose names start with prefix, sorted, each once.
+  std::vector<std::string> completions(std::string_view prefix) const;
 
   // Empty when the console took the line, else why it refused it (also logged).
   std::string executeLine(std::string_view line);
@@ -95,6 +100,9 @@ class Console {
  private:
   struct NestingGuard;
   std::string refuse(std::string message);
+  bool runBuiltin(const std::vector<std::string>& words);
+  void logHelp();
+  void logCvarList(std::string_view prefix);
 
   LogSink logSink_;
   ModuleGuard guard_;

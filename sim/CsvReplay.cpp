@@ -22,6 +22,14 @@ bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   return true;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::uint16_t bitOf(TickKey key) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+}
+constexpr std::uint16_t kInputKeys = bitOf(TickKey::Throttle) | bitOf(TickKey::Steer) |
+                                     bitOf(TickKey::Boost) | bitOf(TickKey::Powerslide);
+
 std::string shortText(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 40)) {
@@ -50,9 +58,17 @@ std::string CsvReplay::open(std::string_view text) {
 
 std::string CsvReplay::open(ByteSource& source) {
   reader_ = std::make_unique<LineReader>(source);
+  line_ = 0;
+  rows_ = 0;
   columnCount_ = 0;
   std::string_view header;
-  if (!nextLine(header)) {
+  // The first line may start with a UTF-8 byte-order mark.
+  if (reader_->next(header)) {
+    line_ = reader_->line();
+    if (header.starts_with(kByteOrderMark)) header.remove_prefix(kByteOrderMark.size());
+    header = Velkor::trim(header, Velkor::kLineBlanks);
+  }
+  if (header.empty() && !nextLine(header)) {
     if (!reader_->error().empty()) return reader_->error();
     line_ = std::max<std::int64_t>(line_, 1);
     return "empty CSV: expected a header naming sim_tick keys";
@@ -71,6 +87,7 @@ std::string CsvReplay::open(ByteSource& source) {
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
+  missingInputs_ = static_cast<std::uint16_t>(kInputKeys & ~seen);
   return {};
 }
 
@@ -80,7 +97,9 @@ bool CsvReplay::next(TickFields& fields, std::string& error) {
     error = reader_ != nullptr ? reader_->error() : std::string();
     return false;
   }
-  fields.given = 0;
+  ++rows_;
+  fields = TickFields{};
+  fields.given = missingInputs_;  // their defaults: 0 and not held
   bool more = true;
   std::string_view cell;
   std::size_t column = 0;

@@ -321,6 +321,9 @@ std::string parseDirective(std::string_view line, Directive& out) {
   } else if (name == "sim_replay") {
     out.kind = DirectiveKind::Replay;
     error = parseFileArgument(w, "sim_replay FILE", out);
+  } else if (name == "sim_record") {
+    out.kind = DirectiveKind::Record;
+    error = parseFileArgument(w, "sim_record FILE|off", out);
   } else if (name == "sim_event") {
     out.kind = DirectiveKind::Event;
     error = parseEvent(w, out);

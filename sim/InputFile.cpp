@@ -51,7 +51,10 @@ FileSource::~FileSource() {
 std::ptrdiff_t FileSource::read(char* buffer, std::size_t size, std::string& error) {
   while (true) {
     const ssize_t got = ::read(fd_, buffer, size);
-    if (got >= 0) return got;
+    if (got >= 0) {
+      bytesRead_ += static_cast<std::uint64_t>(got);
+      return got;
+    }
     if (errno == EINTR) continue;
     error = std::strerror(errno);
     return -1;

@@ -37,11 +37,14 @@ class FileSource final : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override;
+  // Bytes read so far, for progress.
+  std::uint64_t bytesRead() const { return bytesRead_; }
 
  private:
   FileSource(int fd, bool owned) : fd_(fd), owned_(owned) {}
   int fd_;
   bool owned_;
+  std::uint64_t bytesRead_ = 0;
 };
 
 // Text in memory (copied), for scripts given as text.

@@ -16,6 +16,7 @@
 #include "sim/Directives.h"
 #include "sim/InputFile.h"
 #include "sim/OutputGuard.h"
+#include "sim/ReplayRecorder.h"
 #include "sim/Trace.h"
 
 namespace sim {
@@ -30,6 +31,8 @@ struct Options {
   // When given, replays are checked against it and remembered as inputs, and pictures are
   // refused onto any file the run reads or writes.
   OutputGuard* guard = nullptr;
+  // Show the progress of long replays on standard error (only when it is a terminal).
+  bool showProgress = false;
 };
 
 // Where a script went wrong: "FILE:LINE: message", or "FILE: message" for what belongs to no
@@ -86,8 +89,21 @@ class Simulator {
   std::string tick(const TickFields& fields);  // one tick with given state, no physics
   std::string frame();                         // one frame on the trace or the counter
 
+  // Starts writing every following tick to path as a replay CSV (sim_record, --record);
+  // returns an error message. stopRecording ends it, also reporting a failed write.
+  std::string startRecording(const std::string& path);
+  std::string stopRecording();
+  // The tick-level entry point of recording, for programs that drive ticks themselves.
+  ReplayRecorder& recorder() { return recorder_; }
+
   std::uint64_t ticks() const { return ticks_; }
   std::uint64_t frames() const { return frames_; }
+  // Frames equal to the frame before them (one short trace line each).
+  std::uint64_t unchangedFrames() const { return unchangedFrames_; }
+  // Turn graphs drawn: frames that show a turn graph and differ from the frame before.
+  std::uint64_t turnGraphs() const { return turnGraphs_; }
+  // Files written by directives (pictures, recordings), in order, each once.
+  const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   // Canvas calls of frames drawn without a trace.
   const Velkor::CountingCanvas& counted() const { return counter_; }
   Velkor::Host& host() { return host_; }
@@ -114,10 +130,14 @@ class Simulator {
                                             std::int64_t lineNumber);
   Failure runDirective(const Directive& d, std::string_view scriptFile);
   Failure replay(const std::string& path, std::string_view scriptFile);
-  std::string writePng(const std::string& path);
+  std::string writePng(const std::string& path, std::string_view scriptFile);
+  void noteWritten(const std::string& path);
+  void noteMovable();
   std::string spendStep();
   std::string afterTick();
-  void drawOn(Velkor::CanvasSink& sink);
+  // Draws a frame on the sink; returns true when it equals the frame before.
+  bool drawOn(Velkor::CanvasSink& sink);
+  void traceFrame(bool unchanged);
   void log(std::string_view line);
   void remember(const Vector& location);
 
@@ -127,6 +147,14 @@ class Simulator {
   Options options_;
   CarModel model_;
   Velkor::CountingCanvas counter_;
+  ReplayRecorder recorder_;
+  std::vector<std::string> writtenFiles_;
+  std::uint64_t unchangedFrames_ = 0;
+  std::uint64_t turnGraphs_ = 0;
+  std::uint64_t lastDigest_ = 0;
+  bool lastDrewGraph_ = false;
+  bool carMovable_ = true;
+  bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;
   std::uint64_t frames_ = 0;
   std::uint64_t steps_ = 0;

@@ -196,6 +196,40 @@ TEST(SimCsvReplay, ReadsRowsInHeaderOrder) {
   EXPECT_EQ(error, "");
 }
 
+// Files from spreadsheets and other tools: a byte-order mark, CRLF line ends, and columns left
+// out, which take their defaults (inputs 0 and not held; the car's own place and rotation).
+TEST(SimCsvReplay, TakesByteOrderMarkCrlfAndMissingColumns) {
+  sim::CsvReplay csv;
+  ASSERT_EQ(csv.open("\xEF\xBB\xBFx,yaw,boost\r\n10,200,1\r\n11,,\r\n"), "");
+  sim::TickFields fields;
+  std::string error;
+  ASSERT_TRUE(csv.next(fields, error));
+  EXPECT_EQ(fields.x, 10.0f);
+  EXPECT_EQ(fields.yaw, 200);
+  EXPECT_TRUE(fields.boost);
+  for (TickKey key : {TickKey::Throttle, TickKey::Steer, TickKey::Powerslide}) {
+    EXPECT_TRUE(fields.has(key)) << static_cast<int>(key);
+  }
+  EXPECT_EQ(fields.throttle, 0.0f);
+  EXPECT_EQ(fields.steer, 0.0f);
+  EXPECT_FALSE(fields.powerslide);
+  for (TickKey key : {TickKey::Y, TickKey::Z, TickKey::Pitch, TickKey::Roll}) {
+    EXPECT_FALSE(fields.has(key)) << static_cast<int>(key);
+  }
+  ASSERT_TRUE(csv.next(fields, error));
+  EXPECT_EQ(fields.x, 11.0f);
+  EXPECT_FALSE(fields.has(TickKey::Yaw));    // an empty cell: unchanged
+  EXPECT_FALSE(fields.has(TickKey::Boost));  // likewise, though its column exists
+  EXPECT_TRUE(fields.has(TickKey::Steer));
+  EXPECT_FALSE(csv.next(fields, error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(csv.rows(), 2u);
+
+  // A mark anywhere but at the very start is no header name.
+  sim::CsvReplay late;
+  EXPECT_NE(late.open("\n\xEF\xBB\xBFx\n1\n"), "");
+}
+
 struct BadCsv {
   const char* text;
   int line;

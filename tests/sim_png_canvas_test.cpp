@@ -49,7 +49,8 @@ TEST(PngCanvas, LinesKeepTheirColoursWhenStrokedTogether) {
   const Rgb background = pixel(data, stride, kLeft, 60);
   EXPECT_EQ(pixel(data, stride, 20, 10), (Rgb{255, 0, 0}));
   EXPECT_EQ(pixel(data, stride, 20, 12), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(data, stride, 20, 11), background);
+  // Between the two red lines: their dark outline, painted beneath every line, not red.
+  EXPECT_EQ(pixel(data, stride, 20, 11), (Rgb{0, 0, 0}));
   EXPECT_EQ(pixel(data, stride, 20, 20), (Rgb{0, 255, 0}));
   EXPECT_EQ(pixel(data, stride, kLeft + 2, 31), (Rgb{0, 0, 255}));
   EXPECT_EQ(pixel(data, stride, 20, 40), (Rgb{255, 255, 0}));

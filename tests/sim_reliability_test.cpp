@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RunSummaryLine.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,6 +62,7 @@ class SimReliability : public ::testing::Test {
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = readText(dir / ".out");
     result.err = readText(dir / ".err");
+    test::takeRunSummary(result.err);
     return result;
   }
 
@@ -197,7 +200,7 @@ TEST_F(SimReliability, PluginPathsAreFilePaths) {
       {"a bare name in the current folder", "SIM --plugin Corvane.so s.vsim", 0, ""},
       {"a system library's bare name", "SIM --plugin libm.so.6 s.vsim", 1,
        "cannot open module libm.so.6: No such file or directory"},
-      {"an empty path", "SIM --plugin '' s.vsim", 2, "--plugin needs the path of a module file"},
+      {"an empty path", "SIM --plugin '' s.vsim", 2, "--plugin: needs the path of a module file"},
       {"a folder", "SIM --plugin . s.vsim", 1, "refused module .: not a regular file"},
   };
   for (const PluginCase& c : cases) {
