@@ -1,9 +1,13 @@
 // Fuzz target: arbitrary bytes as a velkor-sim script run against the loaded plugin, with
 // file access disabled and a step budget. Bytes after the first NUL are a replay CSV, read from
-// memory and played tick by tick as sim_replay would. Errors must come back as messages; the
-// run goes on after each, as the simulator's interactive mode does.
+// memory and played tick by tick as sim_replay would. Both are read line by line as files are,
+// a few bytes at a time, and an input of odd length ends in a read error instead of its end.
+// Errors must come back as messages; the run goes on after each, as the simulator's interactive
+// mode does.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +23,28 @@ constexpr std::uint64_t kMaxSteps = 512;
 void requireMessage(const std::string& message) {
   if (message.empty()) __builtin_trap();
 }
+
+// Hands out the text step bytes at a time, then fails or ends.
+class ChunkedSource : public sim::ByteSource {
+ public:
+  ChunkedSource(std::string_view text, std::size_t step, bool fails)
+      : text_(text), step_(step), fails_(fails) {}
+  std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override {
+    if (text_.empty() && fails_) {
+      error = "Input/output error";
+      return -1;
+    }
+    const std::size_t count = std::min({size, step_, text_.size()});
+    std::memcpy(buffer, text_.data(), count);
+    text_.remove_prefix(count);
+    return static_cast<std::ptrdiff_t>(count);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t step_;
+  bool fails_;
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,24 +57,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t split = input.find('\0');
-  std::string_view script = input.substr(0, split);
+  const std::string_view script = input.substr(0, split);
   const std::string_view csv =
       split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
-  int lineNumber = 0;
-  while (!script.empty()) {
-    const std::size_t end = script.find('\n');
-    const std::string_view line = script.substr(0, end);
-    script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
-    if (auto error = simulator.runLine(line, "fuzz.script", ++lineNumber)) {
+  const std::size_t step = 1 + size % 13;
+  const bool fails = size % 2 == 1;
+  ChunkedSource scriptSource(script, step, fails);
+  sim::LineReader lines(scriptSource);
+  std::string_view line;
+  while (lines.next(line)) {
+    if (auto error = simulator.runLine(line, "fuzz.script", lines.line())) {
       requireMessage(error->message);
     }
     session.checkInvariants();
   }
+  if (fails) requireMessage(lines.error());
 
   if (!csv.empty()) {
+    ChunkedSource csvSource(csv, step, fails);
     sim::CsvReplay replay;
-    if (std::string error = replay.open(csv); !error.empty()) {
+    if (std::string error = replay.open(csvSource); !error.empty()) {
       requireMessage(error);
     } else {
       sim::TickFields fields;

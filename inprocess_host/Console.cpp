@@ -72,12 +72,15 @@ void Console::setValue(CVarEntry& entry, std::string_view value) {
   if (guard.refused) return;
   std::string oldValue = entry.value;
   assign(entry, value);
-  // A copy of the list: a callback may add listeners while it runs.
+  // Copies of the list and the name: a callback may add listeners, or register the variable
+  // again, while it runs.
   const auto listeners = entry.listeners;
+  const std::string name = entry.registration.name;
   // Each callback gets a handle of its own module, so that whatever it registers through the
   // handle is dropped with that module.
   for (const auto& listener : listeners) {
-    listener->callback(oldValue, CVarWrapper(this, &entry, listener->module));
+    guard_.run(listener->module, {"value change of", name},
+               [&] { listener->callback(oldValue, CVarWrapper(this, &entry, listener->module)); });
   }
 }
 
@@ -101,21 +104,21 @@ const CommandEntry* Console::findCommand(std::string_view name) const {
   return it == commands_.end() ? nullptr : it->second.get();
 }
 
-void Console::executeLine(std::string_view line) {
+std::string Console::executeLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
-  if (!parsed.error.empty()) {
-    log("console: " + parsed.error);
-    return;
-  }
-  if (parsed.words.empty()) return;
+  if (!parsed.error.empty()) return refuse("console: " + parsed.error);
+  if (parsed.words.empty()) return {};
   NestingGuard guard(*this);
-  if (guard.refused) return;
+  if (guard.refused) return "console: commands nested too deeply, refused";
   const std::string& name = parsed.words.front();
+  if (runBuiltin(parsed.words)) return {};
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
-    keep->callback(std::move(parsed.words));
-    return;
+    const std::string commandName = name;  // the words go to the callback
+    guard_.run(keep->module, {"command", commandName},
+               [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
+    return {};
   }
   if (auto cvar = cvars_.find(name); cvar != cvars_.end()) {
     if (parsed.words.size() == 1) {
@@ -123,10 +126,79 @@ void Console::executeLine(std::string_view line) {
     } else {
       setValue(*cvar->second, parsed.words[1]);
     }
-    return;
+    return {};
   }
-  if (name == "cl_settings_refreshplugins") return;
-  log("Unknown command: " + name);
+  if (name == "cl_settings_refreshplugins") return {};
+  return refuse("Unknown command: " + name);
+}
+
+std::string Console::refuse(std::string message) {
+  log(message);
+  return message;
+}
+
+namespace {
+constexpr std::string_view kBuiltins[] = {"help", "cvarlist"};
+}  // namespace
+
+bool Console::runBuiltin(const std::vector<std::string>& words) {
+  if (words.front() == "help") {
+    logHelp();
+    return true;
+  }
+  if (words.front() == "cvarlist") {
+    logCvarList(words.size() > 1 ? std::string_view(words[1]) : std::string_view());
+    return true;
+  }
+  return false;
+}
+
+void Console::logHelp() {
+  log("The console takes one line at a time:");
+  log("  COMMAND [ARG ...]   runs a command");
+  log("  NAME VALUE          sets the console variable NAME (\"quotes\" keep blanks in VALUE)");
+  log("  NAME                shows the value of NAME");
+  log("Built-ins:");
+  log("  help                this text");
+  log("  cvarlist [PREFIX]   each console variable (starting with PREFIX): value, default, "
+      "description");
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : commands_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  log("Commands (" + std::to_string(names.size()) + "):");
+  for (const std::string& name : names) {
+    const std::string& description = commands_.find(name)->second->description;
+    log("  " + name + (description.empty() ? "" : "   " + description));
+  }
+}
+
+void Console::logCvarList(std::string_view prefix) {
+  std::size_t shown = 0;
+  for (const std::string& name : cvarNames()) {
+    if (!name.starts_with(prefix)) continue;
+    const CVarEntry& entry = *cvars_.find(name)->second;
+    log(name + " = \"" + entry.value + "\" (default \"" + entry.registration.defaultValue +
+        "\"): " + entry.registration.description);
+    ++shown;
+  }
+  log(std::to_string(shown) + " console variable" + (shown == 1 ? "" : "s") +
+      (prefix.empty() ? "" : " starting with " + std::string(prefix)));
+}
+
+std::vector<std::string> Console::completions(std::string_view prefix) const {
+  std::vector<std::string> names;
+  for (std::string_view builtin : kBuiltins) {
+    if (builtin.starts_with(prefix)) names.emplace_back(builtin);
+  }
+  for (const auto& [name, entry] : commands_) {
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  for (const auto& [name, entry] : cvars_) {
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
 }
 
 void Console::dropModule(int module) {

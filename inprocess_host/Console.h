@@ -2,12 +2,18 @@
 // typed lines.
 //
 // A line is split into words (ConsoleLine.h), then:
-//   - a registered command runs with all its words (the first is the command's name);
+//   - a registered command runs with all its words (the first is the command's name); a
+//     command registered under a built-in's name is shadowed by the built-in;
 //   - NAME VALUE sets the console variable NAME to VALUE (further words are ignored);
 //   - NAME alone logs  NAME = "value";
 //   - the host's own "cl_settings_refreshplugins" is accepted and does nothing here;
-//   - anything else logs  Unknown command: NAME.
-// A refused line logs "console: " and the reason, and changes nothing.
+//   - the built-ins "help" (what the console takes and every command) and "cvarlist [PREFIX]"
+//     (each console variable with value, default and description) log their answer;
+//   - anything else logs  Unknown command: NAME, and the line is refused.
+// A line that cannot be read logs "console: " and the reason, and is refused. A refused line
+// changes nothing; executeLine returns what it logged, so that a script can stop there.
+// A command or value-changed callback that throws is handed to the module guard with its
+// module's id; the console goes on.
 // Value-changed callbacks run after every assignment, also when the text stays the same.
 // Limits given at registration are stored, not enforced; permission masks are stored, and
 // this host has no game modes to check them against.
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "host/CVarWrapper.h"
+#include "inprocess_host/ModuleGuard.h"
 #include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
@@ -69,6 +76,7 @@ class Console {
   static constexpr int kMaxNesting = 16;
 
   void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
+  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
   void log(std::string_view line);
 
   // Registering a name again keeps its current value and updates the rest.
@@ -82,14 +90,22 @@ class Console {
   void registerNotifier(int module, std::string_view name, CommandCallback callback,
                         std::string_view description, std::uint8_t permissions);
   const CommandEntry* findCommand(std::string_view name) const;
+  // Built-ins, commands and console variables whose names start with prefix, sorted, each once.
+  std::vector<std::string> completions(std::string_view prefix) const;
 
-  void executeLine(std::string_view line);
+  // Empty when the console took the line, else why it refused it (also logged).
+  std::string executeLine(std::string_view line);
   void dropModule(int module);
 
  private:
   struct NestingGuard;
+  std::string refuse(std::string message);
+  bool runBuiltin(const std::vector<std::string>& words);
+  void logHelp();
+  void logCvarList(std::string_view prefix);
 
   LogSink logSink_;
+  ModuleGuard guard_;
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   int nesting_ = 0;

@@ -15,7 +15,9 @@ void Drawables::dropModule(int module) {
 }
 
 void Drawables::draw(CanvasSink& sink) {
-  list_.callEach([&sink](Drawable& d) { d.draw(CanvasWrapper(&sink)); });
+  list_.callEach([this, &sink](Drawable& d) {
+    guard_.run(d.module, {"drawable", {}}, [&] { d.draw(CanvasWrapper(&sink)); });
+  });
 }
 
 }  // namespace Velkor

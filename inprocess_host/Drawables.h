@@ -1,10 +1,12 @@
-// Per-frame drawing callbacks, called in registration order with a canvas.
+// Per-frame drawing callbacks, called in registration order with a canvas; one that throws is
+// handed to the module guard and the others still draw.
 #pragma once
 
 #include <functional>
 
 #include "host/CanvasWrapper.h"
 #include "inprocess_host/CallbackList.h"
+#include "inprocess_host/ModuleGuard.h"
 
 namespace Velkor {
 
@@ -15,6 +17,7 @@ class Drawables {
   void add(int module, DrawableCallback callback);
   void dropModule(int module);
   void draw(CanvasSink& sink);
+  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
   std::size_t count() const { return list_.size(); }
 
  private:
@@ -24,6 +27,7 @@ class Drawables {
     bool removed = false;
   };
   CallbackList<Drawable> list_;
+  ModuleGuard guard_;
 };
 
 }  // namespace Velkor

@@ -1,8 +1,15 @@
 // Dynamic libraries through dlopen: each module is opened privately, with every symbol bound
-// at once, so a module with a missing symbol fails here and not in the middle of a game.
+// at once, so a module with a missing symbol fails here and not in the middle of a game. The
+// file is checked as an ELF library first, so a cut or forged file never reaches the loader.
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "inprocess_host/DynamicLibrary.h"
+#include "inprocess_host/ElfCheck.h"
 
 namespace Velkor {
 
@@ -21,7 +28,16 @@ DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error)
     error = "empty path";
     return DynamicLibrary();
   }
-  void* handle = dlopen(unsearched(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string file = unsearched(path);
+  if (::access(file.c_str(), R_OK) != 0) {
+    error = std::strerror(errno);
+    return DynamicLibrary();
+  }
+  if (std::string reason = checkElfLibrary(file); !reason.empty()) {
+    error = std::move(reason);
+    return DynamicLibrary(Failure::NotALibrary);
+  }
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
     error = reason != nullptr ? reason : "unknown error";
@@ -40,6 +56,7 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = other.handle_;
+    failure_ = other.failure_;
     other.handle_ = nullptr;
   }
   return *this;
@@ -47,6 +64,18 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
 
 void* DynamicLibrary::symbol(const char* name) const {
   return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+}
+
+std::optional<std::size_t> DynamicLibrary::symbolSize(const char* name) const {
+  void* address = symbol(name);
+  if (address == nullptr) return std::nullopt;
+  Dl_info info{};
+  void* entry = nullptr;  // the symbol's ElfW(Sym)
+  if (dladdr1(address, &info, &entry, RTLD_DL_SYMENT) == 0 || entry == nullptr ||
+      info.dli_saddr != address) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(static_cast<const ElfW(Sym)*>(entry)->st_size);
 }
 
 void DynamicLibrary::close() {

@@ -125,6 +125,7 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = other.handle_;
+    failure_ = other.failure_;
     other.handle_ = nullptr;
   }
   return *this;
@@ -133,6 +134,11 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
 void* DynamicLibrary::symbol(const char* name) const {
   if (handle_ == nullptr) return nullptr;
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+// A DLL's export table records no sizes.
+std::optional<std::size_t> DynamicLibrary::symbolSize(const char*) const {
+  return std::nullopt;
 }
 
 void DynamicLibrary::close() {

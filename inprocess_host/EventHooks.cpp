@@ -41,11 +41,13 @@ void EventHooks::fire(std::string_view eventName, CarWrapper caller, void* param
   // Map nodes are never erased, so the key outlives the call.
   const std::string& name = it->first;
   it->second.callEach([&](Hook& h) {
-    if (h.plain) {
-      h.plain(name);
-    } else if (h.withCaller) {
-      h.withCaller(caller, params, name);
-    }
+    guard_.run(h.module, {"hook", name}, [&] {
+      if (h.plain) {
+        h.plain(name);
+      } else if (h.withCaller) {
+        h.withCaller(caller, params, name);
+      }
+    });
   });
 }
 

@@ -1,5 +1,6 @@
 // Named game-event hooks of both kinds: plain ones receive the event name, caller ones also
-// the car that set the event off and a pointer to the event's parameters.
+// the car that set the event off and a pointer to the event's parameters. A hook that throws
+// is handed to the module guard and the other hooks still run.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "host/ActorWrappers.h"
 #include "inprocess_host/CallbackList.h"
+#include "inprocess_host/ModuleGuard.h"
 #include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
@@ -25,6 +27,7 @@ class EventHooks {
   // Drops the module's hooks of that name, both kinds.
   void unhook(int module, std::string_view eventName);
   void dropModule(int module);
+  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
   // Calls every hook of the name in the order they were registered.
   void fire(std::string_view eventName, CarWrapper caller, void* params);
   std::size_t count(std::string_view eventName) const;
@@ -39,6 +42,7 @@ class EventHooks {
   CallbackList<Hook>& listFor(std::string_view eventName);
 
   std::unordered_map<std::string, CallbackList<Hook>, StringHash, StringEqual> hooks_;
+  ModuleGuard guard_;
 };
 
 }  // namespace Velkor

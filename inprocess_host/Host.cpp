@@ -3,6 +3,40 @@
 
 namespace Velkor {
 
+Host::Host() {
+  auto failed = [this](int module, ModuleCall call, std::string_view reason) {
+    moduleFailed(module, call, reason);
+  };
+  hooks_.setFailureHandler(failed);
+  drawables_.setFailureHandler(failed);
+  console_.setFailureHandler(failed);
+}
+
+int Host::addModule(std::string name) {
+  const int module = ++lastModule_;
+  names_[module] = name.empty() ? "module " + std::to_string(module) : std::move(name);
+  return module;
+}
+
+void Host::removeModule(int module) {
+  names_.erase(module);
+  failed_.erase(module);
+}
+
+std::string Host::moduleName(int module) const {
+  auto it = names_.find(module);
+  return it == names_.end() ? "module " + std::to_string(module) : it->second;
+}
+
+void Host::moduleFailed(int module, ModuleCall call, std::string_view reason) {
+  std::string what(call.kind);
+  if (!call.name.empty()) what += " " + std::string(call.name);
+  console_.log(moduleName(module) + ": " + what + " threw: " + std::string(reason) +
+               "; the module is stopped");
+  failed_.insert(module);
+  dropModule(module);
+}
+
 std::shared_ptr<GameWrapper> Host::makeGameWrapper(int module) {
   return std::make_shared<GameWrapper>(this, module);
 }

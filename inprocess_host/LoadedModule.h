@@ -1,7 +1,8 @@
 // The second step of loading a plugin module, and unloading it. Loading creates the plugin
 // through the record, fills in its two handles and calls onLoad. Unloading calls onUnload,
 // drops everything the module registered, calls the module's destroy, releases the host's own
-// handle and closes the module file.
+// handle and closes the module file. A module that throws is reported with its name and never
+// takes the host down.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,11 @@ class LoadedModule {
   // The host's own handle to the plugin (empty after unload).
   const PluginHandle& plugin() const { return plugin_; }
   int module() const { return module_; }
-  void unload();
+  // A call into the module threw since it loaded (the host has dropped what it registered);
+  // its owner unloads it once that call has returned.
+  bool failed() const;
+  // False when a call into the module threw while it unloaded (it is unloaded all the same).
+  bool unload();
 
  private:
   LoadedModule(Host& host, std::unique_ptr<ModuleFile> file, int module)

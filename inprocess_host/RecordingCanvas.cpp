@@ -25,29 +25,29 @@ std::string quoteForTrace(std::string_view text) {
 
 void RecordingCanvas::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                                std::uint8_t alpha) {
-  calls.push_back(format("SetColor %u %u %u %u", unsigned{red}, unsigned{green}, unsigned{blue},
-                         unsigned{alpha}));
+  record(format("SetColor %u %u %u %u", unsigned{red}, unsigned{green}, unsigned{blue},
+                unsigned{alpha}));
 }
 void RecordingCanvas::setPosition(Vector2 p) {
-  calls.push_back(format("SetPosition %d %d", p.x, p.y));
+  record(format("SetPosition %d %d", p.x, p.y));
 }
 void RecordingCanvas::drawLine(Vector2 a, Vector2 b) {
-  calls.push_back(format("DrawLine %d %d %d %d", a.x, a.y, b.x, b.y));
+  record(format("DrawLine %d %d %d %d", a.x, a.y, b.x, b.y));
 }
 void RecordingCanvas::fillBox(Vector2 s) {
-  calls.push_back(format("FillBox %d %d", s.x, s.y));
+  record(format("FillBox %d %d", s.x, s.y));
 }
 void RecordingCanvas::drawString(std::string_view text) {
-  calls.push_back("DrawString " + quoteForTrace(text));
+  record("DrawString " + quoteForTrace(text));
 }
 void RecordingCanvas::drawString(std::string_view text, float xScale, float yScale) {
-  calls.push_back("DrawString " + quoteForTrace(text) +
-                  format(" %g %g", static_cast<double>(xScale), static_cast<double>(yScale)));
+  record("DrawString " + quoteForTrace(text) +
+         format(" %g %g", static_cast<double>(xScale), static_cast<double>(yScale)));
 }
 Vector2 RecordingCanvas::project(Vector p) {
   const Vector2 screen = CanvasSink::project(p);
-  calls.push_back(format("Project %.9g %.9g %.9g %d %d", static_cast<double>(p.x),
-                         static_cast<double>(p.y), static_cast<double>(p.z), screen.x, screen.y));
+  record(format("Project %.9g %.9g %.9g %d %d", static_cast<double>(p.x), static_cast<double>(p.y),
+                static_cast<double>(p.z), screen.x, screen.y));
   return screen;
 }
 

@@ -23,6 +23,11 @@ class RecordingCanvas : public CanvasSink {
   Vector2 project(Vector location) override;
 
   std::vector<std::string> calls;
+
+ protected:
+  // Where each call's line goes: by default into calls; a subclass may write it elsewhere as
+  // it is drawn.
+  virtual void record(std::string line) { calls.push_back(std::move(line)); }
 };
 
 // Text of a string as the trace shows it: in double quotes, with " and \ escaped.

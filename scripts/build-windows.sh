@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_WINDOWS_DIR:-build-windows}
-packages=(cmake g++-mingw-w64-x86-64-posix googletest)
+packages=(cmake g++-mingw-w64-x86-64-posix googletest libcli11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

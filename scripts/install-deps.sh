@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the simulator and the tests need, if any is missing.
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libcairo2-dev fonts-dejavu-core pkg-config clang-format)
+          libcairo2-dev fonts-dejavu-core pkg-config clang-format libsdl2-dev xvfb xdotool
+          libcli11-dev libedit-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main job: the free-turn scenario in the headless host, writing
-# its trace and picture under out/.
+# The main job: builds only the plugin module and the simulator, then runs the free-turn
+# scenario in the simulator, writing its trace and picture under out/, and says where all of
+# them are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)"
+bash scripts/configure.sh
+cmake --build build -j "$(nproc)" --target Corvane velkor-sim
 mkdir -p out
 build/velkor-sim --trace out/free_turn.trace examples/free_turn.vsim
-echo "free turn: trace in $(pwd)/out/free_turn.trace, picture in $(pwd)/out/free_turn.png"
+echo "module:    $(pwd)/build/Corvane.so"
+echo "simulator: $(pwd)/build/velkor-sim (try build/velkor-sim --help)"
+echo "trace:     $(pwd)/out/free_turn.trace"
+echo "picture:   $(pwd)/out/free_turn.png"

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything with g++ and runs every test; then the sanitizer build, the Windows build
-# with its tests under Wine, and the fuzz runs.
+# with its tests under Wine, and the fuzz runs. build/ is configured as the main command
+# configures it, so what that built is reused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-cmake -S . -B build -DCMAKE_CXX_COMPILER=g++ -DCORVANE_WERROR=ON >/dev/null
+bash scripts/configure.sh
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
 # The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then

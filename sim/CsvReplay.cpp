@@ -1,6 +1,8 @@
 // Replay CSV reading; the format is described in CsvReplay.h.
 #include "sim/CsvReplay.h"
 
+#include <algorithm>
+
 #include "inprocess_host/Trim.h"
 
 namespace sim {
@@ -20,6 +22,14 @@ bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   return true;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+constexpr std::uint16_t bitOf(TickKey key) {
+  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+}
+constexpr std::uint16_t kInputKeys = bitOf(TickKey::Throttle) | bitOf(TickKey::Steer) |
+                                     bitOf(TickKey::Boost) | bitOf(TickKey::Powerslide);
+
 std::string shortText(std::string_view text) {
   std::string out;
   for (char c : text.substr(0, 40)) {
@@ -32,27 +42,35 @@ std::string shortText(std::string_view text) {
 }  // namespace
 
 bool CsvReplay::nextLine(std::string_view& out) {
-  while (in_ != nullptr && std::getline(*in_, buffer_)) {
-    ++line_;
-    out = Velkor::trim(buffer_, Velkor::kLineBlanks);
-    if (!out.empty()) return true;
+  bool read = false;
+  while (reader_ != nullptr && (read = reader_->next(out))) {
+    out = Velkor::trim(out, Velkor::kLineBlanks);
+    if (!out.empty()) break;
   }
-  return false;
+  if (reader_ != nullptr) line_ = reader_->line();
+  return read;
 }
 
 std::string CsvReplay::open(std::string_view text) {
-  text_.str(std::string(text));
-  text_.clear();
-  return open(text_);
+  text_ = std::make_unique<TextSource>(text);
+  return open(*text_);
 }
 
-std::string CsvReplay::open(std::istream& in) {
-  in_ = &in;
+std::string CsvReplay::open(ByteSource& source) {
+  reader_ = std::make_unique<LineReader>(source);
   line_ = 0;
+  rows_ = 0;
   columnCount_ = 0;
   std::string_view header;
-  if (!nextLine(header)) {
-    line_ = line_ == 0 ? 1 : line_;
+  // The first line may start with a UTF-8 byte-order mark.
+  if (reader_->next(header)) {
+    line_ = reader_->line();
+    if (header.starts_with(kByteOrderMark)) header.remove_prefix(kByteOrderMark.size());
+    header = Velkor::trim(header, Velkor::kLineBlanks);
+  }
+  if (header.empty() && !nextLine(header)) {
+    if (!reader_->error().empty()) return reader_->error();
+    line_ = std::max<std::int64_t>(line_, 1);
     return "empty CSV: expected a header naming sim_tick keys";
   }
   bool more = true;
@@ -69,13 +87,19 @@ std::string CsvReplay::open(std::istream& in) {
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
+  missingInputs_ = static_cast<std::uint16_t>(kInputKeys & ~seen);
   return {};
 }
 
 bool CsvReplay::next(TickFields& fields, std::string& error) {
   std::string_view row;
-  if (!nextLine(row)) return false;
-  fields.given = 0;
+  if (!nextLine(row)) {
+    error = reader_ != nullptr ? reader_->error() : std::string();
+    return false;
+  }
+  ++rows_;
+  fields = TickFields{};
+  fields.given = missingInputs_;  // their defaults: 0 and not held
   bool more = true;
   std::string_view cell;
   std::size_t column = 0;

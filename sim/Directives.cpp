@@ -31,21 +31,20 @@ std::string_view withoutPlus(std::string_view text) {
   return text;
 }
 
+// Read straight as a float, correctly rounded, so every float that the trace writes with %.9g
+// reads back as itself (3.4028235e38 is the largest); text whose value lies beyond the float
+// range, or so close to 0 that it would round to 0, is out of range.
 std::string parseFloat(std::string_view text, float& out) {
   const std::string_view digits = withoutPlus(text);
-  double value = 0.0;
+  float value = 0.0f;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
     return "not a number: " + quoted(text);
   }
-  if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
-    return "not a finite number: " + quoted(text);
-  }
-  if (std::fabs(value) > std::numeric_limits<float>::max()) {
-    return "number out of range: " + quoted(text);
-  }
-  out = static_cast<float>(value);
+  if (ec == std::errc::result_out_of_range) return "number out of range: " + quoted(text);
+  if (!std::isfinite(value)) return "not a finite number: " + quoted(text);
+  out = value;
   return {};
 }
 
@@ -202,27 +201,23 @@ std::string parseFileArgument(const Words& w, const char* usage, Directive& d) {
 
 std::string parseEvent(const Words& w, Directive& d) {
   if (w.size() < 2) return "expected sim_event NAME";
-  if (w.size() == 2) {
-    const std::string& name = w[1];
-    if (name == "countdown") {
-      d.text = Velkor::kTrainingCountdownEvent;
-    } else if (name == "newround") {
-      d.text = Velkor::kTrainingNewRoundEvent;
-    } else if (name == "touch") {
-      d.text = Velkor::kBallImpactEvent;
-    } else if (name == "destroyed") {
-      d.text = Velkor::kGameEventDestroyedEvent;
-    } else if (name.find_first_of(". ") != std::string::npos) {
-      d.text = name;
-    } else {
-      return "unknown event " + quoted(name) +
-             " (expected countdown, newround, touch, destroyed or a full event name)";
-    }
-    return {};
+  // A full name may be written without quotes: its words joined by single blanks.
+  std::string name = w[1];
+  for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
+  if (name == "countdown") {
+    d.text = Velkor::kTrainingCountdownEvent;
+  } else if (name == "newround") {
+    d.text = Velkor::kTrainingNewRoundEvent;
+  } else if (name == "touch") {
+    d.text = Velkor::kBallImpactEvent;
+  } else if (name == "destroyed") {
+    d.text = Velkor::kGameEventDestroyedEvent;
+  } else if (name.find('.') != std::string::npos) {
+    d.text = std::move(name);  // full names are Class.Function
+  } else {
+    return "unknown event " + quoted(name) +
+           " (expected countdown, newround, touch, destroyed or a full event name)";
   }
-  // A full name written without quotes: its words joined by single blanks.
-  d.text = w[1];
-  for (std::size_t i = 2; i < w.size(); ++i) d.text += " " + w[i];
   return {};
 }
 
@@ -326,6 +321,9 @@ std::string parseDirective(std::string_view line, Directive& out) {
   } else if (name == "sim_replay") {
     out.kind = DirectiveKind::Replay;
     error = parseFileArgument(w, "sim_replay FILE", out);
+  } else if (name == "sim_record") {
+    out.kind = DirectiveKind::Record;
+    error = parseFileArgument(w, "sim_record FILE|off", out);
   } else if (name == "sim_event") {
     out.kind = DirectiveKind::Event;
     error = parseEvent(w, out);

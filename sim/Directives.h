@@ -53,6 +53,7 @@ enum class DirectiveKind {
   Drive,      // sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]
   Tick,       // sim_tick [key=value ...]
   Replay,     // sim_replay FILE
+  Record,     // sim_record FILE|off
   Event,      // sim_event NAME
   Frame,      // sim_frame [N]
   Print,      // sim_print
@@ -71,8 +72,14 @@ struct Directive {
   std::int64_t count = 0;  // Drive, Frame, AutoFrame
   DriveInput drive;        // Drive
   TickFields tick;         // Tick
-  std::string text;        // Replay and Png: the file; Event: the full event name
+  std::string text;        // Replay, Record and Png: the file; Event: the full event name
 };
+
+// The names of all directives, for help and completion.
+inline constexpr std::array<std::string_view, 13> kDirectiveNames{
+    "sim_server",    "sim_car",    "sim_ball",  "sim_drive", "sim_tick",
+    "sim_replay",    "sim_record", "sim_event", "sim_frame", "sim_print",
+    "sim_autoframe", "sim_boost",  "sim_png"};
 
 // True when the line is a directive: its first word starts with "sim_".
 bool isDirective(std::string_view line);

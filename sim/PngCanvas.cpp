@@ -21,6 +21,13 @@ constexpr double kMinBallRadiusPixels = 4.0;
 constexpr double kGoalHalfWidth = 893.0;
 constexpr double kGoalDepth = 880.0;
 constexpr double kCentreCircleRadius = 915.0;
+// The cue of a frozen actor: a ring this far outside it and this wide, an ice-blue colour, and
+// a banner at the top of the picture.
+constexpr double kFrozenRingGap = 6.0;
+constexpr double kFrozenRingWidth = 3.0;
+constexpr double kIce[3] = {0.62, 0.88, 1.0};
+constexpr double kBannerMargin = 12.0;
+constexpr double kBannerPadding = 5.0;
 // Coordinates further off the picture than this are not handed to cairo.
 constexpr double kFar = 1.0e5;
 
@@ -100,8 +107,18 @@ PngCanvas::PngCanvas(const Velkor::ScreenProjection& p, const Scene& scene) {
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
   cr_ = cairo_create(surface_);
   cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  repaint(scene);
+}
+
+void PngCanvas::repaint(const Scene& scene) {
+  marks_.clear();
+  painted_ = false;
+  cairo_new_path(cr_);
+  position_ = {};
+  color_ = {1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   paintScene(scene);
-  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 1.0);  // until the plugin sets a colour
+  paintFrozen(scene);
 }
 
 PngCanvas::~PngCanvas() {
@@ -195,9 +212,73 @@ void PngCanvas::paintScene(const Scene& scene) {
   }
 }
 
+double relativeLuminance(double red, double green, double blue) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double contrastRatio(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+void PngCanvas::paintFrozen(const Scene& scene) {
+  const Velkor::ScreenProjection& p = projection;
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+  struct Frozen {
+    const Velkor::ActorState* actor;
+    double radius;  // pixels
+  };
+  const Frozen actors[] = {
+      {&scene.car.actor, std::max(kCarLength * k, kMinCarLengthPixels) * 0.75},
+      {&scene.ball, std::max(C::kBallRadius * k, kMinBallRadiusPixels)},
+  };
+  cairo_set_font_size(cr_, kFontSize);
+  bool any = false;
+  for (const Frozen& frozen : actors) {
+    if (frozen.actor->movable) continue;
+    any = true;
+    const Point at = toScreen(p, frozen.actor->location.x, frozen.actor->location.y);
+    if (!usable(at)) continue;
+    const double radius = frozen.radius + kFrozenRingGap;
+    // An ice-blue ring with dark edges, around the actor.
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, at.x, at.y, radius, 0.0, 2 * std::numbers::pi);
+    cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
+    cairo_set_line_width(cr_, kFrozenRingWidth + 2 * kOutline);
+    cairo_stroke_preserve(cr_);
+    cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
+    cairo_set_line_width(cr_, kFrozenRingWidth);
+    cairo_stroke(cr_);
+  }
+  if (!any) return;
+  // A banner at the top, so that a frozen drill reads at a glance.
+  const bool car = !scene.car.actor.movable;
+  const bool ball = !scene.ball.movable;
+  const std::string text = car && ball ? "FROZEN: car and ball"
+                           : car       ? "FROZEN: car"
+                                       : "FROZEN: ball";
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_, text.c_str(), &extents);
+  const double x = (p.width - extents.x_advance) / 2.0;
+  const double y = kBannerMargin;
+  cairo_rectangle(cr_, x - kBannerPadding, y - kBannerPadding,
+                  extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
+  cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
+  cairo_fill(cr_);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr_, &font);
+  cairo_move_to(cr_, x, y + font.ascent);
+  cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
+  cairo_show_text(cr_, text.c_str());
+  cairo_new_path(cr_);
+}
+
 void PngCanvas::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                          std::uint8_t alpha) {
-  cairo_set_source_rgba(cr_, red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0);
+  color_ = {red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0};
 }
 
 void PngCanvas::drawLine(Vector2 start, Vector2 end) {
@@ -205,10 +286,7 @@ void PngCanvas::drawLine(Vector2 start, Vector2 end) {
   double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
   const double w = projection.width, h = projection.height;
   if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
-  cairo_set_line_width(cr_, 1.0);
-  cairo_move_to(cr_, x0, y0);
-  cairo_line_to(cr_, x1, y1);
-  cairo_stroke(cr_);
+  marks_.push_back({Mark::Kind::Line, color_, x0, y0, x1, y1, {}});
 }
 
 void PngCanvas::fillBox(Vector2 size) {
@@ -219,8 +297,8 @@ void PngCanvas::fillBox(Vector2 size) {
       std::clamp(static_cast<double>(position_.x) + static_cast<double>(size.x), -1.0, w + 1.0);
   const double bottom =
       std::clamp(static_cast<double>(position_.y) + static_cast<double>(size.y), -1.0, h + 1.0);
-  cairo_rectangle(cr_, left, top, right - left, bottom - top);
-  cairo_fill(cr_);
+  if (right <= left || bottom <= top) return;
+  marks_.push_back({Mark::Kind::Box, color_, left, top, right, bottom, {}});
 }
 
 void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
@@ -229,18 +307,119 @@ void PngCanvas::drawString(std::string_view text, float xScale, float yScale) {
   const double ys = std::min(static_cast<double>(yScale), 20.0);
   const double x = position_.x, y = position_.y;
   if (std::fabs(x) > kFar || std::fabs(y) > kFar) return;
+  marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, printable(text)});
+}
+
+void PngCanvas::textPath(const Mark& mark) {
   cairo_matrix_t font;
-  cairo_matrix_init_scale(&font, kFontSize * xs, kFontSize * ys);
+  cairo_matrix_init_scale(&font, kFontSize * mark.x1, kFontSize * mark.y1);
   cairo_set_font_matrix(cr_, &font);
   cairo_font_extents_t extents;
   cairo_font_extents(cr_, &extents);
   // The position is the text's top-left corner; cairo places the baseline.
-  cairo_move_to(cr_, x, y + extents.ascent);
-  cairo_show_text(cr_, printable(text).c_str());
+  cairo_move_to(cr_, mark.x0, mark.y0 + extents.ascent);
+  cairo_text_path(cr_, mark.text.c_str());
+}
+
+// The outline: black behind light colours, white behind dark ones (blue, black), whichever
+// contrasts more.
+void PngCanvas::outline(const Mark& mark) {
+  const double luminance = relativeLuminance(mark.color[0], mark.color[1], mark.color[2]);
+  const double shade = contrastRatio(luminance, 0.0) >= contrastRatio(luminance, 1.0) ? 0.0 : 1.0;
+  cairo_set_source_rgba(cr_, shade, shade, shade, mark.color[3]);
+  switch (mark.kind) {
+    case Mark::Kind::Line:
+      strokeLines(1.0 + 2 * kOutline);
+      break;
+    case Mark::Kind::Box:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_, mark.x0 - kOutline, mark.y0 - kOutline, mark.x1 - mark.x0 + 2 * kOutline,
+                      mark.y1 - mark.y0 + 2 * kOutline);
+      cairo_fill(cr_);
+      break;
+    case Mark::Kind::Text:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_width(cr_, 2 * kTextOutline);
+      textPath(mark);
+      cairo_stroke(cr_);
+      break;
+  }
+}
+
+void PngCanvas::paint(const Mark& mark) {
+  cairo_set_source_rgba(cr_, mark.color[0], mark.color[1], mark.color[2], mark.color[3]);
+  switch (mark.kind) {
+    case Mark::Kind::Line:
+      strokeLines(1.0);
+      break;
+    case Mark::Kind::Box:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_, mark.x0, mark.y0, mark.x1 - mark.x0, mark.y1 - mark.y0);
+      cairo_fill(cr_);
+      break;
+    case Mark::Kind::Text:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      textPath(mark);
+      cairo_fill(cr_);
+      break;
+  }
+}
+
+// Strokes the segments gathered in the current path, aliased, so that a one-pixel line keeps
+// its exact colour.
+void PngCanvas::strokeLines(double width) {
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+// One layer (outlines or drawing) in the plugin's order. Consecutive lines of one colour go
+// into one path and are stroked together: a graph of a thousand points is a few strokes.
+void PngCanvas::paintLayer(bool outlines) {
+  for (std::size_t i = 0; i < marks_.size();) {
+    const Mark& mark = marks_[i];
+    std::size_t next = i + 1;
+    if (mark.kind == Mark::Kind::Line) {
+      cairo_new_path(cr_);
+      for (next = i; next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
+                     marks_[next].color == mark.color;
+           ++next) {
+        cairo_move_to(cr_, marks_[next].x0, marks_[next].y0);
+        cairo_line_to(cr_, marks_[next].x1, marks_[next].y1);
+      }
+    }
+    if (outlines) {
+      outline(mark);
+    } else {
+      paint(mark);
+    }
+    i = next;
+  }
+}
+
+void PngCanvas::paintMarks() {
+  if (painted_) return;
+  painted_ = true;
+  paintLayer(true);
+  paintLayer(false);
   cairo_new_path(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+const unsigned char* PngCanvas::pixels() {
+  paintMarks();
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+int PngCanvas::stride() const {
+  return cairo_image_surface_get_stride(surface_);
 }
 
 std::string PngCanvas::writePng(const std::string& path) {
+  paintMarks();
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     return std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));

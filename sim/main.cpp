@@ -2,229 +2,184 @@
 // simulated game and writes what the plugin draws as a text trace and PNG pictures.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
+#include "inprocess_host/SettingsFile.h"
+#include "sim/CommandLine.h"
+#include "sim/InputFile.h"
+#include "sim/LineEditor.h"
+#include "sim/OutputFile.h"
+#include "sim/OutputGuard.h"
 #include "sim/PngCanvas.h"
 #include "sim/ProgramPath.h"
+#include "sim/RunSummary.h"
 #include "sim/Simulator.h"
+#include "sim/UserPaths.h"
+#include "sim/live/LiveMode.h"
 
 namespace {
-
-constexpr const char* kUsage = R"(usage: velkor-sim [OPTIONS] [SCRIPT ...]
-
-Loads the plugin module, runs each SCRIPT line by line ("-" or no SCRIPT: standard input; on a
-terminal with a prompt, going on after errors) and unloads the plugin at the end. Lines whose
-first word starts with sim_ are simulator directives; every other line goes to the host console
-as if typed. Blank lines and lines starting with # are skipped.
-
-options:
-  --plugin PATH     module to load (default: )" CORVANE_MODULE_FILE_NAME R"( beside this program)
-  --trace FILE|-    write the trace to FILE, or to standard output with -
-  --no-trace        no trace (the default): frames are only counted, log lines go to
-                    standard error; the fastest way to run long scenarios
-  --png-size WxH    size of sim_png pictures and of the canvas projection (default 1280x720)
-  --stats           at the end, write ticks, frames, canvas calls and ticks/s to standard error
-  --help            this text
-
-directives:
-  sim_server on|off                   a game event is present (default) or absent
-  sim_car X Y Z [YAW [PITCH ROLL]]    put the car there, standing still
-  sim_ball X Y Z [VX VY VZ]           put the ball there, with that velocity
-  sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]
-                                      N ticks of the car model with that input held
-  sim_tick [x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F]
-           [boost=0|1] [powerslide=0|1]
-                                      one tick with that car state and input, no physics
-  sim_replay FILE                     each row of a CSV (header: sim_tick keys) is a sim_tick;
-                                      a relative FILE is taken beside the script
-  sim_event NAME                      fire countdown, newround, touch, destroyed or a full name
-  sim_frame [N]                       draw N frames (default 1)
-  sim_boost F                         set the car's boost tank (0 to 1; it starts full)
-  sim_autoframe K                     from now on draw a frame after every K-th tick (0: off)
-  sim_print                           write the car and the ball to the trace
-  sim_png FILE                        draw one frame as a picture and write it as PNG
-
-exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
-or bad options.
-)";
-
-struct Arguments {
-  std::string plugin;
-  std::string trace;  // empty: none
-  int width = 1280;
-  int height = 720;
-  bool stats = false;
-  std::vector<std::string> scripts;
-};
-
-bool parseSize(const std::string& text, int& width, int& height) {
-  int w = 0, h = 0;
-  char extra = 0;
-  if (std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &extra) != 2) return false;
-  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-  width = w;
-  height = h;
-  return true;
-}
-
-// Returns false (with a message written) on bad arguments; sets help when --help was given.
-bool parseArguments(int argc, char** argv, Arguments& args, bool& help) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        std::cerr << "velkor-sim: " << arg << " needs a value\n";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-    } else if (arg == "--plugin") {
-      if (!value(args.plugin)) return false;
-    } else if (arg == "--trace") {
-      if (!value(args.trace)) return false;
-      if (args.trace.empty()) {
-        std::cerr << "velkor-sim: --trace needs a file name or -\n";
-        return false;
-      }
-    } else if (arg == "--no-trace") {
-      args.trace.clear();
-    } else if (arg == "--png-size") {
-      std::string size;
-      if (!value(size)) return false;
-      if (!parseSize(size, args.width, args.height)) {
-        std::cerr << "velkor-sim: --png-size wants WxH, each 16 to 8192, not " << size << "\n";
-        return false;
-      }
-    } else if (arg == "--stats") {
-      args.stats = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "velkor-sim: unknown option " << arg << "\n";
-      return false;
-    } else {
-      args.scripts.push_back(arg);
-    }
-  }
-  return true;
-}
 
 std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    error = "read error";
-    return false;
-  }
-  text = content.str();
-  return true;
-}
-
-// Reads standard input line by line with a prompt, reporting errors and going on.
-void runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
+// Reads a terminal line by line with a prompt, line editing and history, reporting errors and
+// going on; a failed plugin ends it.
+bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
-  int lineNumber = 0;
+  std::int64_t lineNumber = 0;
   if (trace != nullptr) trace->flush();  // what loading the plugin logged
+  Velkor::Console& console = simulator.host().console();
+  auto editor = sim::makeLineEditor(sim::userHistoryFile(), [&console](const std::string& prefix) {
+    std::vector<std::string> names = console.completions(prefix);
+    for (std::string_view directive : sim::kDirectiveNames) {
+      if (directive.starts_with(prefix)) names.emplace_back(directive);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  });
   while (true) {
-    std::cerr << "velkor-sim> " << std::flush;
-    if (!std::getline(std::cin, line)) break;
+    if (!editor->readLine("velkor-sim> ", line)) break;
     ++lineNumber;
     if (auto error = simulator.runLine(line, "<stdin>", lineNumber)) {
       std::cerr << error->text() << "\n";
+      if (error->pluginFailed) return false;
     }
     if (trace != nullptr) trace->flush();
   }
   std::cerr << "\n";
+  return true;
 }
 
-// Runs one script; returns false after reporting its error.
-bool runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
-  std::string text;
+// Writes the saved console variables back, making the settings folder when needed.
+void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console,
+                  std::vector<std::string>& written) {
+  std::vector<std::string> skipped;
+  const std::filesystem::path folder = std::filesystem::path(settings.path()).parent_path();
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (std::string error = settings.save(console, skipped); !error.empty()) {
+    std::cerr << "velkor-sim: settings not saved: " << error << "\n";
+  } else if (settings.wroteLastSave()) {
+    written.push_back(settings.path());
+  }
+  for (const std::string& message : skipped) {
+    std::cerr << "velkor-sim: settings: " << message << "\n";
+  }
+}
+
+// Runs one script; returns 0, or the exit status after reporting its error.
+int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
+  std::unique_ptr<sim::FileSource> source;
   std::string name = script;
   if (script == "-") {
-    if (isatty(STDIN_FILENO)) {
-      runInteractive(simulator, trace);
-      return true;
-    }
-    std::ostringstream content;
-    content << std::cin.rdbuf();
-    text = content.str();
+    if (isatty(STDIN_FILENO)) return runInteractive(simulator, trace) ? 0 : 1;
+    source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
     std::string error;
-    if (!readFile(script, text, error)) {
-      std::cerr << script << ":0: cannot read script: " << error << "\n";
-      return false;
+    source = sim::FileSource::open(script, error);
+    if (!source) {
+      std::cerr << script << ": cannot read script: " << error << "\n";
+      return 2;
     }
   }
-  if (auto error = simulator.runScript(text, name)) {
+  sim::LineReader lines(*source);
+  if (auto error = simulator.runLines(lines, name)) {
     if (trace != nullptr) trace->flush();
     std::cerr << error->text() << "\n";
-    return false;
+    return error->pluginFailed ? 1 : 2;
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Arguments args;
-  bool help = false;
-  if (!parseArguments(argc, argv, args, help)) {
-    std::cerr << "velkor-sim: see velkor-sim --help\n";
-    return 2;
-  }
-  if (help) {
-    std::cout << kUsage;
-    return 0;
+  sim::Arguments args;
+  switch (sim::parseCommandLine(argc, argv, args)) {
+    case sim::ParseOutcome::Run:
+      break;
+    case sim::ParseOutcome::Exit:
+      return 0;
+    case sim::ParseOutcome::Error:
+      return 2;
   }
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
-  if (args.scripts.empty()) args.scripts.push_back("-");
-
-  std::FILE* traceFile = nullptr;
-  if (args.trace == "-") {
-    traceFile = stdout;
-  } else if (!args.trace.empty()) {
-    const std::filesystem::path parent = std::filesystem::path(args.trace).parent_path();
-    std::error_code ignored;
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    // Binary: the same bytes on every system ('\n' line ends on Windows too).
-    traceFile = std::fopen(args.trace.c_str(), "wb");
-    if (traceFile == nullptr) {
-      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << std::strerror(errno)
-                << "\n";
+  if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
+  if (args.live) {
+    if (const std::string problem = sim::liveModeProblem(); !problem.empty()) {
+      std::cerr << "velkor-sim: --live: " << problem << "\n";
       return 1;
     }
   }
+  const bool interactive =
+      args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0;
+  std::string settingsPath = args.settings;
+  if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
+  if (args.noSettings) settingsPath.clear();
+
+  // No file the run reads is ever opened for writing.
+  sim::OutputGuard guard;
+  for (const std::string& script : args.scripts) {
+    if (script != "-") guard.addInput(script, "script");
+  }
+  guard.addInput(args.plugin, "module");
+  if (!settingsPath.empty()) guard.addOutput(settingsPath, "settings file");
+  if (!args.record.empty()) {
+    if (std::string clash = guard.checkOutput(args.record); !clash.empty()) {
+      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": " << clash << "\n";
+      return 2;
+    }
+    guard.addOutput(args.record, "recording");
+  }
+  std::FILE* traceFile = nullptr;
+  std::unique_ptr<sim::OutputFile> traceOutput;
+  if (args.trace == "-") {
+    // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
+    if (std::string clash = guard.checkOutput("/dev/stdout"); !clash.empty()) {
+      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash << "\n";
+      return 2;
+    }
+    traceFile = stdout;
+  } else if (!args.trace.empty()) {
+    if (std::string clash = guard.checkOutput(args.trace); !clash.empty()) {
+      std::cerr << "velkor-sim: refusing to write the trace onto " << args.trace << ": " << clash
+                << "\n";
+      return 2;
+    }
+    guard.addOutput(args.trace, "trace");
+    std::string error;
+    traceOutput = sim::OutputFile::create(args.trace, error);
+    if (!traceOutput) {
+      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << error << "\n";
+      return 1;
+    }
+    traceFile = traceOutput->stream();
+  }
 
   int status = 0;
+  std::vector<std::string> written;
   {
     std::unique_ptr<sim::TraceWriter> trace;
     if (traceFile != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile);
     Velkor::Host host;
     sim::Options options;
     options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
+    options.showProgress = true;
+    options.guard = &guard;
     sim::Simulator simulator(host, trace.get(), options);
 
     std::unique_ptr<Velkor::LoadedModule> module;
@@ -234,16 +189,35 @@ int main(int argc, char** argv) {
       std::cerr << "velkor-sim: " << error.what() << "\n";
       status = 1;
     }
+    if (module && !args.record.empty()) {
+      if (std::string error = simulator.startRecording(args.record); !error.empty()) {
+        std::cerr << "velkor-sim: --record: " << error << "\n";
+        module->unload();
+        module.reset();
+        status = 1;
+      }
+    }
+    std::optional<Velkor::SettingsFile> settings;
+    if (module && !settingsPath.empty()) {
+      settings.emplace(settingsPath);
+      for (const std::string& problem : settings->load(host.console())) {
+        std::cerr << "velkor-sim: settings: " << problem << "\n";
+      }
+    }
     if (module) {
       const auto started = std::chrono::steady_clock::now();
       for (const std::string& script : args.scripts) {
-        if (!runScript(simulator, trace.get(), script)) {
-          status = 2;
-          break;
-        }
+        status = runScript(simulator, trace.get(), script);
+        if (status != 0) break;
       }
+      if (status == 0 && args.live) status = sim::runLive(simulator, args.liveOptions);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      module->unload();
+      if (std::string error = simulator.stopRecording(); !error.empty()) {
+        std::cerr << "velkor-sim: " << error << "\n";
+        if (status == 0) status = 1;
+      }
+      if (settings) saveSettings(*settings, host.console(), written);
+      if (!module->unload() && status == 0) status = 1;  // it threw while unloading
       if (args.stats) {
         const double seconds = took.count();
         std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
@@ -258,9 +232,29 @@ int main(int argc, char** argv) {
     if (trace && !trace->flush()) {
       std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
       if (status == 0) status = 1;
+      if (traceOutput) traceOutput->discard();  // an earlier trace there is kept
+    } else if (trace && args.trace != "-") {
+      written.insert(written.begin(), args.trace);
+    }
+    if (module) {
+      for (const std::string& file : simulator.writtenFiles()) written.push_back(file);
+      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
+                                   simulator.unchangedFrames(), simulator.turnGraphs(), written)
+                << "\n";
     }
   }
-  if (traceFile != nullptr && traceFile != stdout) std::fclose(traceFile);
+  if (traceOutput && traceOutput->stream() != nullptr) {
+    // The run may have taken the trace's file as an input since it started (a replay).
+    if (std::string clash = guard.findInput(args.trace); !clash.empty()) {
+      std::cerr << "velkor-sim: the trace is not written onto " << args.trace << ": " << clash
+                << "\n";
+      traceOutput->discard();
+      if (status == 0) status = 2;
+    } else if (std::string error; !traceOutput->commit(error)) {
+      std::cerr << "velkor-sim: writing the trace " << args.trace << " failed: " << error << "\n";
+      if (status == 0) status = 1;
+    }
+  }
   sim::releasePictureCaches();
   return status;
 }

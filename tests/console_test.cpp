@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,46 @@ TEST_F(ConsoleTest, BuiltInIsAcceptedAndUnknownNamesAreReported) {
   host.executeLine("V");  // names are case-sensitive
   EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing", "Unknown command: V"));
   EXPECT_EQ(value(), "10");
+}
+
+TEST_F(ConsoleTest, HelpListsTheBuiltInsAndEveryCommand) {
+  cvarManager->registerNotifier(
+      "another", [](Words) {}, "", 0);
+  host.executeLine("help");
+  const auto has = [this](const std::string& text) {
+    return std::find(log.begin(), log.end(), text) != log.end();
+  };
+  EXPECT_TRUE(has("Commands (2):"));
+  EXPECT_TRUE(has("  another"));
+  EXPECT_TRUE(has("  cmd   a command"));
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                          [](const std::string& l) { return l.starts_with("  cvarlist"); }));
+  EXPECT_THAT(calls, IsEmpty());
+}
+
+TEST_F(ConsoleTest, CvarListShowsValueDefaultAndDescriptionByPrefix) {
+  cvarManager->registerCvar("w_size", "3", "size of w");
+  cvarManager->registerCvar("w_count", "1", "count of w");
+  host.executeLine("w_size 7");
+  host.executeLine("cvarlist w_");
+  EXPECT_THAT(log, ElementsAre("w_count = \"1\" (default \"1\"): count of w",
+                               "w_size = \"7\" (default \"3\"): size of w",
+                               "2 console variables starting with w_"));
+  log.clear();
+  host.executeLine("cvarlist");
+  EXPECT_EQ(log.size(), 4u);
+  EXPECT_EQ(log.back(), "3 console variables");
+  log.clear();
+  host.executeLine("cvarlist nothing_like_this");
+  EXPECT_THAT(log, ElementsAre("0 console variables starting with nothing_like_this"));
+}
+
+TEST_F(ConsoleTest, CompletionsCoverBuiltInsCommandsAndVariables) {
+  cvarManager->registerCvar("cmd_size", "3", "");
+  EXPECT_THAT(host.console().completions("c"), ElementsAre("cmd", "cmd_size", "cvarlist"));
+  EXPECT_THAT(host.console().completions("he"), ElementsAre("help"));
+  EXPECT_THAT(host.console().completions("zz"), IsEmpty());
+  EXPECT_EQ(host.console().completions("").size(), 5u);
 }
 
 TEST_F(ConsoleTest, RefusedLineLogsAReasonAndChangesNothing) {

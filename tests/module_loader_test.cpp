@@ -4,12 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "host/GameEvents.h"
 #include "inprocess_host/DynamicLibrary.h"
@@ -222,14 +226,18 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
       {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
        "cannot open module"},
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::CannotOpen,
-       "cannot open module"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
+       "not an ELF file"},
       {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
       {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
        "API version 72, expected 73"},
       {FIXTURE_NO_CREATE_PATH, Velkor::ModuleErrorKind::NoEntryPoints,
        "no create or destroy function"},
       {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
+      {FIXTURE_SHORT_RECORD_PATH, Velkor::ModuleErrorKind::ShortRecord,
+       "bytes, expected 64"},  // 8 bytes; more with a sanitizer's padding, still too few
+      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+      {"/dev/zero", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.path);
@@ -244,6 +252,202 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   auto module = load(kModulePath);
   ASSERT_NE(module, nullptr) << error;
   EXPECT_THAT(log, ElementsAre("Corvane loaded."));
+}
+
+// A copy of the module, changed by a test: bytes are read and written as a whole.
+class ModuleCopy {
+ public:
+  explicit ModuleCopy(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() /
+              ("velkor_" + name + "_" + std::to_string(getpid()) + ".so")) {
+    std::ifstream in(kModulePath, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ~ModuleCopy() { std::filesystem::remove(path_); }
+  std::string write() const {
+    std::ofstream(path_, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+    return path_.string();
+  }
+  template <typename T>
+  void put(std::size_t offset, T value) {
+    std::memcpy(bytes.data() + offset, &value, sizeof value);
+  }
+
+  std::vector<char> bytes;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ForgedCase {
+  const char* name;
+  std::function<void(ModuleCopy&)> change;
+  const char* reason;
+};
+
+// A cut or forged file must be refused before the dynamic loader maps it: the loader reads
+// past the end of a cut file and dies of SIGBUS.
+TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
+  const ForgedCase cases[] = {
+      {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not an ELF file"},
+      {"cut in the header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not an ELF file"},
+      {"header only", [](ModuleCopy& m) { m.bytes.resize(64); }, "program headers"},
+      {"cut in half", [](ModuleCopy& m) { m.bytes.resize(m.bytes.size() / 2); },
+       "beyond the end of the file"},
+      {"last byte cut", [](ModuleCopy& m) { m.bytes.pop_back(); }, "beyond the end of the file"},
+      {"other machine", [](ModuleCopy& m) { m.put<std::uint16_t>(18, 40); },  // EM_ARM
+       "an ELF file for another machine"},
+      {"32-bit class", [](ModuleCopy& m) { m.bytes[4] = 1; }, "an ELF file for another machine"},
+      {"big-endian", [](ModuleCopy& m) { m.bytes[5] = 2; }, "an ELF file for another machine"},
+      {"an executable", [](ModuleCopy& m) { m.put<std::uint16_t>(16, 2); },
+       "not an ELF shared library"},
+      {"program headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(32, ~0ull - 8); },
+       "program headers"},
+      {"section headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(40, 1ull << 40); },
+       "section headers beyond the end of the file"},
+  };
+  for (const ForgedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleCopy copy("forged");
+    c.change(copy);
+    const std::string path = copy.write();
+    EXPECT_EQ(load(path), nullptr);
+    EXPECT_EQ(kind, Velkor::ModuleErrorKind::NotAModule);
+    EXPECT_THAT(error, HasSubstr(c.reason));
+    EXPECT_THAT(error, HasSubstr(path));
+    EXPECT_FALSE(mapped(path.c_str()));
+  }
+  // An unchanged copy loads.
+  ModuleCopy copy("unchanged");
+  EXPECT_NE(load(copy.write()), nullptr) << error;
+}
+
+// A path is always a file path: a bare name is a file in the current folder, never a name to
+// search for in the library path, and an empty path names nothing.
+TEST_F(ModuleLoaderTest, BareNamesAreFilesInTheCurrentFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velkor_cwd_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(kModulePath, folder / "Corvane.so");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  auto module = load("Corvane.so");
+  EXPECT_NE(module, nullptr) << error;
+  module.reset();
+  // A system library the dynamic loader would find by searching.
+  EXPECT_EQ(load("libm.so.6"), nullptr);
+  EXPECT_EQ(kind, Velkor::ModuleErrorKind::CannotOpen);
+  EXPECT_THAT(error, HasSubstr("No such file"));
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(folder);
+
+  EXPECT_EQ(load(""), nullptr);
+  EXPECT_EQ(kind, Velkor::ModuleErrorKind::CannotOpen);
+  EXPECT_THAT(error, HasSubstr("empty path"));
+}
+
+enum class Trigger { None, Command, ValueChange, Event, Frame };
+
+struct HostileCase {
+  const char* path;
+  Trigger trigger;  // None: the module fails to load
+  const char* message;
+};
+
+class CountingSink : public Velkor::CanvasSink {
+ public:
+  void setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  void setPosition(Vector2) override {}
+  void drawLine(Vector2, Vector2) override { ++lines; }
+  void fillBox(Vector2) override {}
+  void drawString(std::string_view) override {}
+  void drawString(std::string_view, float, float) override {}
+  int lines = 0;
+};
+
+// Whatever a module throws from, the host goes on: a module that throws while loading is
+// refused and leaves nothing behind; one that throws later is reported with its name, nothing
+// of it is called again, and it unloads cleanly; the host then loads the real module.
+TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
+  const HostileCase cases[] = {
+      {HOSTILE_CREATE_PATH, Trigger::None, "create threw: hostile failure 1"},
+      {HOSTILE_ON_LOAD_PATH, Trigger::None, "onLoad threw: hostile failure 2"},
+      {HOSTILE_NESTED_COMMAND_PATH, Trigger::None,
+       "onLoad threw: a call it made while loading threw"},
+      {HOSTILE_COMMAND_PATH, Trigger::Command,
+       "command hostile_command threw: hostile failure 5; the module is stopped"},
+      {HOSTILE_VALUE_CHANGED_PATH, Trigger::ValueChange,
+       "value change of hostile_value threw: hostile failure 6; the module is stopped"},
+      {HOSTILE_HOOK_PATH, Trigger::Event,
+       "hook Function Hostile.Event threw: hostile failure 7; the module is stopped"},
+      {HOSTILE_DRAWABLE_PATH, Trigger::Frame,
+       "drawable threw: hostile failure 8; the module is stopped"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.clear();
+    auto module = load(c.path);
+    if (c.trigger == Trigger::None) {
+      EXPECT_EQ(module, nullptr);
+      EXPECT_EQ(kind, Velkor::ModuleErrorKind::PluginFailed);
+      EXPECT_THAT(error, HasSubstr(c.path));
+      EXPECT_THAT(error, HasSubstr(c.message));
+    } else {
+      ASSERT_NE(module, nullptr) << error;
+      EXPECT_FALSE(module->failed());
+      switch (c.trigger) {
+        case Trigger::Command:
+          EXPECT_EQ(host.executeLine("hostile_command"), "");
+          break;
+        case Trigger::ValueChange:
+          EXPECT_EQ(host.executeLine("hostile_value 1"), "");
+          break;
+        case Trigger::Event:
+          host.fireEvent("Function Hostile.Event");
+          break;
+        case Trigger::Frame:
+        case Trigger::None:
+          break;
+      }
+      CountingSink sink;
+      host.drawFrame(sink);
+      host.drawFrame(sink);  // a failed drawable is not called again
+      EXPECT_EQ(sink.lines, c.trigger == Trigger::Frame ? 1 : 0);
+      EXPECT_TRUE(module->failed());
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log.back(), std::string(c.path) + ": " + c.message);
+      EXPECT_TRUE(module->unload());
+    }
+    // Nothing of the module is left.
+    EXPECT_EQ(host.drawables().count(), 0u);
+    EXPECT_EQ(host.hooks().count("Function Hostile.Event"), 0u);
+    EXPECT_EQ(host.console().findCommand("hostile_command"), nullptr);
+    EXPECT_FALSE(mapped(c.path));
+  }
+  log.clear();
+  auto module = load(kModulePath);
+  ASSERT_NE(module, nullptr) << error;
+  EXPECT_THAT(log, ElementsAre("Corvane loaded."));
+}
+
+TEST_F(ModuleLoaderTest, AModuleThatThrowsWhileUnloadingIsUnloadedAllTheSame) {
+  const HostileCase cases[] = {
+      {HOSTILE_ON_UNLOAD_PATH, Trigger::None, "onUnload threw: hostile failure 3"},
+      {HOSTILE_DESTROY_PATH, Trigger::None, "destroy threw: hostile failure 4"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    log.clear();
+    auto module = load(c.path);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_FALSE(module->unload());
+    EXPECT_THAT(log, ElementsAre("hostile loaded", std::string(c.path) + ": " + c.message +
+                                                       "; the module is stopped"));
+    EXPECT_EQ(host.drawables().count(), 0u);
+    EXPECT_EQ(host.console().findCommand("hostile_command"), nullptr);
+    EXPECT_FALSE(mapped(c.path));
+    EXPECT_TRUE(module->unload());  // a second unload does nothing
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The simulator's script parsing: directive lines and their refusals, and replay CSV rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "sim/CsvReplay.h"
@@ -83,6 +86,25 @@ TEST(SimDirectives, EventNamesAndCounts) {
   EXPECT_EQ(parse("sim_boost 0.25").amount, 0.25f);
 }
 
+TEST(SimDirectives, EveryFloatTheTraceWritesReadsBack) {
+  const float values[] = {std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::min(),
+                          std::numeric_limits<float>::denorm_min(),
+                          -std::numeric_limits<float>::denorm_min(),
+                          0.1f,
+                          -0.0f,
+                          4096.0f,
+                          1.0e-38f};
+  for (float value : values) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));  // as sim_print
+    SCOPED_TRACE(text);
+    const Directive car = parse(std::string("sim_car ") + text + " 0 0");
+    EXPECT_EQ(std::memcmp(&car.location.x, &value, sizeof value), 0) << car.location.x;
+  }
+}
+
 struct BadLine {
   const char* line;
   const char* message;  // expected within the error
@@ -103,7 +125,10 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_ball 0 0 inf", "Z: not a finite number"},
       {"sim_ball 0 0 0 nan 0 0", "VX: not a finite number"},
       {"sim_ball 1e39 0 0", "X: number out of range"},
-      {"sim_ball 1e400 0 0", "X: not a finite number"},
+      {"sim_ball 1e400 0 0", "X: number out of range"},
+      {"sim_ball 3.4028236e38 0 0", "X: number out of range"},
+      {"sim_ball 0 1e-400 0", "Y: number out of range"},
+      {"sim_ball 0 0 -1e-50", "Z: number out of range"},
       {"sim_ball 0 0 0 1", "expected sim_ball X Y Z [VX VY VZ]"},
       {"sim_drive", "expected sim_drive N"},
       {"sim_drive -1", "N: integer out of range 0..10000000"},
@@ -123,6 +148,9 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_replay a b", "expected sim_replay FILE"},
       {"sim_event", "expected sim_event NAME"},
       {"sim_event kickoff", "unknown event \"kickoff\""},
+      {"sim_event touch now", "unknown event \"touch now\""},
+      {"sim_event countdown 2", "unknown event \"countdown 2\""},
+      {"sim_event kick off", "unknown event \"kick off\""},
       {"sim_frame 1 2", "expected sim_frame [N]"},
       {"sim_frame many", "N: not an integer"},
       {"sim_print now", "expected sim_print without arguments"},
@@ -166,6 +194,40 @@ TEST(SimCsvReplay, ReadsRowsInHeaderOrder) {
   EXPECT_EQ(fields.yaw, -7);
   EXPECT_FALSE(csv.next(fields, error));
   EXPECT_EQ(error, "");
+}
+
+// Files from spreadsheets and other tools: a byte-order mark, CRLF line ends, and columns left
+// out, which take their defaults (inputs 0 and not held; the car's own place and rotation).
+TEST(SimCsvReplay, TakesByteOrderMarkCrlfAndMissingColumns) {
+  sim::CsvReplay csv;
+  ASSERT_EQ(csv.open("\xEF\xBB\xBFx,yaw,boost\r\n10,200,1\r\n11,,\r\n"), "");
+  sim::TickFields fields;
+  std::string error;
+  ASSERT_TRUE(csv.next(fields, error));
+  EXPECT_EQ(fields.x, 10.0f);
+  EXPECT_EQ(fields.yaw, 200);
+  EXPECT_TRUE(fields.boost);
+  for (TickKey key : {TickKey::Throttle, TickKey::Steer, TickKey::Powerslide}) {
+    EXPECT_TRUE(fields.has(key)) << static_cast<int>(key);
+  }
+  EXPECT_EQ(fields.throttle, 0.0f);
+  EXPECT_EQ(fields.steer, 0.0f);
+  EXPECT_FALSE(fields.powerslide);
+  for (TickKey key : {TickKey::Y, TickKey::Z, TickKey::Pitch, TickKey::Roll}) {
+    EXPECT_FALSE(fields.has(key)) << static_cast<int>(key);
+  }
+  ASSERT_TRUE(csv.next(fields, error));
+  EXPECT_EQ(fields.x, 11.0f);
+  EXPECT_FALSE(fields.has(TickKey::Yaw));    // an empty cell: unchanged
+  EXPECT_FALSE(fields.has(TickKey::Boost));  // likewise, though its column exists
+  EXPECT_TRUE(fields.has(TickKey::Steer));
+  EXPECT_FALSE(csv.next(fields, error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(csv.rows(), 2u);
+
+  // A mark anywhere but at the very start is no header name.
+  sim::CsvReplay late;
+  EXPECT_NE(late.open("\n\xEF\xBB\xBFx\n1\n"), "");
 }
 
 struct BadCsv {

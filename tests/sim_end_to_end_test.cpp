@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/Process.h"
+#include "support/RunSummaryLine.h"
 
 namespace fs = std::filesystem;
 
@@ -49,24 +50,32 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-// The lines of frame n (without its "frame n" line), up to the next line that is not a call.
-std::vector<std::string> frameCalls(const std::vector<std::string>& trace, int n) {
-  std::vector<std::string> calls;
-  const std::string start = "frame " + std::to_string(n);
-  bool inside = false;
+bool isCall(const std::string& line) {
+  for (const char* kind :
+       {"SetColor ", "SetPosition ", "FillBox ", "DrawLine ", "DrawString ", "Project "}) {
+    if (line.rfind(kind, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The calls of frame n, read as the trace format says: "frame n" and the calls after it, or
+// "frame n unchanged" for the same calls as the frame before.
+std::vector<std::string> frameCalls(const std::vector<std::string>& trace, std::size_t n) {
+  std::vector<std::vector<std::string>> frames;  // frames[k]: the calls of frame k + 1
+  bool open = false;
   for (const std::string& line : trace) {
-    if (inside) {
-      if (line.rfind("frame ", 0) == 0 || line.rfind("log ", 0) == 0 ||
-          line.rfind("car ", 0) == 0 || line.rfind("ball ", 0) == 0) {
-        break;
-      }
-      calls.push_back(line);
-    } else if (line == start) {
-      inside = true;
+    if (line.rfind("frame ", 0) == 0) {
+      const bool unchanged = line.ends_with(" unchanged");
+      frames.push_back(unchanged && !frames.empty() ? frames.back() : std::vector<std::string>{});
+      open = !unchanged;
+    } else if (open && isCall(line)) {
+      frames.back().push_back(line);
+    } else {
+      open = false;
     }
   }
-  EXPECT_TRUE(inside) << "no " << start;
-  return calls;
+  EXPECT_LE(n, frames.size()) << "no frame " << n;
+  return n >= 1 && n <= frames.size() ? frames[n - 1] : std::vector<std::string>{};
 }
 
 // The trace matches the accepted one byte for byte (the first differing line is named);
@@ -89,7 +98,8 @@ void expectAccepted(const std::string& trace, const fs::path& golden) {
 
 struct Result {
   int status = -1;
-  std::string err;
+  std::string err;      // standard error without the closing summary line
+  std::string summary;  // that line
   std::string trace;
 };
 
@@ -106,22 +116,26 @@ class SimEndToEnd : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs velkor-sim on a script file with the trace in the scratch folder.
-  Result run(const fs::path& script, const std::string& options = "") {
+  Result run(const fs::path& script, const std::string& options = "",
+             const std::string& environment = "") {
     const fs::path trace = dir / "run.trace";
-    const std::string command = test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() +
+    const std::string command = (environment.empty() ? std::string() : environment + " ") +
+                                test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() +
                                 " " + options + " " + script.string() + " >" +
                                 (dir / "stdout").string() + " 2>" + (dir / "stderr").string() +
                                 " <" + test::nullDevice();
     Result result;
     result.status = test::runCommand(command);
     result.err = readOutput(dir / "stderr");
+    result.summary = test::takeRunSummary(result.err);
     result.trace = readText(trace);
     return result;
   }
-  Result runText(const std::string& script, const std::string& options = "") {
+  Result runText(const std::string& script, const std::string& options = "",
+                 const std::string& environment = "") {
     const fs::path file = dir / "script.vsim";
     writeText(file, script);
-    return run(file, options);
+    return run(file, options, environment);
   }
 
   fs::path dir;
@@ -261,10 +275,16 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
   EXPECT_EQ(replay.err, (dir / "bad.csv").string() + ":3: steer: not a number: \"abc\"\n");
   EXPECT_EQ(replay.trace.find("car "), std::string::npos);
 
-  // Unknown console commands are the host's business: a log line, and the run goes on.
-  const Result console = runText("turn_nonsense 1\nsim_print\n");
-  EXPECT_EQ(console.status, 0) << console.err;
-  EXPECT_NE(console.trace.find("log Unknown command: turn_nonsense\ncar "), std::string::npos);
+  // A console line the console refuses is a script error too, after the console's own log
+  // line; a value it reads by its documented conversions is not.
+  const Result console = runText("turn_mdoe free\nsim_print\n");
+  EXPECT_EQ(console.status, 2);
+  EXPECT_EQ(console.err, (dir / "script.vsim").string() + ":1: Unknown command: turn_mdoe\n");
+  EXPECT_NE(console.trace.find("log Unknown command: turn_mdoe\n"), std::string::npos);
+  EXPECT_EQ(console.trace.find("car "), std::string::npos);
+  const Result converted = runText("turn_graph_scale abc\nsim_print\n");
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_NE(converted.trace.find("car "), std::string::npos);
 }
 
 #if CORVANE_HAS_PICTURES
@@ -287,6 +307,7 @@ TEST_F(SimEndToEnd, PictureIsAPngOfTheRequestedSizeWithSceneAndDrawing) {
 #if !CORVANE_HAS_PICTURES
   GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
 #else
+  fs::create_directories(dir / "pictures");
   const fs::path png = dir / "pictures" / "turn.png";
   const Result result = runText(R"(turn_mode free
 turn_free_straight_treshold 3
@@ -325,6 +346,155 @@ sim_png )" + png.string() + "\n",
   EXPECT_EQ(legend.r + legend.g + legend.b, 3 * 255);
   cairo_surface_destroy(surface);
 #endif
+}
+
+TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
+  const fs::path settings = dir / "s.cfg";
+  const std::string option = "--settings " + settings.string();
+  const Result first = runText("turn_graph_scale 333\nturn_mode fixed\n", option);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_NE(first.summary.find(settings.string()), std::string::npos) << first.summary;
+  // Run again: the value is back, and the saved mode started the drill (car placed) before
+  // the script's first line.
+  const Result second = runText("turn_graph_scale\nsim_print\n", option);
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.trace.find("log turn_graph_scale = \"333\""), std::string::npos) << second.trace;
+  EXPECT_NE(second.trace.find("\ncar -1000 -500 40 "), std::string::npos) << second.trace;
+  EXPECT_EQ(second.summary.find(settings.string()), std::string::npos)  // nothing changed
+      << second.summary;
+
+  // Without --settings a batch run reads and writes no settings, not even the user's own.
+  const Result batch = runText("turn_graph_scale\nturn_graph_scale 5\n", "",
+                               "XDG_CONFIG_HOME=" + (dir / "config").string());
+  EXPECT_NE(batch.trace.find("log turn_graph_scale = \"200\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "config"));
+  const Result off = runText("turn_graph_scale\n", option + " --no-settings");
+  EXPECT_EQ(off.status, 2);  // the two exclude each other
+
+  // A damaged file: each bad line reported, the good ones run, the run goes on.
+  writeText(settings, "turn_graph_scale \"4\n\x01\x02\nturn_graph_x 9\nturn_nonsense 1\n");
+  const Result damaged = runText("turn_graph_x\n", option);
+  ASSERT_EQ(damaged.status, 0) << damaged.err;
+  EXPECT_NE(damaged.trace.find("log turn_graph_x = \"9\""), std::string::npos);
+  EXPECT_NE(damaged.err.find(settings.string() + ":1: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find(settings.string() + ":2: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find(settings.string() + ":4: "), std::string::npos) << damaged.err;
+}
+
+TEST_F(SimEndToEnd, RecordedDriveReplaysToTheSameTrace) {
+  const fs::path record = dir / "my.csv";
+  const std::string drive = R"(turn_mode free
+turn_free_straight_treshold 10
+sim_autoframe 7
+sim_car -500 -2000 17 16384
+sim_drive 60 throttle=1
+sim_drive 45 throttle=1 steer=1 boost=1
+sim_drive 30 throttle=1 steer=-0.5 powerslide=1
+sim_drive 40 throttle=1
+sim_tick x=12.5 yaw=900 steer=0.25
+sim_drive 30 throttle=1
+)";
+  const Result recorded = runText(drive, "--record " + record.string());
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_NE(recorded.summary.find("wrote " + (dir / "run.trace").string() + ", " + record.string()),
+            std::string::npos)
+      << recorded.summary;
+  EXPECT_NE(recorded.trace.find("DrawString \"Total # ticks: "), std::string::npos);
+
+  const Result replayed = runText(
+      "turn_mode free\nturn_free_straight_treshold 10\nsim_autoframe 7\nsim_replay my.csv\n");
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_EQ(replayed.trace, recorded.trace);
+
+  // The recording is a replay CSV that other tools can read: a header and one row a tick.
+  const std::vector<std::string> rows = lines(readText(record));
+  ASSERT_EQ(rows.size(), 207u);
+  EXPECT_EQ(rows.front(), "x,y,z,pitch,yaw,roll,throttle,steer,boost,powerslide");
+  EXPECT_EQ(rows[1], "-500,-2000,17,0,16384,0,1,0,0,0");
+}
+
+TEST_F(SimEndToEnd, LongRunsWriteUnchangedFramesShortly) {
+  const Result result = runText("turn_mode fixed\nsim_autoframe 1\nsim_drive 600\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> trace = lines(result.trace);
+  // The drill's target lines do not change while the car stands: one full frame, then one
+  // short line for each of the 599 that follow.
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& l) { return l.ends_with(" unchanged"); }),
+            599);
+  EXPECT_EQ(frameCalls(trace, 600), frameCalls(trace, 1));
+  EXPECT_FALSE(frameCalls(trace, 1).empty());
+  EXPECT_EQ(result.summary,
+            "velkor-sim: 600 ticks, 600 frames (599 unchanged), 0 turn graphs "
+            "drawn; wrote " +
+                (dir / "run.trace").string());
+}
+
+TEST_F(SimEndToEnd, PicturesAreWrittenBesideTheScriptIntoFoldersThatExist) {
+  fs::create_directories(dir / "scripts" / "pictures");
+  writeText(dir / "scripts" / "a.vsim", "sim_png pictures/a.png\n");
+  const Result beside = run(dir / "scripts" / "a.vsim");
+  ASSERT_EQ(beside.status, 0) << beside.err;
+  EXPECT_TRUE(fs::exists(dir / "scripts" / "pictures" / "a.png"));
+
+  writeText(dir / "scripts" / "b.vsim", "sim_png missing/b.png\n");
+  const Result missing = run(dir / "scripts" / "b.vsim");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(dir / "scripts" / "missing"));
+}
+
+TEST_F(SimEndToEnd, ConsoleHelpAndVariableListReachTheTrace) {
+  const Result result = runText("help\ncvarlist turn_graph_\n");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* command : {"turn_start_free", "turn_start_fixed", "turn_start_customtraining",
+                              "turn_reset", "turn_clear_exercise"}) {
+    EXPECT_NE(result.trace.find(std::string("log   ") + command + "\n"), std::string::npos)
+        << command;
+  }
+  EXPECT_NE(result.trace.find("log turn_graph_scale = \"200\" (default \"200\"): Size of turning "
+                              "graph\n"),
+            std::string::npos);
+  EXPECT_NE(result.trace.find("log 7 console variables starting with turn_graph_\n"),
+            std::string::npos);
+  EXPECT_NE(
+      result.trace.find("log Simulator directives (velkor-sim --help tells each): sim_server "),
+      std::string::npos);
+}
+
+// The failed drill of the examples: the freeze is a trace line for each actor, and the
+// picture carries a banner; a passed drill has neither.
+TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
+  const Result fail = runText(
+      "turn_mode fixed\nsim_drive 130 throttle=1\nsim_drive 110 steer=-1\nsim_drive 90 throttle=1\n"
+      "sim_png fail.png\nturn_reset\n");
+  ASSERT_EQ(fail.status, 0) << fail.err;
+  const auto frozen = fail.trace.find("movable car 0\nmovable ball 0\n");
+  ASSERT_NE(frozen, std::string::npos) << fail.trace;
+  EXPECT_NE(fail.trace.find("movable car 1\nmovable ball 1\n", frozen), std::string::npos);
+  const Result pass = runText(
+      "turn_mode fixed\nsim_drive 150 throttle=1\nsim_drive 144 steer=-1\nsim_drive 60 throttle=1\n"
+      "sim_png pass.png\n");
+  ASSERT_EQ(pass.status, 0) << pass.err;
+  EXPECT_EQ(pass.trace.find("movable "), std::string::npos);
+
+  // The banner at the top centre of the picture is ice-blue.
+  const auto bannerPixels = [](const fs::path& png) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS) << png;
+    int count = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 540; x < 740; ++x) {
+        const Pixel p = pixelAt(surface, x, y);
+        if (p.r > 140 && p.r < 175 && p.g > 210 && p.g < 235 && p.b > 245) ++count;
+      }
+    }
+    cairo_surface_destroy(surface);
+    return count;
+  };
+  EXPECT_GT(bannerPixels(dir / "fail.png"), 500);
+  EXPECT_EQ(bannerPixels(dir / "pass.png"), 0);
 }
 
 }  // namespace

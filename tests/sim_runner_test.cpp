@@ -3,8 +3,11 @@
 // that must neither crash nor leave the field.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/GameEvents.h"
 #include "sim/Simulator.h"
@@ -84,16 +87,144 @@ TEST(SimRunner, TraceHasFramesLogsAndStates) {
   Runner r;
   ASSERT_FALSE(
       r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
-            "sim_autoframe 0\nsim_drive 5\nturn_nothing\nsim_ball 1 2 3 4 5 6\nsim_print"));
+            "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print"));
   EXPECT_EQ(r.simulator.ticks(), 14u);
   EXPECT_EQ(r.simulator.frames(), 3u);
   EXPECT_EQ(r.trace.text(),
             "frame 1\nDrawLine 1 2 3 4\n"
-            "frame 2\nDrawLine 1 2 3 4\n"
-            "frame 3\nDrawLine 1 2 3 4\n"
-            "log Unknown command: turn_nothing\n"
+            "frame 2 unchanged\n"
+            "frame 3 unchanged\n"
             "car 0 0 0 0 0 0 0 0 0 1 1 0\n"
             "ball 1 2 3 4 5 6 1\n");
+}
+
+struct ConsoleLineCase {
+  const char* line;
+  const char* error;  // empty: the console takes the line
+};
+
+TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
+  const ConsoleLineCase cases[] = {
+      {"turn_mdoe free", "test.vsim:2: Unknown command: turn_mdoe"},
+      {"turn_mdoe", "test.vsim:2: Unknown command: turn_mdoe"},
+      {"turn_scale \"12", "test.vsim:2: console: unterminated quote in line"},
+      {"turn_scale 12\x01", "test.vsim:2: console: control character in line"},
+      // Text that is no number is read by the console's own conversions: not an error.
+      {"turn_scale abc", ""},
+      {"turn_scale", ""},
+      {"turn_run now please", ""},
+      {"cl_settings_refreshplugins", ""},
+  };
+  for (const ConsoleLineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Runner r;
+    const int module = r.host.addModule();
+    r.host.console().registerCvar(module,
+                                  {"turn_scale", "100", "", true, false, 0, false, 0, true});
+    int runs = 0;
+    r.host.console().registerNotifier(
+        module, "turn_run", [&runs](auto) { ++runs; }, "", 0);
+    const auto error = r.run(std::string("sim_print\n") + c.line + "\nsim_print\n");
+    if (c.error[0] == '\0') {
+      EXPECT_FALSE(error) << error->text();
+      EXPECT_EQ(runs, std::string(c.line).starts_with("turn_run") ? 1 : 0);
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), c.error);
+    EXPECT_FALSE(error->pluginFailed);
+    // The console logged its refusal; nothing after the line ran.
+    EXPECT_EQ(r.trace.text().find("car "), r.trace.text().rfind("car "));
+    EXPECT_NE(r.trace.text().find("log " + error->message), std::string::npos);
+  }
+}
+
+// A frame equal to the one before is one short line; a change writes the frame in full, and
+// the next equal one refers to it. Turn graphs are counted when they appear or change.
+TEST(SimRunner, UnchangedFramesAreOneLineAndTurnGraphsAreCounted) {
+  Velkor::Host host;
+  sim::TraceWriter trace;
+  sim::Simulator simulator(host, &trace, {});
+  int shown = 0;  // what the drawable draws: 0 nothing, 1 a line, 2 or 3 a graph caption
+  host.drawables().add(host.addModule(), [&shown](CanvasWrapper canvas) {
+    if (shown == 1) canvas.DrawLine({1, 2}, {3, 4});
+    if (shown >= 2) canvas.DrawString("Total # ticks: " + std::to_string(shown * 10));
+  });
+  const int steps[] = {0, 0, 1, 1, 1, 2, 2, 3, 0, 3};
+  for (int step : steps) {
+    shown = step;
+    ASSERT_EQ(simulator.frame(), "");
+  }
+  EXPECT_EQ(trace.text(),
+            "frame 1\n"
+            "frame 2 unchanged\n"
+            "frame 3\nDrawLine 1 2 3 4\n"
+            "frame 4 unchanged\n"
+            "frame 5 unchanged\n"
+            "frame 6\nDrawString \"Total # ticks: 20\"\n"
+            "frame 7 unchanged\n"
+            "frame 8\nDrawString \"Total # ticks: 30\"\n"
+            "frame 9\n"
+            "frame 10\nDrawString \"Total # ticks: 30\"\n");
+  EXPECT_EQ(simulator.frames(), 10u);
+  EXPECT_EQ(simulator.unchangedFrames(), 4u);
+  EXPECT_EQ(simulator.turnGraphs(), 3u);
+}
+
+// The plugin's freezing and releasing of car and ball shows in the trace, once per change.
+TEST(SimRunner, MovableChangesAreTraced) {
+  Runner r;
+  r.host.console().registerNotifier(
+      1, "freeze",
+      [&r](std::vector<std::string> words) {
+        r.host.game().car.actor.movable = words.size() < 2;
+        r.host.game().ball.movable = words.size() < 2;
+      },
+      "", 0);
+  ASSERT_FALSE(r.run("freeze now\nfreeze now\nsim_drive 2\nfreeze\nfreeze"));
+  EXPECT_EQ(r.trace.text(), "movable car 0\nmovable ball 0\nmovable car 1\nmovable ball 1\n");
+}
+
+// Every tick, from the car model, sim_tick or a replay, is recorded as the plugin saw it;
+// replaying the recording gives the plugin the same ticks; a header without rows is an error.
+TEST(SimRunner, RecordingReplaysTheSameTicks) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sim_record_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string script = (dir / "drive.vsim").string();
+  std::vector<std::string> seen[2];
+  for (int run = 0; run < 2; ++run) {
+    Velkor::Host host;
+    sim::Simulator simulator(host, nullptr, {});
+    host.hooks().hook(host.addModule(), kInput, [&host, &seen, run](const std::string&) {
+      const Velkor::CarState& car = host.game().car;
+      char line[200];
+      std::snprintf(line, sizeof line, "%a %a %a %d %a %a %u", car.actor.location.x,
+                    car.actor.location.y, car.actor.location.z, car.actor.rotation.yaw,
+                    car.input.Throttle, car.input.Steer, car.input.Flags);
+      seen[run].push_back(line);
+    });
+    const auto error = run == 0 ? simulator.runScript(
+                                      "sim_record rec.csv\nsim_car 10 -20 17 300\n"
+                                      "sim_drive 50 throttle=1 steer=0.3 boost=1\n"
+                                      "sim_drive 40 throttle=-0.7 steer=-1 powerslide=1\n"
+                                      "sim_tick x=1.1 yaw=-5 steer=0.25\nsim_record off\n"
+                                      "sim_drive 5\n",
+                                      script)
+                                : simulator.runScript("sim_replay rec.csv\n", script);
+    ASSERT_FALSE(error) << error->text();
+  }
+  ASSERT_EQ(seen[0].size(), 96u);  // the last five after the recording ended
+  EXPECT_EQ(seen[1], std::vector<std::string>(seen[0].begin(), seen[0].begin() + 91));
+
+  // A header and nothing else is refused at the header's line.
+  std::ofstream(dir / "empty.csv") << "x,y\r\n\r\n";
+  Runner r;
+  const auto error = r.simulator.runScript("sim_replay empty.csv", script);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->text(),
+            (dir / "empty.csv").string() + ":1: a header without rows: nothing to replay");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SimRunner, WithoutTraceFramesAreCounted) {

@@ -1,0 +1,15 @@
+// Replacing a file's contents in one step: a crash or a kill at any moment leaves either the
+// old file or the new one, whole, never a mix or nothing. One implementation per platform.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Velkor {
+
+// Writes text to a new temporary file beside path, flushes it to disk, renames it over path
+// and flushes the folder, so the rename itself survives a power cut. An existing file keeps
+// its permissions. Returns an error message, empty on success; on failure path is untouched.
+std::string writeFileAtomically(const std::string& path, std::string_view text);
+
+}  // namespace Velkor

@@ -1,0 +1,34 @@
+// velkor-sim's command line: the options, their checks, --help and --version (through CLI11).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/live/LiveMode.h"
+
+namespace sim {
+
+struct Arguments {
+  std::string plugin;
+  std::string trace;  // empty: none; "-": standard output
+  int width = 1280;
+  int height = 720;
+  bool stats = false;
+  std::string settings;  // empty: the default for the kind of run
+  bool noSettings = false;
+  std::string record;  // empty: no recording
+  bool live = false;   // after the scripts, the live window
+  LiveOptions liveOptions;
+  std::vector<std::string> scripts;
+};
+
+enum class ParseOutcome { Run, Exit, Error };
+
+// Parses the arguments. Exit: help or version was printed on standard output; Error: a message
+// was printed on standard error.
+ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args);
+
+// Parses "WxH", each 16 to 8192; false otherwise.
+bool parseSize(const std::string& text, int& width, int& height);
+
+}  // namespace sim

@@ -1,0 +1,24 @@
+// velkor-sim's live mode: after the scripts, a window in which the car is driven in real time
+// and the plugin's drawing is shown every frame. Builds without a window library have a stand-in
+// that says so.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+class Simulator;
+
+struct LiveOptions {
+  std::string pictureDir = ".";   // where F12 saves pictures
+  double quitAfterSeconds = 0.0;  // ends the run after this much real time; 0: never
+  bool stats = false;             // frame-time percentiles on standard error at the end
+};
+
+// Empty when live mode can run here; else one line saying why not.
+std::string liveModeProblem();
+// Runs the live window until it is closed, Esc is pressed or the time is up. Returns the exit
+// status: 0, 1 when the window failed, 2 for a bad option.
+int runLive(Simulator& simulator, const LiveOptions& options);
+
+}  // namespace sim

@@ -1,0 +1,14 @@
+// The live mode of a build without SDL2: there is none, and it says so.
+#include "sim/live/LiveMode.h"
+
+namespace sim {
+
+std::string liveModeProblem() {
+  return "this build of velkor-sim has no live mode (it was built without SDL2)";
+}
+
+int runLive(Simulator&, const LiveOptions&) {
+  return 1;
+}
+
+}  // namespace sim

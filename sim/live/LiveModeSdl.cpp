@@ -1,0 +1,39 @@
+// The live mode of a build with SDL2.
+#include <filesystem>
+#include <iostream>
+
+#include "sim/live/LiveMode.h"
+#include "sim/live/LiveSession.h"
+#include "sim/live/LiveWindow.h"
+
+namespace sim {
+namespace {
+
+constexpr int kWindowWidth = 1280;
+constexpr int kWindowHeight = 720;
+
+}  // namespace
+
+std::string liveModeProblem() {
+  return LiveWindow::problem();
+}
+
+int runLive(Simulator& simulator, const LiveOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.pictureDir, error)) {
+    std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
+    return 2;
+  }
+  std::string problem;
+  auto window = LiveWindow::open("velkor-sim", kWindowWidth, kWindowHeight, problem);
+  if (!window) {
+    std::cerr << "velkor-sim: " << problem << "\n";
+    return 1;
+  }
+  LiveSession session(simulator, *window, options);
+  session.run();
+  if (options.stats) session.printStats();
+  return 0;
+}
+
+}  // namespace sim

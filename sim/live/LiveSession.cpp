@@ -1,0 +1,288 @@
+// The live mode's loop and the host's drawing on top of the game.
+#include "sim/live/LiveSession.h"
+
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <thread>
+
+#include "sim/PngCanvas.h"
+#include "sim/Simulator.h"
+#include "sim/live/PictureName.h"
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::nanoseconds;
+
+constexpr int kMargin = 8;       // pixels between the window's edge and the host's text
+constexpr int kRowHeight = 18;   // one line of the host's text
+constexpr int kShownOutput = 8;  // console output lines above the console line
+constexpr std::chrono::seconds kStatusShown{4};
+constexpr const char* kHelp =
+    "W/S throttle  A/D steer  Space boost  LShift powerslide  R reset car  P pause  "
+    "` console  F12 picture  H hide help  Esc quit";
+
+double milliseconds(Clock duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+DriveInput driveInput(const ControllerInput& input) {
+  return {input.Throttle, input.Steer, (input.Flags & ControllerInput::Boost) != 0,
+          (input.Flags & ControllerInput::Powerslide) != 0};
+}
+
+// A line of the host's text on a dark band that keeps it readable over the field.
+void textRow(PngCanvas& canvas, int x, int y, int width, const std::string& text) {
+  canvas.setColor(0, 0, 0, 170);
+  canvas.setPosition({x - 4, y});
+  canvas.fillBox({width, kRowHeight});
+  canvas.setColor(255, 255, 255, 255);
+  canvas.setPosition({x, y + 1});
+  canvas.drawString(text);
+}
+
+}  // namespace
+
+LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions options)
+    : simulator_(simulator), window_(window), options_(std::move(options)), clock_(window.now()) {
+  // R runs the same directives a script would to put the car here again.
+  const Velkor::CarState& car = simulator_.host().game().car;
+  char lines[256];
+  std::snprintf(lines, sizeof lines, "sim_car %.9g %.9g %.9g %d %d %d\nsim_boost %.9g\n",
+                car.actor.location.x, car.actor.location.y, car.actor.location.z,
+                car.actor.rotation.yaw, car.actor.rotation.pitch, car.actor.rotation.roll,
+                car.boostAmount);
+  resetLines_ = lines;
+  simulator_.setLogListener([this](std::string_view line) { console_.print(line); });
+}
+
+LiveSession::~LiveSession() {
+  simulator_.setLogListener(nullptr);
+}
+
+void LiveSession::say(const std::string& text) {
+  std::cerr << "velkor-sim: " << text << "\n";
+  console_.print(text);
+  status_ = text;
+  statusUntil_ = window_.now() + kStatusShown;
+}
+
+void LiveSession::run() {
+  // A first frame before the clock starts: loading fonts and mapping the window take longer
+  // than any frame after, and are no reason to skip game time.
+  drawFrame();
+  started_ = window_.now();
+  ticksAtStart_ = static_cast<std::int64_t>(simulator_.ticks());
+  clock_.skipTo(started_);
+  Clock frameStart = started_;
+  const Clock quitAfter{static_cast<std::int64_t>(options_.quitAfterSeconds * 1e9)};
+  while (running_) {
+    const Clock now = window_.now();
+    if (now != frameStart) stats_.intervalMs.push_back(milliseconds(now - frameStart));
+    if (!paused()) runningTime_ += now - frameStart;
+    frameStart = now;
+    const std::clock_t cpuStart = std::clock();
+    if (options_.quitAfterSeconds > 0.0 && now - started_ >= quitAfter) break;
+
+    WindowEvent event;
+    while (running_ && window_.poll(event)) handle(event);
+    if (!running_) break;
+
+    if (paused()) {
+      clock_.skipTo(window_.now());
+    } else {
+      runTicks(clock_.advance(window_.now()));
+    }
+    drawFrame();
+    const Clock done = window_.now();
+    stats_.frameMs.push_back(milliseconds(done - frameStart));
+    stats_.cpuMs.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    // Wait out the rest of a display refresh rather than spin: presenting waits for it only
+    // with vsync, and some renderers say they have vsync and do not wait.
+    const Clock next = frameStart + window_.refreshInterval();
+    if (done < next) std::this_thread::sleep_for(next - done);
+  }
+}
+
+void LiveSession::runTicks(std::int64_t count) {
+  if (count <= 0) return;
+  const DriveInput input = driveInput(mapInput(window_.keyboard(), window_.gamepad()));
+  // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
+  // ticks of a script (events, physics, and anything that records them) it does with these.
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (std::string error = simulator_.drive(input); !error.empty()) {
+      say(error);
+      running_ = false;
+      return;
+    }
+  }
+  if (clock_.droppedTicks() > 0 && !droppedSaid_) {
+    droppedSaid_ = true;
+    say("a frame took longer than " +
+        std::to_string(FixedStepClock::kMaxTicksPerFrame * 1000 / FixedStepClock::kTicksPerSecond) +
+        " ms: the game skips the time it could not catch up");
+  }
+}
+
+void LiveSession::handle(const WindowEvent& event) {
+  switch (event.kind) {
+    case WindowEvent::Kind::Quit:
+      running_ = false;
+      return;
+    case WindowEvent::Kind::Text:
+      if (console_.isOpen()) console_.type(event.text);
+      return;
+    case WindowEvent::Kind::Key:
+      break;
+  }
+  if (console_.isOpen()) {
+    handleConsoleKey(event.key);
+    return;
+  }
+  switch (event.key) {
+    case UiKey::Escape:
+      running_ = false;
+      break;
+    case UiKey::Backquote:
+      console_.setOpen(true);
+      break;
+    case UiKey::F12:
+      pictureWanted_ = true;
+      break;
+    case UiKey::P:
+      paused_ = !paused_;
+      break;
+    case UiKey::R:
+      resetCar();
+      break;
+    case UiKey::H:
+      showHelp_ = !showHelp_;
+      break;
+    default:
+      break;
+  }
+}
+
+void LiveSession::handleConsoleKey(UiKey key) {
+  switch (key) {
+    case UiKey::Escape:
+    case UiKey::Backquote:
+      console_.setOpen(false);
+      break;
+    case UiKey::Return:
+      if (auto line = console_.submit()) runConsoleLine(*line);
+      break;
+    case UiKey::Backspace:
+      console_.backspace();
+      break;
+    case UiKey::Up:
+      console_.historyBack();
+      break;
+    case UiKey::Down:
+      console_.historyForward();
+      break;
+    case UiKey::F12:
+      pictureWanted_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void LiveSession::runConsoleLine(const std::string& line) {
+  if (auto error = simulator_.runLine(line, "<console>", ++consoleLines_)) {
+    console_.print(error->text());
+  }
+}
+
+void LiveSession::resetCar() {
+  if (auto error = simulator_.runScript(resetLines_, "<reset>")) {
+    say(error->text());
+    return;
+  }
+  say("car back where the scripts put it");
+}
+
+void LiveSession::drawFrame() {
+  const Velkor::GameState& game = simulator_.host().game();
+  const int width = window_.width();
+  const int height = window_.height();
+  if (width <= 0 || height <= 0) return;
+  Scene scene{game.car, game.ball, simulator_.recentTrack()};
+  if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
+    // A new size: the projection follows the window.
+    canvas_ = std::make_unique<PngCanvas>(Velkor::ScreenProjection::forSize(width, height), scene);
+  } else {
+    canvas_->repaint(scene);
+  }
+  PngCanvas& canvas = *canvas_;
+  simulator_.host().drawFrame(canvas);
+  // The picture is the game's view, without the host's text.
+  if (pictureWanted_) {
+    pictureWanted_ = false;
+    savePicture(canvas);
+  }
+  drawOverlay(canvas);
+  window_.present(canvas.pixels(), canvas.stride(), width, height);
+}
+
+void LiveSession::savePicture(PngCanvas& canvas) {
+  std::string error;
+  const std::string path = reservePictureName(options_.pictureDir, error);
+  if (path.empty()) {
+    say("F12: " + error);
+    return;
+  }
+  if (std::string e = canvas.writePng(path); !e.empty()) {
+    say("F12: " + e);
+    return;
+  }
+  say("saved picture " + path);
+}
+
+void LiveSession::drawOverlay(PngCanvas& canvas) {
+  const int width = canvas.projection.width;
+  const int height = canvas.projection.height;
+  const int band = width - 2 * kMargin + 8;
+  int y = kMargin;
+  if (showHelp_) {
+    textRow(canvas, kMargin, y, band, kHelp);
+    y += kRowHeight;
+  }
+  if (paused_) {
+    textRow(canvas, kMargin, y, band, "paused (P goes on)");
+    y += kRowHeight;
+  }
+  if (!status_.empty() && window_.now() < statusUntil_) textRow(canvas, kMargin, y, band, status_);
+
+  if (!console_.isOpen()) return;
+  const std::vector<std::string> output = console_.lastOutput(kShownOutput);
+  int row = height - kMargin - kRowHeight * (static_cast<int>(output.size()) + 1);
+  for (const std::string& line : output) {
+    textRow(canvas, kMargin, row, band, line);
+    row += kRowHeight;
+  }
+  textRow(canvas, kMargin, row, band, "] " + console_.line() + "_");
+}
+
+void LiveSession::printStats() const {
+  const double seconds = std::chrono::duration<double>(runningTime_).count();
+  const auto ticks = static_cast<std::int64_t>(simulator_.ticks()) - ticksAtStart_;
+  const auto p = [](const std::vector<double>& values, double at) {
+    return percentile(values, at);
+  };
+  std::fprintf(stderr,
+               "velkor-sim: live: %zu frames; frame time p50 %.2f ms, p90 %.2f, p99 %.2f, max "
+               "%.2f; processor time a frame p50 %.2f ms, p99 %.2f; frame interval p50 %.2f ms, "
+               "p99 %.2f; %lld ticks in %.2f s unpaused (%.1f ticks/s), %lld dropped by the "
+               "catch-up cap; renderer %s\n",
+               stats_.frameMs.size(), p(stats_.frameMs, 50), p(stats_.frameMs, 90),
+               p(stats_.frameMs, 99), p(stats_.frameMs, 100), p(stats_.cpuMs, 50),
+               p(stats_.cpuMs, 99), p(stats_.intervalMs, 50), p(stats_.intervalMs, 99),
+               static_cast<long long>(ticks), seconds,
+               seconds > 0.0 ? static_cast<double>(ticks) / seconds : 0.0,
+               static_cast<long long>(clock_.droppedTicks()), window_.rendererName().c_str());
+}
+
+}  // namespace sim

@@ -1,0 +1,285 @@
+// The live window on SDL2.
+#include "sim/live/LiveWindow.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+namespace sim {
+namespace {
+
+constexpr int kDefaultRefreshHz = 60;
+
+// The SDL keys of each drive key, by position on the keyboard (scancodes), so that WASD sit
+// under the same fingers on any layout.
+constexpr std::array<std::pair<DriveKey, SDL_Scancode>, kDriveKeyCount> kDriveScancodes{{
+    {DriveKey::W, SDL_SCANCODE_W},
+    {DriveKey::S, SDL_SCANCODE_S},
+    {DriveKey::A, SDL_SCANCODE_A},
+    {DriveKey::D, SDL_SCANCODE_D},
+    {DriveKey::Up, SDL_SCANCODE_UP},
+    {DriveKey::Down, SDL_SCANCODE_DOWN},
+    {DriveKey::Left, SDL_SCANCODE_LEFT},
+    {DriveKey::Right, SDL_SCANCODE_RIGHT},
+    {DriveKey::Space, SDL_SCANCODE_SPACE},
+    {DriveKey::LeftShift, SDL_SCANCODE_LSHIFT},
+}};
+
+UiKey uiKey(const SDL_Keysym& key) {
+  // The console key by position (the key left of 1), the letters by what they type.
+  if (key.scancode == SDL_SCANCODE_GRAVE) return UiKey::Backquote;
+  switch (key.sym) {
+    case SDLK_ESCAPE:
+      return UiKey::Escape;
+    case SDLK_F12:
+      return UiKey::F12;
+    case SDLK_p:
+      return UiKey::P;
+    case SDLK_r:
+      return UiKey::R;
+    case SDLK_h:
+      return UiKey::H;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return UiKey::Return;
+    case SDLK_BACKSPACE:
+      return UiKey::Backspace;
+    case SDLK_UP:
+      return UiKey::Up;
+    case SDLK_DOWN:
+      return UiKey::Down;
+    default:
+      return UiKey::Other;
+  }
+}
+
+// True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe, softpipe or swrast, as on
+// Xvfb or a machine without a graphics driver). A renderer named by SDL_RENDER_DRIVER is kept.
+bool renderedInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_getenv("SDL_RENDER_DRIVER") != nullptr || SDL_GetRendererInfo(renderer, &info) != 0 ||
+      info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") {
+    return false;
+  }
+  constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string_view::npos ||
+         text.find("softpipe") != std::string_view::npos ||
+         text.find("Software Rasterizer") != std::string_view::npos;
+}
+
+// Starts SDL's video on a real display. SDL would fall back to drawing off screen when there is
+// no display, so unless SDL_VIDEODRIVER names a driver, only drivers that show a window are
+// tried, and Wayland only when a compositor is named (else its library prints errors of its own).
+bool startVideo(std::string& error) {
+  if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string name = SDL_GetVideoDriver(i);
+      if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+      if (name == "wayland" && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
+      drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    if (drivers.empty()) {
+      error = "no display to open a window on";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct LiveWindow::Sdl {
+  ~Sdl() {
+    if (pad != nullptr) SDL_GameControllerClose(pad);
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (gamepads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_Quit();
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  SDL_GameController* pad = nullptr;
+  SDL_JoystickID padId = -1;
+  bool gamepads = false;
+};
+
+std::string LiveWindow::problem() {
+  // Video stays started for the window: SDL's X11 video does not always start again after
+  // SDL_Quit in the same process. The window's end, or the program's, quits it.
+  std::string error;
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
+  if (!startVideo(error)) return error;
+  std::atexit(SDL_Quit);
+  return {};
+}
+
+std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width, int height,
+                                             std::string& error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !startVideo(error)) return nullptr;
+  // SDL's software renderer shows its frames through the window's own surface; by default SDL
+  // would put that surface on an OpenGL texture, which costs more than it saves when OpenGL is
+  // itself rendered in software (as under Xvfb).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  auto sdl = std::make_unique<Sdl>();
+  // A gamepad is welcome but not needed: without the subsystem the keyboard still drives.
+  sdl->gamepads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (sdl->window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (sdl->renderer != nullptr && renderedInSoftware(sdl->renderer)) {
+    // The frame is painted on the CPU already; OpenGL emulated on the CPU would only add an
+    // upload and a read-back. SDL's own software renderer shows it directly.
+    SDL_DestroyRenderer(sdl->renderer);
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (sdl->renderer == nullptr) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+  if (sdl->renderer == nullptr) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<LiveWindow> window(new LiveWindow(std::move(sdl)));
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window->sdl_->window);
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : kDefaultRefreshHz;
+  window->refresh_ = std::chrono::nanoseconds(1'000'000'000 / hz);
+  return window;
+}
+
+LiveWindow::LiveWindow(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
+
+LiveWindow::~LiveWindow() = default;
+
+void LiveWindow::openGamepad(int deviceIndex) {
+  if (sdl_->pad != nullptr || !SDL_IsGameController(deviceIndex)) return;
+  sdl_->pad = SDL_GameControllerOpen(deviceIndex);
+  if (sdl_->pad != nullptr) {
+    sdl_->padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(sdl_->pad));
+  }
+}
+
+bool LiveWindow::poll(WindowEvent& out) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        out = {WindowEvent::Kind::Quit, UiKey::Other, {}};
+        return true;
+      case SDL_KEYDOWN:
+        out = {WindowEvent::Kind::Key, uiKey(event.key.keysym), {}};
+        return true;
+      case SDL_TEXTINPUT:
+        out = {WindowEvent::Kind::Text, UiKey::Other, event.text.text};
+        return true;
+      case SDL_CONTROLLERDEVICEADDED:
+        openGamepad(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (sdl_->pad != nullptr && event.cdevice.which == sdl_->padId) {
+          SDL_GameControllerClose(sdl_->pad);
+          sdl_->pad = nullptr;
+          sdl_->padId = -1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+KeyboardState LiveWindow::keyboard() const {
+  int count = 0;
+  const Uint8* held = SDL_GetKeyboardState(&count);
+  KeyboardState keys;
+  for (const auto& [key, scancode] : kDriveScancodes) {
+    keys.set(key, scancode < count && held[scancode] != 0);
+  }
+  return keys;
+}
+
+GamepadState LiveWindow::gamepad() const {
+  GamepadState state;
+  SDL_GameController* pad = sdl_->pad;
+  if (pad == nullptr) return state;
+  state.connected = true;
+  state.leftStickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  state.leftTrigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  state.rightTrigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  state.boostButton = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B) != 0;
+  state.powerslideButton = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
+  return state;
+}
+
+int LiveWindow::width() const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+    SDL_GetWindowSize(sdl_->window, &w, &h);
+  return w;
+}
+
+int LiveWindow::height() const {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+    SDL_GetWindowSize(sdl_->window, &w, &h);
+  return h;
+}
+
+void LiveWindow::present(const unsigned char* pixels, int stride, int width, int height) {
+  if (sdl_->texture == nullptr || sdl_->textureWidth != width || sdl_->textureHeight != height) {
+    if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
+    sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+    sdl_->textureWidth = width;
+    sdl_->textureHeight = height;
+  }
+  if (sdl_->texture == nullptr) return;
+  SDL_UpdateTexture(sdl_->texture, nullptr, pixels, stride);
+  SDL_RenderClear(sdl_->renderer);
+  SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl_->renderer);
+}
+
+std::chrono::nanoseconds LiveWindow::now() const {
+  static const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 count = SDL_GetPerformanceCounter();
+  // Whole seconds and the rest apart, so that the product cannot overflow.
+  const Uint64 seconds = count / frequency;
+  const Uint64 rest = count % frequency;
+  return std::chrono::nanoseconds(
+      static_cast<std::int64_t>(seconds * 1'000'000'000ULL + rest * 1'000'000'000ULL / frequency));
+}
+
+std::string LiveWindow::rendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl_->renderer, &info) != 0 || info.name == nullptr) return "unknown";
+  return info.name;
+}
+
+}  // namespace sim

@@ -1,0 +1,218 @@
+// Console variables kept between runs: the settings file round trip, damaged files, and the
+// atomic replacement of the file under a kill at any moment.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inprocess_host/AtomicFile.h"
+#include "inprocess_host/Host.h"
+#include "inprocess_host/SettingsFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SavedSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("saved_settings_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A host with a module that registers "a" and "b" (saved) and "temp" (not saved); changes of
+  // "a" are counted as its value-changed callback sees them.
+  struct Session {
+    Velkor::Host host;
+    int module = host.addModule();
+    std::shared_ptr<CVarManagerWrapper> cvars = host.makeCVarManager(module);
+    std::vector<std::string> changes;
+    std::vector<std::string> log;
+
+    Session() {
+      host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
+      cvars->registerCvar("a", "1", "first")
+          .addOnValueChanged(
+              [this](std::string, CVarWrapper cvar) { changes.push_back(cvar.getStringValue()); });
+      cvars->registerCvar("b", "x", "second");
+      cvars->registerCvar("temp", "0", "not kept", true, false, 0, false, 0, false);
+    }
+    std::string value(const char* name) { return cvars->getCvar(name).getStringValue(); }
+  };
+
+  fs::path dir;
+};
+
+TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
+  const std::string path = (dir / "s.cfg").string();
+  {
+    Session first;
+    Velkor::SettingsFile file(path);
+    EXPECT_THAT(file.load(first.host.console()), IsEmpty());  // no file yet
+    first.host.executeLine("a 333");
+    first.host.executeLine("b \"two words\"");
+    first.host.executeLine("temp 9");
+    std::vector<std::string> skipped;
+    EXPECT_EQ(file.save(first.host.console(), skipped), "");
+    EXPECT_THAT(skipped, IsEmpty());
+  }
+  const std::string text = readText(path);
+  EXPECT_THAT(text, HasSubstr("a \"333\"\n"));
+  EXPECT_THAT(text, HasSubstr("b \"two words\"\n"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("temp")));
+
+  Session second;
+  Velkor::SettingsFile file(path);
+  EXPECT_THAT(file.load(second.host.console()), IsEmpty());
+  EXPECT_EQ(second.value("a"), "333");
+  EXPECT_EQ(second.value("b"), "two words");
+  EXPECT_EQ(second.value("temp"), "0");
+  EXPECT_THAT(second.changes, ElementsAre("333"));
+
+  // Back at its default, a variable leaves the file; an unchanged file is not written again.
+  second.host.executeLine("a 1");
+  std::vector<std::string> skipped;
+  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  EXPECT_THAT(readText(path), ::testing::Not(HasSubstr("a ")));
+  const auto written = fs::last_write_time(path);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  EXPECT_EQ(fs::last_write_time(path), written);
+}
+
+TEST_F(SavedSettings, NothingToSaveWritesNoFile) {
+  Session session;
+  Velkor::SettingsFile file((dir / "none.cfg").string());
+  file.load(session.host.console());
+  std::vector<std::string> skipped;
+  EXPECT_EQ(file.save(session.host.console(), skipped), "");
+  EXPECT_FALSE(fs::exists(dir / "none.cfg"));
+}
+
+TEST_F(SavedSettings, DamagedLinesAreReportedOneByOneAndTheRestIsRun) {
+  const fs::path path = dir / "damaged.cfg";
+  std::ofstream(path, std::ios::binary) << "# comment\r\n"
+                                           "a \"unterminated\n"
+                                           "b\n"
+                                           "a 5 6\n"
+                                           "temp 4\n"
+                                           "other_module_setting 7\n"
+                                           "\x01\x02\x03 garbage\n"
+                                           "\n"
+                                           "b \"kept\"\r\n"
+                                           "a 42";  // no final line end
+  Session session;
+  Velkor::SettingsFile file(path.string());
+  const std::vector<std::string> problems = file.load(session.host.console());
+  const std::string at = path.string() + ":";
+  ASSERT_EQ(problems.size(), 6u);
+  EXPECT_THAT(problems[0], ::testing::StartsWith(at + "2: "));
+  EXPECT_THAT(problems[1], ::testing::StartsWith(at + "3: expected NAME"));
+  EXPECT_THAT(problems[2], ::testing::StartsWith(at + "4: expected NAME"));
+  EXPECT_THAT(problems[3], ::testing::StartsWith(at + "5: temp is not saved"));
+  EXPECT_THAT(problems[4], ::testing::StartsWith(at + "6: no console variable"));
+  EXPECT_THAT(problems[5], ::testing::StartsWith(at + "7: "));
+  EXPECT_EQ(session.value("a"), "42");
+  EXPECT_EQ(session.value("b"), "kept");
+  EXPECT_EQ(session.value("temp"), "0");
+
+  // The next save drops the damage and keeps the other module's line.
+  std::vector<std::string> skipped;
+  ASSERT_EQ(file.save(session.host.console(), skipped), "");
+  Session next;
+  Velkor::SettingsFile again(path.string());
+  const std::vector<std::string> left = again.load(next.host.console());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_THAT(left[0], HasSubstr("other_module_setting"));
+  EXPECT_EQ(next.value("a"), "42");
+}
+
+TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
+  Session session;
+  fs::create_directories(dir / "a_folder");
+  Velkor::SettingsFile folder((dir / "a_folder").string());
+  EXPECT_EQ(folder.load(session.host.console()).size(), 1u);
+  std::ofstream(dir / "huge.cfg") << std::string(Velkor::SettingsFile::kMaxSize + 1, 'a');
+  Velkor::SettingsFile huge((dir / "huge.cfg").string());
+  EXPECT_EQ(huge.load(session.host.console()).size(), 1u);
+  EXPECT_EQ(session.value("a"), "1");
+  // A file that could not be read is never replaced.
+  session.host.executeLine("a 2");
+  std::vector<std::string> skipped;
+  EXPECT_NE(huge.save(session.host.console(), skipped), "");
+  EXPECT_EQ(fs::file_size(dir / "huge.cfg"), Velkor::SettingsFile::kMaxSize + 1);
+}
+
+TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
+  Session session;
+  session.cvars->getCvar("b").setValue("say \"hi\"");
+  Velkor::SettingsFile file((dir / "q.cfg").string());
+  std::vector<std::string> skipped;
+  const std::string text = file.render(session.host.console(), skipped);
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("say")));
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_THAT(skipped[0], ::testing::StartsWith("b: "));
+}
+
+// A writer is killed at random moments while it rewrites the file over and over with one of
+// two large contents; after each kill the file must be one of them, whole.
+TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
+  const std::string path = (dir / "atomic.cfg").string();
+  const std::string contents[2] = {std::string(300000, 'a') + "\n", std::string(200000, 'b')};
+  ASSERT_EQ(Velkor::writeFileAtomically(path, contents[0]), "");
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> pause(0, 3000);
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (unsigned i = 0;; ++i) {
+        if (!Velkor::writeFileAtomically(path, contents[i % 2]).empty()) _exit(3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed in round " << round;
+    const std::string now = readText(path);
+    ASSERT_TRUE(now == contents[0] || now == contents[1])
+        << "round " << round << ": " << now.size() << " bytes";
+  }
+}
+
+TEST_F(SavedSettings, FailedWriteLeavesTheFileAlone) {
+  const fs::path path = dir / "kept.cfg";
+  ASSERT_EQ(Velkor::writeFileAtomically(path.string(), "old\n"), "");
+  EXPECT_NE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n"), "");
+  EXPECT_EQ(readText(path), "old\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// velkor-sim's live mode as a user runs it: on a virtual X display (Xvfb) with real key events
+// (xdotool) the car drives a turn, F12 saves pictures, the console line moves the graph, the
+// window is resized, and --quit-after ends the run; and without a display it says so and stops.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int exitStatus(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+// A child process started with execvp; killed at the end if it is still running.
+class Child {
+ public:
+  Child(std::vector<std::string> args, const std::vector<std::string>& environment,
+        const fs::path& output, int keepFd = -1) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+      const std::string out = output.string();
+      if (std::freopen(out.c_str(), "w", stdout) == nullptr ||
+          std::freopen(out.c_str(), "a", stderr) == nullptr) {
+        _exit(126);
+      }
+      for (int fd = 3; fd < 256; ++fd) {
+        if (fd != keepFd) close(fd);
+      }
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // The exit status, or -1 when it has not ended within the time.
+  int wait(std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        done_ = true;
+        return exitStatus(status);
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+class SimLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("velkor_live_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs a shell command on the virtual display; its exit status.
+  int onDisplay(const std::string& command) {
+    return exitStatus(std::system(("DISPLAY=" + display + " " + command).c_str()));
+  }
+
+  // Starts Xvfb on a free display; false when it did not come up.
+  bool startDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    xvfb = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x800x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, dir / "xvfb.log", fds[1]);
+    close(fds[1]);
+    // Xvfb writes the display's number once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (number.empty()) return false;
+    display = ":" + number;
+    return true;
+  }
+
+  fs::path dir;
+  std::string display;
+  std::unique_ptr<Child> xvfb;
+};
+
+TEST_F(SimLive, WithoutADisplayItSaysSoInOneLine) {
+  const fs::path err = dir / "err.txt";
+  const int status = exitStatus(std::system(
+      ("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " VELKOR_SIM_PATH " --live " +
+       std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim 2>" + err.string() + " >/dev/null")
+          .c_str()));
+  EXPECT_EQ(status, 1);
+  const std::string text = readText(err);
+#ifdef VELKOR_SIM_HAS_LIVE
+  EXPECT_EQ(text.find("velkor-sim: --live: no display"), 0u) << text;
+#else
+  EXPECT_EQ(text.find("velkor-sim: --live: this build of velkor-sim has no live mode"), 0u) << text;
+#endif
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+#ifdef VELKOR_SIM_HAS_LIVE
+
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Pixels of the saved picture.
+class Picture {
+ public:
+  explicit Picture(const fs::path& path)
+      : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+  ~Picture() { cairo_surface_destroy(surface_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+
+  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+  int width() const { return cairo_image_surface_get_width(surface_); }
+  int height() const { return cairo_image_surface_get_height(surface_); }
+  std::array<int, 3> at(int x, int y) const {
+    cairo_surface_flush(surface_);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+            static_cast<int>(pixel & 0xff)};
+  }
+  // Pixels of exactly that colour in the rectangle.
+  int count(std::array<int, 3> colour, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height(), y1); ++y) {
+      for (int x = std::max(0, x0); x < std::min(width(), x1); ++x) n += at(x, y) == colour;
+    }
+    return n;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+};
+
+TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
+  ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool"))
+      << "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)";
+  ASSERT_TRUE(startDisplay()) << readText(dir / "xvfb.log");
+  const fs::path pictures = dir / "pictures";
+  fs::create_directories(pictures);
+  const fs::path output = dir / "sim.txt";
+  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "20", "--picture-dir", pictures.string(),
+             std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim"},
+            {"DISPLAY=" + display,
+             "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
+            output);
+
+  // Waits until F12's picture number n is written; its path.
+  const auto picture = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "velkor-sim-%04d.png", n);
+    const fs::path path = pictures / name;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!fs::exists(path) || fs::file_size(path) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "no " << name << "; " << readText(output);
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return path;
+  };
+
+  // Wait for the window, give it the keyboard, then drive: throttle, a right turn, straight
+  // again until the free exercise ends the turn (31 straight ticks), and F12.
+  ASSERT_EQ(onDisplay("timeout 20 xdotool search --sync --name '^velkor-sim$' >/dev/null"), 0)
+      << readText(output);
+  ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowfocus --sync"), 0);
+  ASSERT_EQ(onDisplay("xdotool keydown w sleep 0.5 keydown d sleep 1.2 keyup d sleep 1 keyup w "
+                      "sleep 0.2 key F12"),
+            0);
+  const fs::path first = picture(1);
+  // The console line: move the graph, close the console, F12 again.
+  ASSERT_EQ(onDisplay("xdotool key grave"), 0);
+  ASSERT_EQ(onDisplay("xdotool type --delay 20 'turn_graph_x 700'"), 0);
+  ASSERT_EQ(onDisplay("xdotool key Return key grave key F12"), 0);
+  const fs::path second = picture(2);
+  // A smaller window: the picture and the projection follow it.
+  ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowsize --sync 960 540"), 0);
+  ASSERT_EQ(onDisplay("xdotool sleep 0.5 key F12"), 0);
+  const fs::path third = picture(3);
+
+  EXPECT_EQ(sim.wait(60s), 0) << readText(output);
+  const std::string text = readText(output);
+  EXPECT_NE(text.find("velkor-sim: saved picture " + first.string()), std::string::npos) << text;
+
+  Picture before(first);
+  ASSERT_TRUE(before.ok());
+  EXPECT_EQ(before.width(), 1280);
+  EXPECT_EQ(before.height(), 720);
+  // The legend (turn_graph_x 300, turn_graph_y 380: boxes of 10 by 10 pixels from x = 100,
+  // y = 410, one row every 20 pixels) in all eight colours: a finished turn is drawn.
+  const std::array<std::array<int, 3>, 8> legend{{{255, 255, 255},
+                                                  {0, 0, 255},
+                                                  {0, 255, 0},
+                                                  {0, 255, 255},
+                                                  {255, 0, 0},
+                                                  {255, 0, 255},
+                                                  {255, 255, 0},
+                                                  {0, 0, 0}}};
+  for (std::size_t row = 0; row < legend.size(); ++row) {
+    const int top = 410 + 20 * static_cast<int>(row);
+    EXPECT_GE(before.count(legend[row], 100, top, 110, top + 10), 80) << "legend row " << row;
+  }
+  // The caption "Total # ticks: N" in white below the graph, from (360, 600).
+  EXPECT_GE(before.count({255, 255, 255}, 358, 598, 450, 620), 20) << "no caption";
+  // The steering part of the path (blue) is drawn: the car really turned.
+  EXPECT_GE(before.count({0, 0, 255}, 250, 380, 700, 720), 100) << "no steering on the path";
+
+  // After turn_graph_x 700 from the console the legend starts at x = 500.
+  Picture moved(second);
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ(moved.count({255, 255, 255}, 100, 410, 110, 420), 0);
+  EXPECT_GE(moved.count({255, 255, 255}, 500, 410, 510, 420), 80);
+  EXPECT_GE(moved.count({0, 0, 255}, 500, 430, 510, 440), 80);
+
+  Picture smaller(third);
+  ASSERT_TRUE(smaller.ok());
+  EXPECT_EQ(smaller.width(), 960);
+  EXPECT_EQ(smaller.height(), 540);
+  EXPECT_GE(smaller.count({255, 255, 255}, 500, 410, 510, 420), 80);
+}
+
+#endif
+
+}  // namespace

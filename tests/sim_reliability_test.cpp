@@ -1,0 +1,291 @@
+// velkor-sim against clumsy and hostile use, as a user runs it: inputs whose reading fails or
+// that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
+// memory a big traced frame takes.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/RunSummaryLine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSim = VELKOR_SIM_PATH;
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A scratch folder per test, the current folder of the commands it runs.
+class SimReliability : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("velkor_rel_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs a shell command line in the scratch folder; SIM stands for the program.
+  Result sh(const std::string& command) {
+    std::string line = command;
+    for (std::size_t at; (at = line.find("SIM")) != std::string::npos;) line.replace(at, 3, kSim);
+    const std::string full = "cd " + dir.string() + " && " + line + " >" + (dir / ".out").string() +
+                             " 2>" + (dir / ".err").string();
+    const int raw = std::system(full.c_str());
+    Result result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = readText(dir / ".out");
+    result.err = readText(dir / ".err");
+    test::takeRunSummary(result.err);
+    return result;
+  }
+
+  fs::path dir;
+};
+
+struct InputCase {
+  const char* name;
+  std::string command;
+  std::string error;  // the whole of standard error
+};
+
+// A read that fails is an error, never the end of the input; a folder or device is refused
+// before it runs; overlong lines and NUL bytes are refused with FILE:LINE.
+TEST_F(SimReliability, InputsThatCannotBeReadAsTextEndWithAnError) {
+  writeText(dir / "long.vsim", "sim_print\n" + std::string(2 << 20, 'x') + "\nsim_print\n");
+  writeText(dir / "binary.vsim", std::string("sim_print\nturn_mode\0free\n", 25));
+  writeText(dir / "nul.csv", std::string("steer\n1\n\0\n", 10));
+  fs::create_directories(dir / "folder.vsim");
+  const InputCase cases[] = {
+      {"script is a folder", "SIM folder.vsim",
+       "folder.vsim: cannot read script: it is a directory\n"},
+      {"script is a device", "SIM /dev/zero",
+       "/dev/zero: cannot read script: not a regular file or a pipe\n"},
+      {"script read fails", "SIM /proc/self/mem",
+       "/proc/self/mem: read error: Input/output error\n"},
+      {"standard input endless zeros", "head -c 3000000 /dev/zero | SIM -",
+       "<stdin>:1: not text (it holds a NUL byte)\n"},
+      {"standard input a folder", "SIM - <.", "<stdin>: read error: Is a directory\n"},
+      {"overlong line", "SIM long.vsim", "long.vsim:2: line longer than 1048576 bytes\n"},
+      {"binary script", "SIM binary.vsim", "binary.vsim:2: not text (it holds a NUL byte)\n"},
+      {"replay read fails", "echo 'sim_replay /proc/self/mem' | SIM -",
+       "/proc/self/mem: read error: Input/output error\n"},
+      {"replay is a device", "echo 'sim_replay /dev/zero' | SIM -",
+       "<stdin>:1: cannot read /dev/zero: not a regular file or a pipe\n"},
+      {"binary replay", "echo 'sim_replay nul.csv' | SIM -",
+       "nul.csv:3: not text (it holds a NUL byte)\n"},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command + " --trace run.trace");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.error);
+  }
+}
+
+struct CollisionCase {
+  const char* name;
+  std::string command;
+  const char* victim;  // the file that must stay as it was
+  std::string error;   // within standard error
+};
+
+// No output is ever opened for writing onto a file the run reads, through any path or link.
+TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
+  const std::string script = "turn_mode free\nsim_replay data.csv\nsim_print\n";
+  fs::copy_file(CORVANE_MODULE_PATH, dir / "module.so");
+  const std::string module = readText(dir / "module.so");
+  const std::string abs = dir.string();
+  const CollisionCase cases[] = {
+      {"trace onto the script", "SIM --trace s.vsim s.vsim", "s.vsim",
+       "refusing to write the trace onto s.vsim: it is the script s.vsim"},
+      {"trace onto the script by another path", "SIM --trace " + abs + "/./x/../s.vsim s.vsim",
+       "s.vsim", "it is the script s.vsim"},
+      {"trace onto a link to the script", "ln -s s.vsim link && SIM --trace link s.vsim", "s.vsim",
+       "it is the script s.vsim"},
+      {"trace onto a hard link to the script", "ln s.vsim hard && SIM --trace hard s.vsim",
+       "s.vsim", "it is the script s.vsim"},
+      {"trace to standard output onto the script", "(SIM --trace - s.vsim >>s.vsim)", "s.vsim",
+       "refusing to write the trace to standard output: it is the script s.vsim"},
+      {"trace onto the module", "SIM --plugin ./module.so --trace module.so s.vsim", "module.so",
+       "it is the module ./module.so"},
+      {"trace onto the replay", "SIM --trace data.csv s.vsim", "data.csv",
+       "s.vsim:2: refusing to read data.csv: it is the trace data.csv this run writes"},
+      {"picture onto the script", "echo 'sim_png s.vsim' >p.vsim && SIM --trace t p.vsim s.vsim",
+       "s.vsim", "sim_png: refusing to write s.vsim: it is the script s.vsim"},
+      {"picture onto the replay", "echo 'sim_png data.csv' >>s.vsim && SIM --trace t s.vsim",
+       "data.csv", "sim_png: refusing to write data.csv: it is the replay data.csv"},
+      {"picture onto the trace", "echo 'sim_png t' >p.vsim && SIM --trace t p.vsim", nullptr,
+       "sim_png: refusing to write t: it is the trace t this run writes"},
+  };
+  for (const CollisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "x");
+    fs::create_directories(dir / "x");
+    for (const char* name : {"link", "hard", "t", "p.vsim"}) fs::remove(dir / name);
+    writeText(dir / "s.vsim", script);
+    writeText(dir / "data.csv", "steer\n1\n0\n");
+    const std::string before = c.victim ? readText(dir / c.victim) : "";
+    const Result result = sh(c.command);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    if (c.victim != nullptr) {
+      EXPECT_EQ(readText(dir / c.victim), before);
+    }
+    EXPECT_EQ(readText(dir / "module.so"), module);
+  }
+}
+
+TEST_F(SimReliability, TheTraceTakesItsFilesPlaceThroughLinksAndKeepsItsPermissions) {
+  writeText(dir / "s.vsim", "sim_print\n");
+  writeText(dir / "old.trace", "an earlier trace\n");
+  fs::create_symlink("old.trace", dir / "link.trace");
+  fs::permissions(dir / "old.trace", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(sh("SIM --trace link.trace s.vsim").status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.trace"));  // written through the link
+  EXPECT_EQ(readText(dir / "old.trace").rfind("log Corvane loaded.\ncar ", 0), 0u);
+  EXPECT_EQ(fs::status(dir / "old.trace").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  // Nothing but the trace is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".err", ".out", "link.trace", "old.trace", "s.vsim"}));
+  // A trace to standard output or a device is written straight to it.
+  const Result out = sh("SIM --trace /dev/stdout s.vsim");
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out.rfind("log Corvane loaded.\ncar ", 0), 0u);
+}
+
+struct PluginCase {
+  const char* name;
+  std::string command;
+  int status;
+  std::string error;  // within standard error
+};
+
+// --plugin is always a file path, relative to the current folder; never a library search.
+TEST_F(SimReliability, PluginPathsAreFilePaths) {
+  fs::copy_file(CORVANE_MODULE_PATH, dir / "Corvane.so");
+  writeText(dir / "s.vsim", "sim_print\n");
+  const PluginCase cases[] = {
+      {"a bare name in the current folder", "SIM --plugin Corvane.so s.vsim", 0, ""},
+      {"a system library's bare name", "SIM --plugin libm.so.6 s.vsim", 1,
+       "cannot open module libm.so.6: No such file or directory"},
+      {"an empty path", "SIM --plugin '' s.vsim", 2, "--plugin: needs the path of a module file"},
+      {"a folder", "SIM --plugin . s.vsim", 1, "refused module .: not a regular file"},
+  };
+  for (const PluginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+  }
+}
+
+struct HostileCase {
+  const char* module;
+  std::string script;
+  std::string error;     // within standard error
+  std::string traceLog;  // within the trace
+};
+
+// A module that throws stops the run with status 1 and a message naming it; the trace of what
+// ran is kept, and the host never dies.
+TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
+  const HostileCase cases[] = {
+      {HOSTILE_CREATE_PATH, "sim_print\n", "create threw: hostile failure 1", ""},
+      {HOSTILE_ON_LOAD_PATH, "sim_print\n", "onLoad threw: hostile failure 2", ""},
+      {HOSTILE_HOOK_PATH, "sim_print\nsim_event Function Hostile.Event\nsim_print\n",
+       "s.vsim:2: stopped: the plugin failed (see the log)",
+       ": hook Function Hostile.Event threw: hostile failure 7; the module is stopped\n"},
+      {HOSTILE_DRAWABLE_PATH, "sim_print\nsim_frame\nsim_print\n",
+       "s.vsim:2: stopped: the plugin failed", ": drawable threw: hostile failure 8"},
+      {HOSTILE_COMMAND_PATH, "sim_print\nhostile_command\nsim_print\n",
+       "s.vsim:2: stopped: the plugin failed", ": command hostile_command threw"},
+      {HOSTILE_ON_UNLOAD_PATH, "sim_print\n", "", ": onUnload threw: hostile failure 3"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.module);
+    writeText(dir / "s.vsim", c.script);
+    const Result result = sh(std::string("SIM --plugin ") + c.module + " --trace t s.vsim");
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    const std::string trace = readText(dir / "t");
+    EXPECT_NE(trace.find(c.traceLog), std::string::npos) << trace;
+    if (!c.traceLog.empty()) {
+      EXPECT_EQ(trace.rfind("log hostile loaded\ncar ", 0), 0u) << trace;
+      EXPECT_EQ(trace.find("car "), trace.rfind("car "));  // nothing after the failure ran
+    }
+  }
+}
+
+// Peak resident memory of one run of velkor-sim, in KiB.
+long peakMemory(const std::vector<std::string>& arguments, const fs::path& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    // Under AddressSanitizer, freed memory waits in a quarantine; keep it small so that the
+    // peak is what the program holds.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string options = (given != nullptr ? std::string(given) + ":" : std::string()) +
+                                "quarantine_size_mb=1:thread_local_quarantine_size_kb=64";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+// A frame of a turn of 100,000 points is some 1,000,000 canvas calls; written as they are
+// drawn, the trace costs no memory of its own, whatever the frame's size.
+TEST_F(SimReliability, ABigTracedFrameTakesNoMoreMemoryThanAnUntracedOne) {
+  constexpr long kSlackKiB = 16 * 1024;  // far below the 100 MB the frame's text would take
+  writeText(dir / "big.vsim",
+            "turn_mode free\nsim_car 0 0 17 0\nsim_drive 100000 throttle=1 steer=1\n"
+            "sim_drive 40 throttle=1\nsim_frame\n");
+  const long untraced = peakMemory({kSim, "big.vsim"}, dir);
+  const long traced = peakMemory({kSim, "--trace", "big.trace", "big.vsim"}, dir);
+  ASSERT_GT(untraced, 0);
+  ASSERT_GT(traced, 0);
+  EXPECT_GT(fs::file_size(dir / "big.trace"), 20'000'000u);  // the frame was traced
+  EXPECT_LT(traced, untraced + kSlackKiB) << "untraced " << untraced << " KiB";
+}
+
+}  // namespace
