@@ -21,7 +21,7 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   fs::path destination = fs::weakly_canonical(path, ignored);
   if (ignored) destination = path;
   struct stat status {};
-  const bool exists = ::stat(destination.c_str(), &status) == 0;
+  const bool exists = ::stat(destination.string().c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) {

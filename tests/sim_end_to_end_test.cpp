@@ -466,6 +466,9 @@ TEST_F(SimEndToEnd, ConsoleHelpAndVariableListReachTheTrace) {
 // The failed drill of the examples: the freeze is a trace line for each actor, and the
 // picture carries a banner; a passed drill has neither.
 TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#else
   const Result fail = runText(
       "turn_mode fixed\nsim_drive 130 throttle=1\nsim_drive 110 steer=-1\nsim_drive 90 throttle=1\n"
       "sim_png fail.png\nturn_reset\n");
@@ -495,6 +498,7 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
   };
   EXPECT_GT(bannerPixels(dir / "fail.png"), 500);
   EXPECT_EQ(bannerPixels(dir / "pass.png"), 0);
+#endif
 }
 
 }  // namespace
