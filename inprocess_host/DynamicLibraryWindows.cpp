@@ -3,6 +3,7 @@
 // its own folder first.
 #include <windows.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -98,11 +99,74 @@ std::string loadError(DWORD code) {
          std::to_string(code) + ")";
 }
 
+// Reads a little-endian number of the file's bytes at offset; false when it lies past the end.
+template <typename Number>
+bool readAt(const std::string& bytes, std::size_t offset, Number& value) {
+  if (offset > bytes.size() || bytes.size() - offset < sizeof(Number)) return false;
+  value = 0;
+  for (std::size_t i = sizeof(Number); i-- > 0;) {
+    value = static_cast<Number>((value << 8) | static_cast<unsigned char>(bytes[offset + i]));
+  }
+  return true;
+}
+
+// Why the file is not a DLL of this machine, checked before the system's loader sees it: a
+// regular file, the DOS and PE headers, x64, marked as a DLL, its section table inside the
+// file. Empty when it is one.
+std::string checkPeLibrary(const std::wstring& full) {
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // the loader says what is missing
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "not a regular file";
+  HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  constexpr DWORD kHeaderBytes = 4096;
+  std::string bytes(kHeaderBytes, '\0');
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, bytes.data(), kHeaderBytes, &got, nullptr);
+  LARGE_INTEGER size{};
+  const BOOL sized = GetFileSizeEx(file, &size);
+  CloseHandle(file);
+  if (!read || !sized) return "not a regular file";
+  bytes.resize(got);
+  std::uint16_t dosMagic = 0;
+  std::uint32_t peOffset = 0;
+  std::uint32_t peMagic = 0;
+  if (!readAt(bytes, 0, dosMagic) || dosMagic != 0x5A4D || !readAt(bytes, 0x3C, peOffset) ||
+      !readAt(bytes, peOffset, peMagic) || peMagic != 0x00004550) {
+    return "not a PE file";
+  }
+  std::uint16_t machine = 0, sections = 0, optionalSize = 0, characteristics = 0;
+  if (!readAt(bytes, peOffset + 4, machine) || !readAt(bytes, peOffset + 6, sections) ||
+      !readAt(bytes, peOffset + 20, optionalSize) ||
+      !readAt(bytes, peOffset + 22, characteristics)) {
+    return "a PE header beyond the end of the file";
+  }
+  if (machine != IMAGE_FILE_MACHINE_AMD64) return "a PE file for another machine";
+  if ((characteristics & IMAGE_FILE_DLL) == 0) return "not a DLL";
+  const std::uint64_t table = std::uint64_t{peOffset} + 24 + optionalSize;
+  for (std::uint16_t i = 0; i < sections; ++i) {
+    std::uint32_t rawSize = 0, rawOffset = 0;
+    if (!readAt(bytes, table + i * 40u + 16, rawSize) ||
+        !readAt(bytes, table + i * 40u + 20, rawOffset)) {
+      return "section headers beyond the end of the file";
+    }
+    if (std::uint64_t{rawOffset} + rawSize > static_cast<std::uint64_t>(size.QuadPart)) {
+      return "a section beyond the end of the file";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error) {
   std::wstring full;
   if (!fullPath(path, full, error)) return DynamicLibrary();
+  if (std::string reason = checkPeLibrary(full); !reason.empty()) {
+    error = std::move(reason);
+    return DynamicLibrary(Failure::NotALibrary);
+  }
   // A file that is not a DLL must give an error back, not a message box.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   HMODULE handle = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

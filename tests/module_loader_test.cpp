@@ -226,18 +226,26 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
       {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
        "cannot open module"},
+#ifdef _WIN32
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
+       "not a PE file"},
+#else
       {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
        "not an ELF file"},
+#endif
       {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
       {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
        "API version 72, expected 73"},
       {FIXTURE_NO_CREATE_PATH, Velkor::ModuleErrorKind::NoEntryPoints,
        "no create or destroy function"},
       {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
+      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+#ifndef _WIN32
+      // Only the ELF symbol table records a symbol's size; a DLL's export table does not.
       {FIXTURE_SHORT_RECORD_PATH, Velkor::ModuleErrorKind::ShortRecord,
        "bytes, expected 64"},  // 8 bytes; more with a sanitizer's padding, still too few
-      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
       {"/dev/zero", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+#endif
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.path);
@@ -288,6 +296,9 @@ struct ForgedCase {
 // A cut or forged file must be refused before the dynamic loader maps it: the loader reads
 // past the end of a cut file and dies of SIGBUS.
 TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the forged files are ELF files; the PE checks are tested with a text file";
+#endif
   const ForgedCase cases[] = {
       {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not an ELF file"},
       {"cut in the header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not an ELF file"},
