@@ -86,7 +86,7 @@ std::string loadError(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return "no such file";
+      return "No such file or directory";  // as the C library says it
     case ERROR_BAD_EXE_FORMAT:
       return "not a DLL for this machine (Windows x64)";
     case ERROR_MOD_NOT_FOUND:
@@ -115,7 +115,7 @@ bool readAt(const std::string& bytes, std::size_t offset, Number& value) {
 // file. Empty when it is one.
 std::string checkPeLibrary(const std::wstring& full) {
   const DWORD attributes = GetFileAttributesW(full.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // the loader says what is missing
+  if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // gone since: the loader says so
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "not a regular file";
   HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -163,6 +163,11 @@ std::string checkPeLibrary(const std::wstring& full) {
 DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error) {
   std::wstring full;
   if (!fullPath(path, full, error)) return DynamicLibrary();
+  // The loader says "a DLL it needs was not found" for the file itself too; say which.
+  if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    error = loadError(GetLastError());
+    return DynamicLibrary();
+  }
   if (std::string reason = checkPeLibrary(full); !reason.empty()) {
     error = std::move(reason);
     return DynamicLibrary(Failure::NotALibrary);

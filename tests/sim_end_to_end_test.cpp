@@ -115,15 +115,17 @@ class SimEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs velkor-sim on a script file with the trace in the scratch folder.
+  // Runs velkor-sim on a script file with the trace in the scratch folder; userSettings, when
+  // given, is the folder the user's settings are looked for in.
   Result run(const fs::path& script, const std::string& options = "",
-             const std::string& environment = "") {
+             const fs::path& userSettings = {}) {
     const fs::path trace = dir / "run.trace";
-    const std::string command = (environment.empty() ? std::string() : environment + " ") +
-                                test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() +
-                                " " + options + " " + script.string() + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string() +
-                                " <" + test::nullDevice();
+    std::string command = test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() + " " +
+                          options + " " + script.string() + " >" + (dir / "stdout").string() +
+                          " 2>" + (dir / "stderr").string() + " <" + test::nullDevice();
+    if (!userSettings.empty()) {
+      command = test::withEnvironment(test::userSettingsVariable(), userSettings.string(), command);
+    }
     Result result;
     result.status = test::runCommand(command);
     result.err = readOutput(dir / "stderr");
@@ -132,10 +134,10 @@ class SimEndToEnd : public ::testing::Test {
     return result;
   }
   Result runText(const std::string& script, const std::string& options = "",
-                 const std::string& environment = "") {
+                 const fs::path& userSettings = {}) {
     const fs::path file = dir / "script.vsim";
     writeText(file, script);
-    return run(file, options, environment);
+    return run(file, options, userSettings);
   }
 
   fs::path dir;
@@ -365,8 +367,7 @@ TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
       << second.summary;
 
   // Without --settings a batch run reads and writes no settings, not even the user's own.
-  const Result batch = runText("turn_graph_scale\nturn_graph_scale 5\n", "",
-                               "XDG_CONFIG_HOME=" + (dir / "config").string());
+  const Result batch = runText("turn_graph_scale\nturn_graph_scale 5\n", "", dir / "config");
   EXPECT_NE(batch.trace.find("log turn_graph_scale = \"200\""), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "config"));
   const Result off = runText("turn_graph_scale\n", option + " --no-settings");
@@ -432,6 +433,9 @@ TEST_F(SimEndToEnd, LongRunsWriteUnchangedFramesShortly) {
 }
 
 TEST_F(SimEndToEnd, PicturesAreWrittenBesideTheScriptIntoFoldersThatExist) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#endif
   fs::create_directories(dir / "scripts" / "pictures");
   writeText(dir / "scripts" / "a.vsim", "sim_png pictures/a.png\n");
   const Result beside = run(dir / "scripts" / "a.vsim");

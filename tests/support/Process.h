@@ -18,6 +18,13 @@ const char* nullDevice();
 // system's own form.
 std::string commandPath(const std::filesystem::path& path);
 
+// The command run with one more variable in its environment.
+std::string withEnvironment(const std::string& name, const std::string& value,
+                            const std::string& command);
+
+// The variable that names the folder of a user's settings (under which velkor-sim keeps its own).
+const char* userSettingsVariable();
+
 // This process's id, to keep scratch files of tests that run at once apart.
 std::string processId();
 

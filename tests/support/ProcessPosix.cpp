@@ -23,6 +23,15 @@ std::string commandPath(const std::filesystem::path& path) {
   return error ? path.string() : absolute.string();
 }
 
+std::string withEnvironment(const std::string& name, const std::string& value,
+                            const std::string& command) {
+  return name + "='" + value + "' " + command;
+}
+
+const char* userSettingsVariable() {
+  return "XDG_CONFIG_HOME";
+}
+
 std::string processId() {
   return std::to_string(::getpid());
 }

@@ -22,6 +22,16 @@ std::string commandPath(const std::filesystem::path& path) {
   return absolute.make_preferred().string();
 }
 
+std::string withEnvironment(const std::string& name, const std::string& value,
+                            const std::string& command) {
+  // cmd.exe: the quotes keep trailing blanks out of the value.
+  return "set \"" + name + "=" + value + "\"&& " + command;
+}
+
+const char* userSettingsVariable() {
+  return "APPDATA";
+}
+
 std::string processId() {
   return std::to_string(GetCurrentProcessId());
 }
