@@ -293,12 +293,44 @@ struct ForgedCase {
   const char* reason;
 };
 
-// A cut or forged file must be refused before the dynamic loader maps it: the loader reads
-// past the end of a cut file and dies of SIGBUS.
+#ifdef _WIN32
+// Where a PE file's header starts (the DOS header's e_lfanew), and its first section's entry.
+std::size_t peHeader(const ModuleCopy& m) {
+  std::uint32_t offset = 0;
+  std::memcpy(&offset, m.bytes.data() + 0x3C, sizeof offset);
+  return offset;
+}
+std::size_t firstSection(const ModuleCopy& m) {
+  std::uint16_t optionalSize = 0;
+  std::memcpy(&optionalSize, m.bytes.data() + peHeader(m) + 20, sizeof optionalSize);
+  return peHeader(m) + 24 + optionalSize;
+}
+#endif
+
+// A cut or forged file must be refused before the system's loader maps it: the Linux loader
+// reads past the end of a cut file and dies of SIGBUS.
 TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the forged files are ELF files; the PE checks are tested with a text file";
-#endif
+  const ForgedCase cases[] = {
+      {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not a PE file"},
+      {"cut in the DOS header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not a PE file"},
+      {"PE header far out", [](ModuleCopy& m) { m.put<std::uint32_t>(0x3C, 0xFFFFFFF0u); },
+       "not a PE file"},
+      {"cut in half", [](ModuleCopy& m) { m.bytes.resize(m.bytes.size() / 2); },
+       "a section beyond the end of the file"},
+      {"other machine",  // IMAGE_FILE_MACHINE_I386
+       [](ModuleCopy& m) { m.put<std::uint16_t>(peHeader(m) + 4, 0x014C); },
+       "a PE file for another machine"},
+      {"an executable",  // IMAGE_FILE_DLL cleared
+       [](ModuleCopy& m) { m.bytes[peHeader(m) + 23] &= ~0x20; }, "not a DLL"},
+      {"section far out",
+       [](ModuleCopy& m) { m.put<std::uint32_t>(firstSection(m) + 20, 0x7FFFFFF0u); },
+       "a section beyond the end of the file"},
+      {"section table far out",
+       [](ModuleCopy& m) { m.put<std::uint16_t>(peHeader(m) + 20, 0xFFF0); },
+       "section headers beyond the end of the file"},
+  };
+#else
   const ForgedCase cases[] = {
       {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not an ELF file"},
       {"cut in the header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not an ELF file"},
@@ -317,6 +349,7 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
       {"section headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(40, 1ull << 40); },
        "section headers beyond the end of the file"},
   };
+#endif
   for (const ForgedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ModuleCopy copy("forged");
