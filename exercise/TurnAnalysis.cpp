@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "exercise/ConsoleSettings.h"
+#include "exercise/PortableMath.h"
 #include "exercise/TurnExercise.h"
 #include "host/GameUnits.h"
 #include "host/SaturatingCast.h"
@@ -38,8 +39,8 @@ void analyzeTurn(TurnRecord& record, StyleGates gates) {
   // The yaw is negated in double: the same value as an int negation, and defined for INT_MIN.
   const double negatedYaw = -static_cast<double>(first.rotation.yaw);
   const float angle = static_cast<float>(negatedYaw * kPi * kYawUnitToHalfTurn - kHalfPi);
-  const double c = std::cos(static_cast<double>(angle));
-  const double sn = std::sin(static_cast<double>(angle));
+  const double c = portableCos(static_cast<double>(angle));
+  const double sn = portableSin(static_cast<double>(angle));
 
   std::int32_t previous = -1;
   const std::size_t count = record.snapshots.size();

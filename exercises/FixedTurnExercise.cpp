@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "exercise/ConsoleSettings.h"
+#include "exercise/PortableMath.h"
 #include "exercise/TurnGraph.h"
 #include "exercise/VehicleInputHook.h"
 #include "exercises/YawAlignment.h"
@@ -35,7 +36,7 @@ std::int32_t marginToYaw(float degrees) {
 std::int32_t approachYaw(Vector car, Vector ball) {
   const float dy = ball.y - car.y;
   const float dx = ball.x - car.x;
-  return saturatingToInt(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) *
+  return saturatingToInt(portableAtan2(static_cast<double>(dy), static_cast<double>(dx)) *
                          kYawUnitsPerRadian);
 }
 
@@ -72,8 +73,8 @@ void FixedTurnExercise::reset() {
   car.SetRotation({0, yaw, 0});
   const double speed = readFloatSetting(settings, setting::kFixedCarSpeed);
   const double heading = yawToRadians(yaw);
-  car.SetVelocity({static_cast<float>(speed * std::cos(heading)),
-                   static_cast<float>(speed * std::sin(heading)), 0.0f});
+  car.SetVelocity({static_cast<float>(speed * portableCos(heading)),
+                   static_cast<float>(speed * portableSin(heading)), 0.0f});
   car.GetBoostComponent().SetBoostAmount(
       static_cast<float>(readIntSetting(settings, setting::kFixedBoost)) / kBoostSettingFull);
 
@@ -152,8 +153,9 @@ void FixedTurnExercise::render(CanvasWrapper canvas) {
     ballOnGround.z = 0.0f;
     const auto edge = [&](std::int64_t yaw) {
       const double angle = yawToRadians(yaw);
-      return Vector{static_cast<float>(ballOnGround.x - kTargetLineLength * std::cos(angle)),
-                    static_cast<float>(ballOnGround.y - kTargetLineLength * std::sin(angle)), 0.0f};
+      return Vector{static_cast<float>(ballOnGround.x - kTargetLineLength * portableCos(angle)),
+                    static_cast<float>(ballOnGround.y - kTargetLineLength * portableSin(angle)),
+                    0.0f};
     };
     const std::int64_t target = targetRotation.yaw;
     const Vector edge1 = edge(target + targetMargin);

@@ -18,6 +18,8 @@ class DynamicLibrary {
   // Opens the file at the path (never searched for). On failure the library is empty, error
   // says why and failure() tells which kind of failure it was.
   static DynamicLibrary open(const std::string& path, std::string& error);
+  // Whether the file at the path is loaded in this process, by anyone.
+  static bool isLoaded(const std::string& path);
   ~DynamicLibrary() { close(); }
   DynamicLibrary(DynamicLibrary&& other) noexcept
       : handle_(other.handle_), failure_(other.failure_) {

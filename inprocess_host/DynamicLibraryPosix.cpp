@@ -13,14 +13,22 @@
 
 namespace Velkor {
 
+namespace {
+
+// A name without a slash would be searched for in the library path; it means a file in the
+// current folder.
+std::string unsearched(const std::string& path) {
+  return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+}  // namespace
+
 DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error) {
   if (path.empty()) {
     error = "empty path";
     return DynamicLibrary();
   }
-  // A name without a slash would be searched for in the library path; it means a file in the
-  // current folder.
-  const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  const std::string file = unsearched(path);
   if (::access(file.c_str(), R_OK) != 0) {
     error = std::strerror(errno);
     return DynamicLibrary();
@@ -35,6 +43,13 @@ DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error)
     error = reason != nullptr ? reason : "unknown error";
   }
   return DynamicLibrary(handle);
+}
+
+bool DynamicLibrary::isLoaded(const std::string& path) {
+  if (path.empty()) return false;
+  void* handle = dlopen(unsearched(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
 }
 
 DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {

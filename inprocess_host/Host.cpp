@@ -29,10 +29,11 @@ std::string Host::moduleName(int module) const {
 }
 
 void Host::moduleFailed(int module, ModuleCall call, std::string_view reason) {
-  std::string what(call.kind);
-  if (!call.name.empty()) what += " " + std::string(call.name);
-  console_.log(moduleName(module) + ": " + what + " threw: " + std::string(reason) +
-               "; the module is stopped");
+  std::string line = moduleName(module);
+  line.append(": ").append(call.kind);
+  if (!call.name.empty()) line.append(" ").append(call.name);
+  line.append(" threw: ").append(reason).append("; the module is stopped");
+  console_.log(line);
   failed_.insert(module);
   dropModule(module);
 }

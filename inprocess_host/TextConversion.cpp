@@ -1,7 +1,6 @@
 // Text to typed console-variable values; the rules are in the header.
 #include "inprocess_host/TextConversion.h"
 
-#include <locale.h>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "host/SaturatingCast.h"
+#include "inprocess_host/CLocaleFloat.h"
 #include "inprocess_host/Trim.h"
 
 namespace Velkor {
@@ -17,13 +17,12 @@ namespace {
 bool parseFloat(std::string_view text, float& out) {
   text = trim(text, kBlanks);
   if (text.empty()) return false;
-  // strtof_l skips leading white space itself; reject it so only trimmed blanks are allowed.
+  // strtof skips leading white space itself; reject it so only trimmed blanks are allowed.
   if (std::isspace(static_cast<unsigned char>(text.front()))) return false;
-  const std::string copy(text);  // strtof_l needs a terminated string
+  const std::string copy(text);  // strtof needs a terminated string
   char* end = nullptr;
   // The C locale's decimal point, whatever locale the host program runs in.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  const float value = strtof_l(copy.c_str(), &end, cLocale);
+  const float value = strtofCLocale(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size()) return false;
   out = value;
   return true;

@@ -1,9 +1,12 @@
-// The simulator's car and ball physics; the rules are written out in CarModel.h.
+// The simulator's car and ball physics; the rules are written out in CarModel.h. Angles go
+// through the plugin's portable sin and cos, so that a run gives the same trace on every system.
 #include "sim/CarModel.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "exercise/PortableMath.h"
 
 namespace sim {
 namespace {
@@ -89,7 +92,7 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
   double angle = heading(body.rotation.yaw);
   double speed = 0.0;
   if (finite(body.velocity)) {
-    speed = body.velocity.x * std::cos(angle) + body.velocity.y * std::sin(angle);
+    speed = body.velocity.x * portableCos(angle) + body.velocity.y * portableSin(angle);
     speed = std::clamp(speed, -C::kMaxSpeed, C::kMaxSpeed);
   }
 
@@ -125,8 +128,8 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
     writtenYaw_ = yaw;
     angle = exactYaw_ / C::kYawUnitsPerRadian;
 
-    const double dirX = std::cos(angle);
-    const double dirY = std::sin(angle);
+    const double dirX = portableCos(angle);
+    const double dirY = portableSin(angle);
     double x = body.location.x + speed * dirX * dt;
     double y = body.location.y + speed * dirY * dt;
     if (std::fabs(x) > C::kFieldHalfX || std::fabs(y) > C::kFieldHalfY) {
@@ -161,8 +164,8 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
   if (started && ball.movable) {
     const double push = std::min(C::kContactBaseSpeed + C::kContactSpeedFactor * std::fabs(speed),
                                  C::kMaxBallSpeed);
-    ball.velocity.x = static_cast<float>(push * std::cos(angle));
-    ball.velocity.y = static_cast<float>(push * std::sin(angle));
+    ball.velocity.x = static_cast<float>(push * portableCos(angle));
+    ball.velocity.y = static_cast<float>(push * portableSin(angle));
   }
   return started;
 }

@@ -40,8 +40,9 @@ constexpr const char* kFooter = R"(directives:
 Relative files of sim_replay, sim_record and sim_png are taken beside the script.
 
 settings: console variables saved in a settings file run right after the plugin loads and
-are written back at the end. Interactive runs use $XDG_CONFIG_HOME/velkor-sim/settings.cfg
-(~/.config/...), other runs none unless --settings FILE is given; --no-settings: none.
+are written back at the end. Interactive runs use the user's velkor-sim/settings.cfg
+(under $XDG_CONFIG_HOME or ~/.config; on Windows %APPDATA%), other runs none unless
+--settings FILE is given; --no-settings: none.
 
 exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
 or bad options.)";
@@ -61,6 +62,8 @@ bool parseSize(const std::string& text, int& width, int& height) {
 ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   CLI::App app(kDescription, "velkor-sim");
   app.footer(kFooter);
+  // Paths such as /tmp/a.vsim are files, also on Windows, not options in the /name style.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("velkor-sim ") + VELKOR_SIM_VERSION);
   app.get_formatter()->column_width(26);
 

@@ -1,6 +1,8 @@
 // Checked line reading of the simulator's inputs; the rules are in the header.
 #include "sim/InputFile.h"
 
+#include "sim/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,7 @@ constexpr std::size_t kChunk = std::size_t{1} << 16;
 }  // namespace
 
 std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openForReading(path);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
@@ -41,6 +43,7 @@ std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::strin
 }
 
 std::unique_ptr<FileSource> FileSource::standardInput() {
+  binaryStandardInput();
   return std::unique_ptr<FileSource>(new FileSource(STDIN_FILENO, false));
 }
 

@@ -1,6 +1,8 @@
 // Whole-file output written beside its destination; see the header.
 #include "sim/OutputFile.h"
 
+#include "sim/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +21,9 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   fs::path destination = fs::weakly_canonical(path, ignored);
   if (ignored) destination = path;
   struct stat status {};
-  const bool exists = ::stat(destination.c_str(), &status) == 0;
+  const bool exists = ::stat(destination.string().c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
-    std::FILE* stream = std::fopen(path.c_str(), "w");
+    std::FILE* stream = std::fopen(path.c_str(), "wb");
     if (stream == nullptr) {
       error = std::strerror(errno);
       return nullptr;
@@ -33,13 +35,13 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
       (destination.parent_path() /
        ("." + destination.filename().string() + "." + std::to_string(::getpid()) + ".part"))
           .string();
-  const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = createExclusive(written);
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
   }
-  if (exists) ::fchmod(fd, status.st_mode & 07777);  // the destination keeps its permissions
-  std::FILE* stream = ::fdopen(fd, "w");
+  if (exists) copyPermissions(fd, destination.string());  // the destination keeps them
+  std::FILE* stream = ::fdopen(fd, "wb");
   if (stream == nullptr) {
     error = std::strerror(errno);
     ::close(fd);
@@ -61,10 +63,15 @@ bool OutputFile::commit(std::string& error) {
     if (written_ != destination_) ::unlink(written_.c_str());
     return false;
   }
-  if (written_ != destination_ && ::rename(written_.c_str(), destination_.c_str()) != 0) {
-    error = std::strerror(errno);
-    ::unlink(written_.c_str());
-    return false;
+  if (written_ != destination_) {
+    // Replaces an existing file on every system (a plain rename does not on Windows).
+    std::error_code renamed;
+    std::filesystem::rename(written_, destination_, renamed);
+    if (renamed) {
+      error = renamed.message();
+      ::unlink(written_.c_str());
+      return false;
+    }
   }
   written_ = destination_;  // nothing left to discard
   return true;

@@ -39,7 +39,9 @@ std::string OutputGuard::find(const std::vector<File>& files, const std::string&
   File file{};
   identify(path, file);
   for (const File& known : files) {
-    const bool same = known.exists && file.exists
+    // Where the system numbers no files (inode 0, as on Windows), the canonical paths decide.
+    const bool numbered = known.inode != 0 && file.inode != 0;
+    const bool same = known.exists && file.exists && numbered
                           ? known.device == file.device && known.inode == file.inode
                           : known.path == file.path;
     if (same) return "it is the " + known.description;

@@ -58,6 +58,10 @@ std::string printable(std::string_view text) {
 
 }  // namespace
 
+bool picturesAvailable() {
+  return true;
+}
+
 void releasePictureCaches() {
   cairo_debug_reset_static_data();
   FcFini();

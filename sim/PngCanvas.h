@@ -82,6 +82,12 @@ class PngCanvas : public Velkor::CanvasSink {
   bool painted_ = false;
 };
 
+// Whether this build paints pictures: it does when built with cairo. Without, a PngCanvas
+// draws nothing and writePng fails.
+bool picturesAvailable();
+// The message for a picture asked of a build without pictures.
+inline constexpr const char* kNoPicturesMessage =
+    "this build of velkor-sim has no pictures (it was built without cairo)";
 // WCAG 2 relative luminance of an sRGB colour (channels 0 to 1), and the contrast ratio of two
 // luminances (1 to 21).
 double relativeLuminance(double red, double green, double blue);

@@ -246,6 +246,7 @@ std::string Simulator::frame() {
 }
 
 std::string Simulator::writePng(const std::string& file, std::string_view scriptFile) {
+  if (!picturesAvailable()) return kNoPicturesMessage;
   const std::filesystem::path path = besideScript(file, scriptFile);
   if (options_.guard != nullptr) {
     if (std::string e = options_.guard->checkOutput(path.string()); !e.empty()) {

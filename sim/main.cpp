@@ -23,6 +23,7 @@
 #include "sim/OutputFile.h"
 #include "sim/OutputGuard.h"
 #include "sim/PngCanvas.h"
+#include "sim/ProgramPath.h"
 #include "sim/RunSummary.h"
 #include "sim/Simulator.h"
 #include "sim/UserPaths.h"
@@ -31,10 +32,7 @@
 namespace {
 
 std::string defaultPlugin(const char* argv0) {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) self = std::filesystem::absolute(argv0, error);
-  return (self.parent_path() / "Corvane.so").string();
+  return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
 // Reads a terminal line by line with a prompt, line editing and history, reporting errors and

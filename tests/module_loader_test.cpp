@@ -1,6 +1,6 @@
-// The module file build/Corvane.so loaded through the host's module loader: its exported
-// record and symbols, the plugin handle's life, unloading, and the files the loader refuses.
-#include <dlfcn.h>
+// The module file (build/Corvane.so, or Corvane.dll on Windows) loaded through the host's module
+// loader: its exported record and symbols, the plugin handle's life, unloading, and the files
+// the loader refuses.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/GameEvents.h"
+#include "inprocess_host/DynamicLibrary.h"
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
 
@@ -48,10 +49,14 @@ class ModuleLoaderTest : public ::testing::Test {
   }
 
   // Whether the dynamic loader still has the module file mapped.
-  static bool mapped(const char* path) {
-    void* handle = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) dlclose(handle);
-    return handle != nullptr;
+  static bool mapped(const char* path) { return Velkor::DynamicLibrary::isLoaded(path); }
+
+  // The module opened straight through the system's loader.
+  static Velkor::DynamicLibrary openLibrary(const char* path) {
+    std::string reason;
+    Velkor::DynamicLibrary library = Velkor::DynamicLibrary::open(path, reason);
+    EXPECT_TRUE(library.isOpen()) << reason;
+    return library;
   }
 
   Velkor::Host host;
@@ -76,20 +81,19 @@ TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
   EXPECT_STREQ(record.version, "1.0");
   EXPECT_EQ(record.typeFlags, 128u);
 
-  void* library = dlopen(kModulePath, RTLD_NOW | RTLD_NOLOAD);
-  ASSERT_NE(library, nullptr);
-  EXPECT_EQ(dlsym(library, "exports"), &record);
-  EXPECT_EQ(reinterpret_cast<void*>(record.create), dlsym(library, "getPlugin"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), dlsym(library, "deleteMe"));
+  Velkor::DynamicLibrary library = openLibrary(kModulePath);
+  ASSERT_TRUE(library.isOpen());
+  EXPECT_EQ(library.symbol("exports"), &record);
+  EXPECT_EQ(reinterpret_cast<void*>(record.create), library.symbol("getPlugin"));
+  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), library.symbol("deleteMe"));
   // The plugin base class comes with the module: constructors, assignment, destructor and
   // virtual table of Velkor::Plugin::VelkorPlugin.
   for (const char* symbol :
        {"_ZN6Velkor6Plugin12VelkorPluginC1Ev", "_ZN6Velkor6Plugin12VelkorPluginC1ERKS1_",
         "_ZN6Velkor6Plugin12VelkorPluginaSERKS1_", "_ZN6Velkor6Plugin12VelkorPluginD1Ev",
         "_ZTVN6Velkor6Plugin12VelkorPluginE"}) {
-    EXPECT_NE(dlsym(library, symbol), nullptr) << symbol;
+    EXPECT_NE(library.symbol(symbol), nullptr) << symbol;
   }
-  dlclose(library);
 }
 
 TEST_F(ModuleLoaderTest, LoadingCreatesThePluginAndCallsOnLoad) {
@@ -155,9 +159,9 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
 TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
   // Straight through the dynamic loader, without deleteMe: the module's own handle must go
   // when the library is closed.
-  void* library = dlopen(kModulePath, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  const auto* record = static_cast<const Velkor::ExportRecord*>(dlsym(library, "exports"));
+  Velkor::DynamicLibrary library = openLibrary(kModulePath);
+  ASSERT_TRUE(library.isOpen());
+  const auto* record = static_cast<const Velkor::ExportRecord*>(library.symbol("exports"));
   ASSERT_NE(record, nullptr);
   const int module = host.addModule();
   auto gameWrapper = host.makeGameWrapper(module);
@@ -165,7 +169,7 @@ TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
   (*instance)->gameWrapper = gameWrapper;
   EXPECT_EQ(gameWrapper.use_count(), 2);
   instance = nullptr;
-  dlclose(library);
+  library.close();
   EXPECT_FALSE(mapped(kModulePath));
   EXPECT_EQ(gameWrapper.use_count(), 1);
 }
@@ -192,6 +196,26 @@ TEST_F(ModuleLoaderTest, OpeningChecksTheFileWithoutStartingThePlugin) {
   EXPECT_FALSE(mapped(kModulePath));  // closing the file closes the library
 }
 
+TEST_F(ModuleLoaderTest, LoadsFromAPathBeyondASCII) {
+  // The path reaches the system as UTF-8 text (turned into UTF-16 on Windows).
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / fs::path(u8"módulos ü 模块");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path copy = folder / fs::path(kModulePath).filename();
+  fs::copy_file(kModulePath, copy);
+  const std::u8string utf8 = copy.u8string();
+  const std::string path(utf8.begin(), utf8.end());
+  {
+    auto module = load(path);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_TRUE(mapped(path.c_str()));
+    EXPECT_THAT(log, ElementsAre("Corvane loaded."));
+  }
+  EXPECT_FALSE(mapped(path.c_str()));
+  fs::remove_all(folder);  // unloaded: Windows lets it go
+}
+
 struct RefusedCase {
   const char* path;
   Velkor::ModuleErrorKind kind;
@@ -202,18 +226,26 @@ TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
       {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
        "cannot open module"},
+#ifdef _WIN32
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
+       "not a PE file"},
+#else
       {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
        "not an ELF file"},
+#endif
       {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
       {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
        "API version 72, expected 73"},
       {FIXTURE_NO_CREATE_PATH, Velkor::ModuleErrorKind::NoEntryPoints,
        "no create or destroy function"},
       {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
+      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+#ifndef _WIN32
+      // Only the ELF symbol table records a symbol's size; a DLL's export table does not.
       {FIXTURE_SHORT_RECORD_PATH, Velkor::ModuleErrorKind::ShortRecord,
        "bytes, expected 64"},  // 8 bytes; more with a sanitizer's padding, still too few
-      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
       {"/dev/zero", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+#endif
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.path);
@@ -261,9 +293,44 @@ struct ForgedCase {
   const char* reason;
 };
 
-// A cut or forged file must be refused before the dynamic loader maps it: the loader reads
-// past the end of a cut file and dies of SIGBUS.
+#ifdef _WIN32
+// Where a PE file's header starts (the DOS header's e_lfanew), and its first section's entry.
+std::size_t peHeader(const ModuleCopy& m) {
+  std::uint32_t offset = 0;
+  std::memcpy(&offset, m.bytes.data() + 0x3C, sizeof offset);
+  return offset;
+}
+std::size_t firstSection(const ModuleCopy& m) {
+  std::uint16_t optionalSize = 0;
+  std::memcpy(&optionalSize, m.bytes.data() + peHeader(m) + 20, sizeof optionalSize);
+  return peHeader(m) + 24 + optionalSize;
+}
+#endif
+
+// A cut or forged file must be refused before the system's loader maps it: the Linux loader
+// reads past the end of a cut file and dies of SIGBUS.
 TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
+#ifdef _WIN32
+  const ForgedCase cases[] = {
+      {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not a PE file"},
+      {"cut in the DOS header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not a PE file"},
+      {"PE header far out", [](ModuleCopy& m) { m.put<std::uint32_t>(0x3C, 0xFFFFFFF0u); },
+       "not a PE file"},
+      {"cut in half", [](ModuleCopy& m) { m.bytes.resize(m.bytes.size() / 2); },
+       "a section beyond the end of the file"},
+      {"other machine",  // IMAGE_FILE_MACHINE_I386
+       [](ModuleCopy& m) { m.put<std::uint16_t>(peHeader(m) + 4, 0x014C); },
+       "a PE file for another machine"},
+      {"an executable",  // IMAGE_FILE_DLL cleared
+       [](ModuleCopy& m) { m.bytes[peHeader(m) + 23] &= ~0x20; }, "not a DLL"},
+      {"section far out",
+       [](ModuleCopy& m) { m.put<std::uint32_t>(firstSection(m) + 20, 0x7FFFFFF0u); },
+       "a section beyond the end of the file"},
+      {"section table far out",
+       [](ModuleCopy& m) { m.put<std::uint16_t>(peHeader(m) + 20, 0xFFF0); },
+       "section headers beyond the end of the file"},
+  };
+#else
   const ForgedCase cases[] = {
       {"empty", [](ModuleCopy& m) { m.bytes.clear(); }, "not an ELF file"},
       {"cut in the header", [](ModuleCopy& m) { m.bytes.resize(40); }, "not an ELF file"},
@@ -282,6 +349,7 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
       {"section headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(40, 1ull << 40); },
        "section headers beyond the end of the file"},
   };
+#endif
   for (const ForgedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ModuleCopy copy("forged");

@@ -3,7 +3,6 @@
 // simulator run) without leaks or records that keep growing. The sanitizer build runs these
 // under AddressSanitizer's leak checker.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "exercises/FreeTurnExercise.h"
 #include "inprocess_host/LoadedModule.h"
 #include "support/PluginFixture.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ TEST_F(ModuleSoak, RecordsNeverOutgrowTheLongestTurn) {
 // the module it loads exit cleanly (in the sanitizer build: without a leak report).
 TEST(SimulatorSoak, LongFreeDriveEndsCleanly) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("corvane_soak_" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("corvane_soak_" + test::processId());
   std::filesystem::create_directories(dir);
   const std::filesystem::path script = dir / "soak.txt";
   {
@@ -220,11 +220,15 @@ TEST(SimulatorSoak, LongFreeDriveEndsCleanly) {
     }
     out << "turn_mode off\n";
   }
-  const std::string command = std::string(VELKOR_SIM_PATH) + " --plugin " + CORVANE_MODULE_PATH +
-                              " " + script.string() + " 2>" + (dir / "stderr.txt").string();
-  const int status = std::system(command.c_str());
-  std::ifstream errors(dir / "stderr.txt");
-  const std::string errorText((std::istreambuf_iterator<char>(errors)), {});
+  const std::string command = test::commandPath(VELKOR_SIM_PATH) + " --plugin " +
+                              test::commandPath(CORVANE_MODULE_PATH) + " " + script.string() +
+                              " 2>" + (dir / "stderr.txt").string();
+  const int status = test::runCommand(command);
+  std::string errorText;
+  {
+    std::ifstream errors(dir / "stderr.txt");
+    errorText.assign(std::istreambuf_iterator<char>(errors), {});
+  }  // closed: Windows removes no file that is still open
   std::filesystem::remove_all(dir);
   EXPECT_EQ(status, 0) << errorText;
 }

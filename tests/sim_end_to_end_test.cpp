@@ -1,9 +1,9 @@
-// velkor-sim as a user runs it: the built program loads Corvane.so and runs scenarios; the
+// velkor-sim as a user runs it: the built program loads the module and runs scenarios; the
 // tests read its trace, its error output, its exit status and its pictures.
-#include <cairo.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#if CORVANE_HAS_PICTURES
+#include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -15,14 +15,25 @@
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
 #include "support/RunSummaryLine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The file's bytes.
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// What a program wrote to a standard stream redirected to the file, with the system's line
+// ends read as '\n'.
+std::string readOutput(const fs::path& path) {
+  std::ifstream in(path);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -67,6 +78,24 @@ std::vector<std::string> frameCalls(const std::vector<std::string>& trace, std::
   return n >= 1 && n <= frames.size() ? frames[n - 1] : std::vector<std::string>{};
 }
 
+// The trace matches the accepted one byte for byte (the first differing line is named);
+// CORVANE_UPDATE_GOLDEN=1 rewrites the accepted one instead.
+void expectAccepted(const std::string& trace, const fs::path& golden) {
+  if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) {
+    fs::create_directories(golden.parent_path());
+    writeText(golden, trace);
+  }
+  const std::string accepted = readText(golden);
+  ASSERT_FALSE(accepted.empty()) << "missing " << golden << " (CORVANE_UPDATE_GOLDEN=1 makes it)";
+  const std::vector<std::string> got = lines(trace);
+  const std::vector<std::string> expected = lines(accepted);
+  for (std::size_t i = 0; i < std::min(expected.size(), got.size()); ++i) {
+    ASSERT_EQ(got[i], expected[i]) << "first difference at line " << i + 1 << " of " << golden;
+  }
+  EXPECT_EQ(got.size(), expected.size()) << golden;
+  EXPECT_TRUE(trace == accepted) << "same lines, other bytes (line ends?) than " << golden;
+}
+
 struct Result {
   int status = -1;
   std::string err;      // standard error without the closing summary line
@@ -80,33 +109,35 @@ class SimEndToEnd : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /
-          ("velkor_sim_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+          ("velkor_sim_" + std::string(info->name()) + "_" + test::processId());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs velkor-sim on a script file with the trace in the scratch folder.
+  // Runs velkor-sim on a script file with the trace in the scratch folder; userSettings, when
+  // given, is the folder the user's settings are looked for in.
   Result run(const fs::path& script, const std::string& options = "",
-             const std::string& environment = "") {
+             const fs::path& userSettings = {}) {
     const fs::path trace = dir / "run.trace";
-    const std::string command = environment + " " + std::string(VELKOR_SIM_PATH) + " --trace " +
-                                trace.string() + " " + options + " " + script.string() + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string() +
-                                " </dev/null";
-    const int raw = std::system(command.c_str());
+    std::string command = test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() + " " +
+                          options + " " + script.string() + " >" + (dir / "stdout").string() +
+                          " 2>" + (dir / "stderr").string() + " <" + test::nullDevice();
+    if (!userSettings.empty()) {
+      command = test::withEnvironment(test::userSettingsVariable(), userSettings.string(), command);
+    }
     Result result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.err = readText(dir / "stderr");
+    result.status = test::runCommand(command);
+    result.err = readOutput(dir / "stderr");
     result.summary = test::takeRunSummary(result.err);
     result.trace = readText(trace);
     return result;
   }
   Result runText(const std::string& script, const std::string& options = "",
-                 const std::string& environment = "") {
+                 const fs::path& userSettings = {}) {
     const fs::path file = dir / "script.vsim";
     writeText(file, script);
-    return run(file, options, environment);
+    return run(file, options, userSettings);
   }
 
   fs::path dir;
@@ -131,14 +162,43 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
             9 * 26);
 
   // Every call and number of the run, as accepted; CORVANE_UPDATE_GOLDEN=1 rewrites it.
-  const fs::path golden = source / "free_turn_loop.trace";
-  if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) writeText(golden, result.trace);
-  const std::vector<std::string> expected = lines(readText(golden));
-  ASSERT_FALSE(expected.empty()) << "missing " << golden;
-  for (std::size_t i = 0; i < std::min(expected.size(), trace.size()); ++i) {
-    ASSERT_EQ(trace[i], expected[i]) << "first difference at line " << i + 1 << " of " << golden;
+  expectAccepted(result.trace, source / "free_turn_loop.trace");
+}
+
+// Every example scenario gives the trace accepted for it, byte for byte, on every system.
+// Pictures go to the scratch folder; a build without pictures draws their frames with
+// sim_frame, which traces the same calls.
+TEST_F(SimEndToEnd, ExampleScenariosTraceAsAccepted) {
+  const fs::path examples = fs::path(CORVANE_SOURCE_DIR) / "examples";
+  std::vector<fs::path> scripts;
+  for (const fs::directory_entry& entry : fs::directory_iterator(examples)) {
+    if (entry.path().extension() == ".vsim") {
+      scripts.push_back(entry.path());
+    } else {
+      fs::copy_file(entry.path(), dir / entry.path().filename());  // data the scripts read
+    }
   }
-  EXPECT_EQ(trace.size(), expected.size());
+  std::sort(scripts.begin(), scripts.end());
+  ASSERT_FALSE(scripts.empty());
+  for (const fs::path& example : scripts) {
+    SCOPED_TRACE(example.filename().string());
+    std::string script;
+    for (const std::string& line : lines(readText(example))) {
+      if (line.rfind("sim_png ", 0) == 0) {
+        script += CORVANE_HAS_PICTURES
+                      ? "sim_png " + (dir / fs::path(line.substr(8)).filename()).string()
+                      : std::string("sim_frame");
+      } else {
+        script += line;
+      }
+      script += '\n';
+    }
+    const Result result = runText(script);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    expectAccepted(result.trace, fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "examples" /
+                                     example.filename().replace_extension(".trace"));
+  }
 }
 
 TEST_F(SimEndToEnd, WithoutAGameEventTicksAndFramesAreHarmless) {
@@ -190,8 +250,10 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
       {"bad value", "sim_drive 10 throttle=full", "sim_drive: throttle: not a number: \"full\""},
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},
-      {"unwritable picture", "sim_png /proc/velkor/x.png",
-       "sim_png: cannot write /proc/velkor/x.png"},
+      CORVANE_HAS_PICTURES ? ScriptErrorCase{"unwritable picture", "sim_png /proc/velkor/x.png",
+                                             "sim_png: cannot write /proc/velkor/x.png"}
+                           : ScriptErrorCase{"picture without pictures", "sim_png x.png",
+                                             "sim_png: this build of velkor-sim has no pictures"},
   };
   for (const ScriptErrorCase& c : cases) {
     const Result result = runText("# line 1\nsim_print\n" + c.badLine + "\nsim_print\n");
@@ -227,6 +289,7 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
   EXPECT_NE(converted.trace.find("car "), std::string::npos);
 }
 
+#if CORVANE_HAS_PICTURES
 struct Pixel {
   int r, g, b;
 };
@@ -240,7 +303,12 @@ Pixel pixelAt(cairo_surface_t* surface, int x, int y) {
           static_cast<int>(value & 0xff)};
 }
 
+#endif
+
 TEST_F(SimEndToEnd, PictureIsAPngOfTheRequestedSizeWithSceneAndDrawing) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#else
   fs::create_directories(dir / "pictures");
   const fs::path png = dir / "pictures" / "turn.png";
   const Result result = runText(R"(turn_mode free
@@ -279,6 +347,7 @@ sim_png )" + png.string() + "\n",
   const Pixel legend = pixelAt(surface, 105, 85);
   EXPECT_EQ(legend.r + legend.g + legend.b, 3 * 255);
   cairo_surface_destroy(surface);
+#endif
 }
 
 TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
@@ -298,8 +367,7 @@ TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
       << second.summary;
 
   // Without --settings a batch run reads and writes no settings, not even the user's own.
-  const Result batch = runText("turn_graph_scale\nturn_graph_scale 5\n", "",
-                               "XDG_CONFIG_HOME=" + (dir / "config").string());
+  const Result batch = runText("turn_graph_scale\nturn_graph_scale 5\n", "", dir / "config");
   EXPECT_NE(batch.trace.find("log turn_graph_scale = \"200\""), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "config"));
   const Result off = runText("turn_graph_scale\n", option + " --no-settings");
@@ -365,6 +433,9 @@ TEST_F(SimEndToEnd, LongRunsWriteUnchangedFramesShortly) {
 }
 
 TEST_F(SimEndToEnd, PicturesAreWrittenBesideTheScriptIntoFoldersThatExist) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#endif
   fs::create_directories(dir / "scripts" / "pictures");
   writeText(dir / "scripts" / "a.vsim", "sim_png pictures/a.png\n");
   const Result beside = run(dir / "scripts" / "a.vsim");
@@ -399,6 +470,9 @@ TEST_F(SimEndToEnd, ConsoleHelpAndVariableListReachTheTrace) {
 // The failed drill of the examples: the freeze is a trace line for each actor, and the
 // picture carries a banner; a passed drill has neither.
 TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
+#if !CORVANE_HAS_PICTURES
+  GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
+#else
   const Result fail = runText(
       "turn_mode fixed\nsim_drive 130 throttle=1\nsim_drive 110 steer=-1\nsim_drive 90 throttle=1\n"
       "sim_png fail.png\nturn_reset\n");
@@ -428,6 +502,7 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
   };
   EXPECT_GT(bannerPixels(dir / "fail.png"), 500);
   EXPECT_EQ(bannerPixels(dir / "pass.png"), 0);
+#endif
 }
 
 }  // namespace

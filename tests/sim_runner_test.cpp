@@ -2,7 +2,6 @@
 // what sim_tick keeps, automatic frames, the step budget, refused file access, and scripts
 // that must neither crash nor leave the field.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "host/GameEvents.h"
 #include "sim/Simulator.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -263,19 +263,20 @@ TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
 
 TEST(SimRunner, ExtremeValuesStayHarmless) {
   // The car far outside the field with a wild yaw: the first tick of driving puts it on the
-  // edge; pictures of such a state are still written.
+  // edge; pictures of such a state are still written (a build without pictures draws the
+  // frames only).
   const std::filesystem::path png =
-      std::filesystem::temp_directory_path() / ("sim_runner_" + std::to_string(getpid()) + ".png");
+      std::filesystem::temp_directory_path() / ("sim_runner_" + test::processId() + ".png");
+  const std::string picture = CORVANE_HAS_PICTURES ? "sim_png " + png.string() : "sim_frame";
   Runner r;
   ASSERT_FALSE(
       r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
-            "sim_ball -3e38 3e38 0 3e38 -3e38 0\n"
-            "sim_png " +
-            png.string() +
+            "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
+            picture +
             "\n"
             "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
-            "sim_tick x=-3e38 yaw=-2147483648\nsim_png " +
-            png.string()));
+            "sim_tick x=-3e38 yaw=-2147483648\n" +
+            picture));
   const Velkor::GameState& game = r.host.game();
   EXPECT_EQ(game.car.actor.location.x, -3e38f);
   EXPECT_LE(std::abs(game.ball.location.x), 4096.0f);
@@ -283,7 +284,7 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
   ASSERT_FALSE(r.run("sim_drive 1"));
   EXPECT_EQ(game.car.actor.location.x, -4096.0f);
   EXPECT_EQ(game.car.actor.location.y, -5120.0f);
-  EXPECT_TRUE(std::filesystem::exists(png));
+  EXPECT_EQ(std::filesystem::exists(png), CORVANE_HAS_PICTURES);
   std::filesystem::remove(png);
 
   // Bytes that are no script at all end in an error or in console log lines, nothing worse.

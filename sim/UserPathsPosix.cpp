@@ -1,5 +1,6 @@
-// The per-user file locations of velkor-sim, following the XDG base directory rules: a
-// variable that is unset, empty or relative is ignored and the fallback under HOME is used.
+// The per-user file locations of velkor-sim on Linux and other POSIX systems, following the XDG
+// base directory rules: a variable that is unset, empty or relative is ignored and the fallback
+// under HOME is used.
 #include "sim/UserPaths.h"
 
 #include <cstdlib>

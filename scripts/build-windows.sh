@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Cross-builds the module, the host library, velkor-sim and the tests for Windows x64 with
+# Debian's mingw-w64 GCC into build-windows/ (BUILD_WINDOWS_DIR). Runs nothing; the tests run
+# under Wine with scripts/test-windows.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_WINDOWS_DIR:-build-windows}
+packages=(cmake g++-mingw-w64-x86-64-posix googletest libcli11-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+# Release (no debug information): linking the programs with the static C++ runtime is then
+# much quicker.
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_GTEST_SOURCE_DIR=/usr/src/googletest \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh" >/dev/null
+cmake --build "$build" -j "$(nproc)"
