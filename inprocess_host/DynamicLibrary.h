@@ -25,7 +25,15 @@ class DynamicLibrary {
       : handle_(other.handle_), failure_(other.failure_) {
     other.handle_ = nullptr;
   }
-  DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
+  DynamicLibrary& operator=(DynamicLibrary&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = other.handle_;
+      failure_ = other.failure_;
+      other.handle_ = nullptr;
+    }
+    return *this;
+  }
   DynamicLibrary(const DynamicLibrary&) = delete;
   DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 

@@ -52,16 +52,6 @@ bool DynamicLibrary::isLoaded(const std::string& path) {
   return handle != nullptr;
 }
 
-DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    failure_ = other.failure_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 void* DynamicLibrary::symbol(const char* name) const {
   return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
 }

@@ -190,16 +190,6 @@ bool DynamicLibrary::isLoaded(const std::string& path) {
          0;
 }
 
-DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = other.handle_;
-    failure_ = other.failure_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
 void* DynamicLibrary::symbol(const char* name) const {
   if (handle_ == nullptr) return nullptr;
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));

@@ -5,16 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_WINDOWS_DIR:-build-windows}
 packages=(wine wine64)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+bash scripts/install-packages.sh "${packages[@]}"
 bash scripts/build-windows.sh
 # Make the Wine prefix once, before the tests run side by side.
 export WINEPREFIX=${WINEPREFIX:-$(pwd)/$build/wine-prefix}
