@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/Process.h"
 #include "support/RunSummaryLine.h"
 
@@ -22,33 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file's bytes.
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// What a program wrote to a standard stream redirected to the file, with the system's line
-// ends read as '\n'.
-std::string readOutput(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using test::lines;
+using test::readOutput;
+using test::readText;
+using test::writeText;
 
 bool isCall(const std::string& line) {
   for (const char* kind :
@@ -106,15 +84,6 @@ struct Result {
 // A scratch folder per test, removed afterwards.
 class SimEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("velkor_sim_" + std::string(info->name()) + "_" + test::processId());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs velkor-sim on a script file with the trace in the scratch folder; userSettings, when
   // given, is the folder the user's settings are looked for in.
   Result run(const fs::path& script, const std::string& options = "",
@@ -140,7 +109,8 @@ class SimEndToEnd : public ::testing::Test {
     return run(file, options, userSettings);
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch{"velkor_sim_"};
+  const fs::path dir = scratch.path();
 };
 
 TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/RunSummaryLine.h"
 
 namespace fs = std::filesystem;
@@ -22,16 +23,8 @@ namespace {
 
 const std::string kSim = VELKOR_SIM_PATH;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test::readText;
+using test::writeText;
 
 struct Result {
   int status = -1;
@@ -42,15 +35,6 @@ struct Result {
 // A scratch folder per test, the current folder of the commands it runs.
 class SimReliability : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("velkor_rel_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs a shell command line in the scratch folder; SIM stands for the program.
   Result sh(const std::string& command) {
     std::string line = command;
@@ -66,7 +50,8 @@ class SimReliability : public ::testing::Test {
     return result;
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch{"velkor_rel_"};
+  const fs::path dir = scratch.path();
 };
 
 struct InputCase {
