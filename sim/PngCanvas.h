@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "inprocess_host/CanvasSink.h"
@@ -17,6 +18,8 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace sim {
+
+class TextMasks;
 
 // What the picture shows beneath the plugin's drawing.
 struct Scene {
@@ -57,28 +60,41 @@ class PngCanvas : public Velkor::CanvasSink {
   static constexpr double kTextOutline = 2.0;
 
  private:
+  struct SegmentHash {
+    std::size_t operator()(const std::array<double, 4>& segment) const;
+  };
   // One call of the plugin's drawing, kept until the picture is painted.
   struct Mark {
     enum class Kind { Line, Box, Text } kind;
     std::array<double, 4> color;  // red, green, blue, alpha; 0 to 1
     double x0, y0, x1, y1;        // line ends; box corners; text position and scales
     std::string text;
+    // A line drawn before in the same run of lines of its colour: stroking it again would
+    // change no pixel, so it is left out.
+    bool repeated = false;
   };
 
   void paintScene(const Scene& scene);
   void paintFrozen(const Scene& scene);
   void paintMarks();
+  void markRepeatedLines();
   void paintLayer(bool outlines);
   void strokeLines(double width);
   void outline(const Mark& mark);
   void paint(const Mark& mark);
   void textPath(const Mark& mark);
+  bool paintText(const Mark& mark, double outlineWidth);
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  cairo_surface_t* field_ = nullptr;  // the field, painted once for the canvas's size
+  // Texts rasterised once, kept while they are drawn; owned, deleted by the destructor (held
+  // by pointer so that a build without cairo needs none of it).
+  TextMasks* textMasks_ = nullptr;
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
+  std::unordered_set<std::array<double, 4>, SegmentHash> runSegments_;  // kept for its buckets
   bool painted_ = false;
 };
 
