@@ -439,14 +439,6 @@ void PngCanvas::paintLayer(bool outlines) {
   }
 }
 
-std::size_t PngCanvas::SegmentHash::operator()(const std::array<double, 4>& segment) const {
-  std::size_t hash = 0;
-  for (double value : segment) {
-    hash = hash * 1000003u ^ std::hash<double>{}(value);
-  }
-  return hash;
-}
-
 // A thick line drawn as parallel lines repeats many of them where the path stands still or
 // doubles back (four in ten of a 1200-point turn graph). Within one stroke a repeat adds
 // nothing (the stroke covers the union of its lines), so each run of lines of one colour
@@ -457,12 +449,16 @@ void PngCanvas::markRepeatedLines() {
       ++i;
       continue;
     }
-    runSegments_.clear();
     const std::array<double, 4>& color = marks_[i].color;
-    for (; i < marks_.size() && marks_[i].kind == Mark::Kind::Line && marks_[i].color == color;
-         ++i) {
+    std::size_t end = i;
+    while (end < marks_.size() && marks_[end].kind == Mark::Kind::Line &&
+           marks_[end].color == color) {
+      ++end;
+    }
+    runSegments_.reset(end - i);
+    for (; i < end; ++i) {
       Mark& line = marks_[i];
-      line.repeated = !runSegments_.insert({line.x0, line.y0, line.x1, line.y1}).second;
+      line.repeated = !runSegments_.insert({line.x0, line.y0, line.x1, line.y1});
     }
   }
 }

@@ -8,11 +8,11 @@
 
 #include <array>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/GameState.h"
+#include "sim/SegmentSet.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -60,9 +60,6 @@ class PngCanvas : public Velkor::CanvasSink {
   static constexpr double kTextOutline = 2.0;
 
  private:
-  struct SegmentHash {
-    std::size_t operator()(const std::array<double, 4>& segment) const;
-  };
   // One call of the plugin's drawing, kept until the picture is painted.
   struct Mark {
     enum class Kind { Line, Box, Text } kind;
@@ -94,7 +91,7 @@ class PngCanvas : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  std::unordered_set<std::array<double, 4>, SegmentHash> runSegments_;  // kept for its buckets
+  SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
 };
 
