@@ -48,7 +48,7 @@ class PngCanvas : public Velkor::CanvasSink {
   // returns an error message, empty on success.
   std::string writePng(const std::string& path);
   // Starts the picture again on the same surface with another scene, as for the next frame of
-  // a window: cheaper than a new canvas.
+  // a window: cheaper than a new canvas, as the field and the texts' masks are kept.
   void repaint(const Scene& scene);
   // The picture's pixels (the plugin's drawing painted first), for showing it on screen:
   // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
