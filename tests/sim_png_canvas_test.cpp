@@ -18,6 +18,14 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
+// Frees cairo's and fontconfig's caches (the texts load fonts) once all tests have run, so
+// that the leak checker sees a clean exit.
+class PictureCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { sim::releasePictureCaches(); }
+};
+const auto* const kPictureCaches = ::testing::AddGlobalTestEnvironment(new PictureCaches);
+
 Rgb pixel(const unsigned char* data, int stride, int x, int y) {
   std::uint32_t value = 0;
   std::memcpy(&value, data + y * stride + 4 * x, 4);
