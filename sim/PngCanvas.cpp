@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "sim/CarModel.h"
+#include "sim/TextMasks.h"
 
 namespace sim {
 namespace {
@@ -54,6 +55,42 @@ std::string printable(std::string_view text) {
     out.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
   }
   return out;
+}
+
+// The field: what every picture of one size shows beneath everything else.
+void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+
+  cairo_set_source_rgb(cr, 0.08, 0.09, 0.11);
+  cairo_paint(cr);
+
+  // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
+  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
+  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
+  cairo_set_source_rgb(cr, 0.16, 0.33, 0.62);
+  cairo_rectangle(cr, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.75, 0.42, 0.12);
+  cairo_rectangle(cr, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr);
+
+  const Point corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
+  cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
+  cairo_set_source_rgb(cr, 0.13, 0.29, 0.17);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.6);
+  cairo_set_line_width(cr, 2.0);
+  cairo_stroke(cr);
+  const Point left = toScreen(p, -C::kFieldHalfX, 0.0);
+  const Point centre = toScreen(p, 0.0, 0.0);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.3);
+  cairo_set_line_width(cr, 1.0);
+  cairo_move_to(cr, left.x, left.y);
+  cairo_line_to(cr, left.x + 2 * C::kFieldHalfX * k, left.y);
+  cairo_stroke(cr);
+  cairo_arc(cr, centre.x, centre.y, kCentreCircleRadius * k, 0.0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
 }
 
 }  // namespace
@@ -107,6 +144,7 @@ PngCanvas::PngCanvas(const Velkor::ScreenProjection& p, const Scene& scene) {
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
   cr_ = cairo_create(surface_);
   cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  textMasks_ = new TextMasks(cairo_get_font_face(cr_), kFontSize);
   repaint(scene);
 }
 
@@ -122,6 +160,8 @@ void PngCanvas::repaint(const Scene& scene) {
 }
 
 PngCanvas::~PngCanvas() {
+  delete textMasks_;
+  cairo_surface_destroy(field_);
   cairo_destroy(cr_);
   cairo_surface_destroy(surface_);
 }
@@ -131,40 +171,24 @@ void PngCanvas::paintScene(const Scene& scene) {
   const double k = p.pixelsPerUnit;
   using C = CarModelConstants;
 
-  cairo_set_source_rgb(cr_, 0.08, 0.09, 0.11);
+  // The field is painted once for the canvas and copied at the start of every picture.
+  if (field_ == nullptr) {
+    field_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface_),
+                                        cairo_image_surface_get_height(surface_));
+    cairo_t* cr = cairo_create(field_);
+    paintField(cr, p);
+    cairo_destroy(cr);
+  }
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr_, field_, 0.0, 0.0);
   cairo_paint(cr_);
-
-  // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
-  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
-  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
-  cairo_set_source_rgb(cr_, 0.16, 0.33, 0.62);
-  cairo_rectangle(cr_, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
-  cairo_fill(cr_);
-  cairo_set_source_rgb(cr_, 0.75, 0.42, 0.12);
-  cairo_rectangle(cr_, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
-  cairo_fill(cr_);
-
-  const Point corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
-  cairo_rectangle(cr_, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
-  cairo_set_source_rgb(cr_, 0.13, 0.29, 0.17);
-  cairo_fill_preserve(cr_);
-  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 0.6);
-  cairo_set_line_width(cr_, 2.0);
-  cairo_stroke(cr_);
-  const Point left = toScreen(p, -C::kFieldHalfX, 0.0);
-  const Point centre = toScreen(p, 0.0, 0.0);
-  cairo_set_source_rgba(cr_, 1.0, 1.0, 1.0, 0.3);
-  cairo_set_line_width(cr_, 1.0);
-  cairo_move_to(cr_, left.x, left.y);
-  cairo_line_to(cr_, left.x + 2 * C::kFieldHalfX * k, left.y);
-  cairo_stroke(cr_);
-  cairo_arc(cr_, centre.x, centre.y, kCentreCircleRadius * k, 0.0, 2 * std::numbers::pi);
-  cairo_stroke(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
 
   // The car's recent track.
   cairo_set_source_rgba(cr_, 1.0, 0.78, 0.25, 0.85);
   cairo_set_line_width(cr_, 2.0);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);  // as on a new canvas, whatever the last frame set
   for (std::size_t i = 1; i < scene.track.size(); ++i) {
     Point a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
     Point b = toScreen(p, scene.track[i].x, scene.track[i].y);
@@ -321,6 +345,19 @@ void PngCanvas::textPath(const Mark& mark) {
   cairo_text_path(cr_, mark.text.c_str());
 }
 
+// Paints the source through the text's kept mask (outlineWidth 0: its glyphs, else its
+// outline); false when there is no mask for it, for the caller to draw the text itself.
+bool PngCanvas::paintText(const Mark& mark, double outlineWidth) {
+  // Masks are placed by whole pixels; the plugin's positions always are whole.
+  if (mark.x0 != std::floor(mark.x0) || mark.y0 != std::floor(mark.y0)) return false;
+  const TextMasks::Mask* mask = textMasks_->find(mark.text, mark.x1, mark.y1, outlineWidth);
+  if (mask == nullptr) return false;
+  if (mask->surface != nullptr) {
+    cairo_mask_surface(cr_, mask->surface, mark.x0 + mask->left, mark.y0 + mask->top);
+  }
+  return true;
+}
+
 // The outline: black behind light colours, white behind dark ones (blue, black), whichever
 // contrasts more.
 void PngCanvas::outline(const Mark& mark) {
@@ -338,6 +375,7 @@ void PngCanvas::outline(const Mark& mark) {
       cairo_fill(cr_);
       break;
     case Mark::Kind::Text:
+      if (paintText(mark, 2 * kTextOutline)) break;
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
       cairo_set_line_width(cr_, 2 * kTextOutline);
@@ -359,6 +397,7 @@ void PngCanvas::paint(const Mark& mark) {
       cairo_fill(cr_);
       break;
     case Mark::Kind::Text:
+      if (paintText(mark, 0.0)) break;
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
       textPath(mark);
       cairo_fill(cr_);
@@ -386,6 +425,7 @@ void PngCanvas::paintLayer(bool outlines) {
       for (next = i; next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
                      marks_[next].color == mark.color;
            ++next) {
+        if (marks_[next].repeated) continue;
         cairo_move_to(cr_, marks_[next].x0, marks_[next].y0);
         cairo_line_to(cr_, marks_[next].x1, marks_[next].y1);
       }
@@ -399,11 +439,37 @@ void PngCanvas::paintLayer(bool outlines) {
   }
 }
 
+// A thick line drawn as parallel lines repeats many of them where the path stands still or
+// doubles back (four in ten of a 1200-point turn graph). Within one stroke a repeat adds
+// nothing (the stroke covers the union of its lines), so each run of lines of one colour
+// strokes every segment once.
+void PngCanvas::markRepeatedLines() {
+  for (std::size_t i = 0; i < marks_.size();) {
+    if (marks_[i].kind != Mark::Kind::Line) {
+      ++i;
+      continue;
+    }
+    const std::array<double, 4>& color = marks_[i].color;
+    std::size_t end = i;
+    while (end < marks_.size() && marks_[end].kind == Mark::Kind::Line &&
+           marks_[end].color == color) {
+      ++end;
+    }
+    runSegments_.reset(end - i);
+    for (; i < end; ++i) {
+      Mark& line = marks_[i];
+      line.repeated = !runSegments_.insert({line.x0, line.y0, line.x1, line.y1});
+    }
+  }
+}
+
 void PngCanvas::paintMarks() {
   if (painted_) return;
   painted_ = true;
+  markRepeatedLines();
   paintLayer(true);
   paintLayer(false);
+  textMasks_->keepOnlyUsed();
   cairo_new_path(cr_);
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
 }

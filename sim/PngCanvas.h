@@ -12,11 +12,14 @@
 
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/GameState.h"
+#include "sim/SegmentSet.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace sim {
+
+class TextMasks;
 
 // What the picture shows beneath the plugin's drawing.
 struct Scene {
@@ -45,7 +48,7 @@ class PngCanvas : public Velkor::CanvasSink {
   // returns an error message, empty on success.
   std::string writePng(const std::string& path);
   // Starts the picture again on the same surface with another scene, as for the next frame of
-  // a window: cheaper than a new canvas.
+  // a window: cheaper than a new canvas, as the field and the texts' masks are kept.
   void repaint(const Scene& scene);
   // The picture's pixels (the plugin's drawing painted first), for showing it on screen:
   // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
@@ -63,22 +66,32 @@ class PngCanvas : public Velkor::CanvasSink {
     std::array<double, 4> color;  // red, green, blue, alpha; 0 to 1
     double x0, y0, x1, y1;        // line ends; box corners; text position and scales
     std::string text;
+    // A line drawn before in the same run of lines of its colour: stroking it again would
+    // change no pixel, so it is left out.
+    bool repeated = false;
   };
 
   void paintScene(const Scene& scene);
   void paintFrozen(const Scene& scene);
   void paintMarks();
+  void markRepeatedLines();
   void paintLayer(bool outlines);
   void strokeLines(double width);
   void outline(const Mark& mark);
   void paint(const Mark& mark);
   void textPath(const Mark& mark);
+  bool paintText(const Mark& mark, double outlineWidth);
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  cairo_surface_t* field_ = nullptr;  // the field, painted once for the canvas's size
+  // Texts rasterised once, kept while they are drawn; owned, deleted by the destructor (held
+  // by pointer so that a build without cairo needs none of it).
+  TextMasks* textMasks_ = nullptr;
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
+  SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
 };
 

@@ -1,6 +1,7 @@
 // velkor-sim's live mode as a user runs it: on a virtual X display (Xvfb) with real key events
 // (xdotool) the car drives a turn, F12 saves pictures, the console line moves the graph, the
-// window is resized, and --quit-after ends the run; and without a display it says so and stops.
+// window is resized, and --quit-after ends the run; the drive it recorded replays in a batch
+// run to the same turn graph; and without a display it says so and stops.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,6 +34,42 @@ std::string readText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The canvas calls of the last frame in a trace (after its last "frame N" line).
+std::vector<std::string> lastFrame(const std::string& trace) {
+  std::vector<std::string> calls;
+  std::istringstream lines(trace);
+  bool inFrame = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("frame ", 0) == 0) {
+      calls.clear();
+      inFrame = true;
+      continue;
+    }
+    const bool call = line.rfind("Set", 0) == 0 || line.rfind("Draw", 0) == 0 ||
+                      line.rfind("FillBox", 0) == 0 || line.rfind("Project", 0) == 0;
+    if (!call) {
+      inFrame = false;
+    } else if (inFrame) {
+      calls.push_back(line);
+    }
+  }
+  return calls;
+}
+
+// N of the summary line "velkor-sim: N ticks, ...", or -1 when there is none.
+long long summaryTicks(const std::string& output) {
+  const std::string prefix = "velkor-sim: ";
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    std::istringstream words(line.substr(prefix.size()));
+    long long ticks = -1;
+    std::string unit;
+    if (words >> ticks >> unit && unit == "ticks,") return ticks;
+  }
+  return -1;
 }
 
 int exitStatus(int waitStatus) {
@@ -194,8 +231,11 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path pictures = dir / "pictures";
   fs::create_directories(pictures);
   const fs::path output = dir / "sim.txt";
+  const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim";
+  // The drive is recorded; the trace gets the frame that the console's sim_frame draws.
   Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "20", "--picture-dir", pictures.string(),
-             std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim"},
+             "--record", (dir / "drive.csv").string(), "--trace", (dir / "live.trace").string(),
+             "--stats", setup},
             {"DISPLAY=" + display,
              "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
             output);
@@ -225,9 +265,12 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
                       "sleep 0.2 key F12"),
             0);
   const fs::path first = picture(1);
-  // The console line: move the graph, close the console, F12 again.
+  // The console line: move the graph, trace the frame as the window shows it, close the
+  // console, F12 again.
   ASSERT_EQ(onDisplay("xdotool key grave"), 0);
   ASSERT_EQ(onDisplay("xdotool type --delay 20 'turn_graph_x 700'"), 0);
+  ASSERT_EQ(onDisplay("xdotool key Return"), 0);
+  ASSERT_EQ(onDisplay("xdotool type --delay 20 'sim_frame'"), 0);
   ASSERT_EQ(onDisplay("xdotool key Return key grave key F12"), 0);
   const fs::path second = picture(2);
   // A smaller window: the picture and the projection follow it.
@@ -274,6 +317,33 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   EXPECT_EQ(smaller.width(), 960);
   EXPECT_EQ(smaller.height(), 540);
   EXPECT_GE(smaller.count({255, 255, 255}, 500, 410, 510, 420), 80);
+
+  // The recording, replayed by a batch run after the same setup script with the graph moved
+  // as in the window, draws the same turn graph, call for call (every point and the caption's
+  // tick count), and takes as many ticks as the live run did: a dropped or repeated tick
+  // changes one or the other.
+  {
+    std::ofstream replay(dir / "replay.vsim");
+    replay << "sim_replay drive.csv\nturn_graph_x 700\nsim_frame\n";
+  }
+  const fs::path replayOutput = dir / "replay.txt";
+  Child batch({VELKOR_SIM_PATH, "--trace", (dir / "replay.trace").string(), "--stats", setup,
+               (dir / "replay.vsim").string()},
+              {}, replayOutput);
+  ASSERT_EQ(batch.wait(60s), 0) << readText(replayOutput);
+  const std::vector<std::string> shown = lastFrame(readText(dir / "live.trace"));
+  const std::vector<std::string> replayed = lastFrame(readText(dir / "replay.trace"));
+  EXPECT_GE(std::count_if(shown.begin(), shown.end(),
+                          [](const std::string& call) { return call.rfind("DrawLine", 0) == 0; }),
+            9 * 100)
+      << "the live run's traced frame has no turn graph";
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& call) {
+    return call.rfind("DrawString \"Total # ticks: ", 0) == 0;
+  })) << "no caption in the live run's traced frame";
+  EXPECT_TRUE(shown == replayed) << "the replay draws another graph";
+  const long long liveTicks = summaryTicks(text);
+  EXPECT_GT(liveTicks, 1000) << text;
+  EXPECT_EQ(summaryTicks(readText(replayOutput)), liveTicks) << readText(replayOutput);
 }
 
 #endif

@@ -1,5 +1,6 @@
 // The cairo canvas of pictures and of the live window: lines gathered into one stroke keep
-// their own colours, and a repainted canvas starts clean.
+// their own colours, a repainted canvas starts clean and paints a frame exactly as a new canvas
+// does (with the field and the texts it keeps), and texts are drawn whole.
 #include "sim/PngCanvas.h"
 
 #include <cairo.h>
@@ -11,10 +12,19 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Rgb = std::array<int, 3>;
+
+// Frees cairo's and fontconfig's caches (the texts load fonts) once all tests have run, so
+// that the leak checker sees a clean exit.
+class PictureCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { sim::releasePictureCaches(); }
+};
+const auto* const kPictureCaches = ::testing::AddGlobalTestEnvironment(new PictureCaches);
 
 Rgb pixel(const unsigned char* data, int stride, int x, int y) {
   std::uint32_t value = 0;
@@ -77,6 +87,87 @@ TEST(PngCanvas, WrittenPictureHasTheLinesStillWaiting) {
             (Rgb{255, 255, 0}));
   cairo_surface_destroy(read);
   std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame with a bit of everything: runs of lines with repeats, boxes, texts at two scales
+// (one reaching past the picture's right edge), over a scene with a track and a turned car.
+sim::Scene busyScene() {
+  sim::Scene scene;
+  scene.car.actor.location = {-1500.0f, 2000.0f, 17.0f};
+  scene.car.actor.rotation.yaw = 9000;
+  scene.ball.location = {800.0f, -1200.0f, 92.75f};
+  for (int i = 0; i < 40; ++i) {
+    scene.track.push_back({-3000.0f + 40.0f * static_cast<float>(i * i), 100.0f * i, 17.0f});
+  }
+  return scene;
+}
+
+void drawBusyFrame(sim::PngCanvas& canvas, const std::string& caption) {
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass repeats every line
+    canvas.setColor(0, 0, 255, 255);
+    for (int i = 0; i < 30; ++i) canvas.drawLine({100 + 3 * i, 50 + i}, {103 + 3 * i, 52 + i});
+    canvas.setColor(255, 0, 255, 255);
+    canvas.drawLine({100, 150}, {300, 90});
+  }
+  canvas.setPosition({20, 20});
+  canvas.setColor(255, 255, 0, 200);
+  canvas.fillBox({30, 12});
+  canvas.setColor(255, 255, 255, 255);
+  canvas.setPosition({60, 20});
+  canvas.drawString(caption);
+  canvas.setColor(0, 0, 0, 255);
+  canvas.setPosition({200, 250});
+  canvas.drawString("boost + powerslide + steer", 2.0f, 1.5f);
+}
+
+std::vector<unsigned char> picture(sim::PngCanvas& canvas) {
+  const unsigned char* data = canvas.pixels();
+  return {data, data + canvas.stride() * canvas.projection.height};
+}
+
+TEST(PngCanvas, FramePaintedAgainEqualsTheFrameOnANewCanvas) {
+  const auto projection = Velkor::ScreenProjection::forSize(320, 300);
+  sim::PngCanvas fresh(projection, busyScene());
+  drawBusyFrame(fresh, "Total # ticks: 120");
+  const std::vector<unsigned char> expected = picture(fresh);
+
+  // A kept canvas, as the live window's: another frame first (other texts, lines left with
+  // their own stroke settings), then the same frame twice.
+  sim::PngCanvas kept(projection, sim::Scene{});
+  drawThreeLines(kept);
+  kept.setPosition({10, 280});
+  kept.drawString("another text", 3.0f, 1.0f);
+  picture(kept);
+  for (int frame = 0; frame < 2; ++frame) {
+    kept.repaint(busyScene());
+    drawBusyFrame(kept, "Total # ticks: 120");
+    EXPECT_TRUE(picture(kept) == expected) << "frame " << frame;
+  }
+  // A changed text is drawn as itself, not as the one before.
+  kept.repaint(busyScene());
+  drawBusyFrame(kept, "Total # ticks: 121");
+  EXPECT_FALSE(picture(kept) == expected);
+}
+
+TEST(PngCanvas, TextIsDrawnWholeUpToThePicturesEdge) {
+  const auto projection = Velkor::ScreenProjection::forSize(400, 60);
+  sim::PngCanvas canvas(projection, sim::Scene{});
+  canvas.setColor(255, 0, 0, 255);
+  canvas.setPosition({kLeft, 10});
+  canvas.drawString(std::string(80, 'W'));  // far wider than the picture
+  const unsigned char* data = canvas.pixels();
+  // Red glyph pixels in every 40-pixel column band, the last one included.
+  for (int band = 0; band < 400; band += 40) {
+    int red = 0;
+    for (int x = std::max(band, kLeft); x < band + 40; ++x) {
+      for (int y = 10; y < 30; ++y) red += pixel(data, canvas.stride(), x, y) == Rgb{255, 0, 0};
+    }
+    EXPECT_GT(red, 10) << "no text from x = " << band;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// Benchmarks of velkor-sim's picture renderer as the live window uses it: the 1200-point turn
+// graph of bench/live_1200.vsim painted over the field each frame, and its parts apart.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "inprocess_host/Host.h"
+#include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/ScreenProjection.h"
+#include "plugin/ExerciseStore.h"
+#include "plugin/Module.h"
+#include "sim/PngCanvas.h"
+#include "sim/Simulator.h"
+#include "sim/Trace.h"
+
+namespace bench {
+namespace {
+
+constexpr int kWidth = 1280;  // the live window's default size
+constexpr int kHeight = 720;
+
+// The plugin linked into this program, loaded into a simulator that has run the live
+// benchmark's script: a finished free turn of 1200 points waits to be drawn.
+class LiveScene {
+ public:
+  LiveScene() : log_(std::tmpfile()), trace_(log_.get()), simulator_(host_, &trace_, options()) {
+    module_ = Velkor::LoadedModule::load(
+        host_, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+    std::ifstream in(CORVANE_SOURCE_DIR "/bench/live_1200.vsim");
+    std::ostringstream script;
+    script << in.rdbuf();
+    if (auto error = simulator_.runScript(script.str(), "live_1200.vsim")) {
+      std::cerr << error->text() << "\n";
+      ok_ = false;
+    }
+  }
+  ~LiveScene() { module_->unload(); }
+  LiveScene(const LiveScene&) = delete;
+  LiveScene& operator=(const LiveScene&) = delete;
+
+  bool ok() const { return ok_ && log_ != nullptr; }
+  sim::Scene scene() {
+    const Velkor::GameState& game = host_.game();
+    return {game.car, game.ball, simulator_.recentTrack()};
+  }
+  Velkor::Host& host() { return host_; }
+
+ private:
+  static sim::Options options() {
+    sim::Options o;
+    o.projection = Velkor::ScreenProjection::forSize(kWidth, kHeight);
+    return o;
+  }
+
+  struct Close {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  // The trace of the script (its log lines), kept off the terminal; closed after the writer.
+  std::unique_ptr<std::FILE, Close> log_;
+  sim::TraceWriter trace_;
+  Velkor::Host host_;
+  sim::Simulator simulator_;
+  std::unique_ptr<Velkor::LoadedModule> module_;
+  bool ok_ = true;
+};
+
+LiveScene& liveScene() {
+  static LiveScene scene;
+  return scene;
+}
+
+// One live frame as the window paints it: the field, car, ball and track painted again on the
+// kept surface, the plugin's frame drawn onto it, and the pixels read for showing.
+void BM_LiveFrame(benchmark::State& state) {
+  LiveScene& live = liveScene();
+  if (!live.ok()) {
+    state.SkipWithError("the live benchmark's script failed");
+    return;
+  }
+  const sim::Scene scene = live.scene();
+  sim::PngCanvas canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  for (auto _ : state) {
+    canvas.repaint(scene);
+    live.host().drawFrame(canvas);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
+
+// The part beneath the plugin's drawing alone: the field, car, ball and track.
+void BM_LiveScene(benchmark::State& state) {
+  LiveScene& live = liveScene();
+  const sim::Scene scene = live.scene();
+  sim::PngCanvas canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  for (auto _ : state) {
+    canvas.repaint(scene);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+BENCHMARK(BM_LiveScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench
+
+BENCHMARK_MAIN();
