@@ -14,16 +14,23 @@ constexpr double kMaxMaskPixels = 4096.0 * 1024.0;
 // Pixels of room around the ink of a mask.
 constexpr double kMargin = 2.0;
 
-// The text's path as the picture draws it: the font at that scale, the top-left corner at the
-// origin of user space.
-void textPath(cairo_t* cr, cairo_font_face_t* face, double fontSize, const std::string& text,
-              double xScale, double yScale) {
+// Sets the font at the picture's scale; its extents.
+cairo_font_extents_t useFont(cairo_t* cr, cairo_font_face_t* face, double fontSize, double xScale,
+                             double yScale) {
   cairo_set_font_face(cr, face);
   cairo_matrix_t font;
   cairo_matrix_init_scale(&font, fontSize * xScale, fontSize * yScale);
   cairo_set_font_matrix(cr, &font);
   cairo_font_extents_t extents;
   cairo_font_extents(cr, &extents);
+  return extents;
+}
+
+// The text's path as the picture draws it: the font at that scale, the top-left corner at the
+// origin of user space.
+void textPath(cairo_t* cr, cairo_font_face_t* face, double fontSize, const std::string& text,
+              double xScale, double yScale) {
+  const cairo_font_extents_t extents = useFont(cr, face, fontSize, xScale, yScale);
   cairo_move_to(cr, 0.0, extents.ascent);
   cairo_text_path(cr, text.c_str());
 }
@@ -81,12 +88,7 @@ bool TextMasks::make(const std::string& text, double xScale, double yScale, doub
   // cairo leaves out of a path the glyphs that fall beyond its surface.
   cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* measure = cairo_create(scratch);
-  cairo_set_font_face(measure, face_);
-  cairo_matrix_t font;
-  cairo_matrix_init_scale(&font, fontSize_ * xScale, fontSize_ * yScale);
-  cairo_set_font_matrix(measure, &font);
-  cairo_font_extents_t fontExtents;
-  cairo_font_extents(measure, &fontExtents);
+  const cairo_font_extents_t fontExtents = useFont(measure, face_, fontSize_, xScale, yScale);
   cairo_text_extents_t ink;
   cairo_text_extents(measure, text.c_str(), &ink);
   cairo_destroy(measure);

@@ -23,18 +23,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/Files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::readText;
 
 // The canvas calls of the last frame in a trace (after its last "frame N" line).
 std::vector<std::string> lastFrame(const std::string& trace) {
@@ -130,15 +127,6 @@ class Child {
 
 class SimLive : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("velkor_live_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs a shell command on the virtual display; its exit status.
   int onDisplay(const std::string& command) {
     return exitStatus(std::system(("DISPLAY=" + display + " " + command).c_str()));
@@ -163,7 +151,8 @@ class SimLive : public ::testing::Test {
     return true;
   }
 
-  fs::path dir;
+  test::ScratchFolder scratch{"velkor_live_"};
+  const fs::path dir = scratch.path();
   std::string display;
   std::unique_ptr<Child> xvfb;
 };
