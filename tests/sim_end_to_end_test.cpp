@@ -1,9 +1,6 @@
 // velkor-sim as a user runs it: the built program loads the module and runs scenarios; the
 // tests read its trace, its error output, its exit status and its pictures.
 #include <gtest/gtest.h>
-#if CORVANE_HAS_PICTURES
-#include <cairo.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +14,9 @@
 
 #include "support/Files.h"
 #include "support/Process.h"
+#if CORVANE_HAS_PICTURES
+#include "support/PngPicture.h"
+#endif
 #include "support/RunSummaryLine.h"
 
 namespace fs = std::filesystem;
@@ -259,22 +259,6 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
   EXPECT_NE(converted.trace.find("car "), std::string::npos);
 }
 
-#if CORVANE_HAS_PICTURES
-struct Pixel {
-  int r, g, b;
-};
-
-Pixel pixelAt(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::uint32_t value;
-  std::memcpy(&value, data + y * stride + x * 4, sizeof value);  // native-endian xRGB
-  return {static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
-          static_cast<int>(value & 0xff)};
-}
-
-#endif
-
 TEST_F(SimEndToEnd, PictureIsAPngOfTheRequestedSizeWithSceneAndDrawing) {
 #if !CORVANE_HAS_PICTURES
   GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
@@ -300,23 +284,22 @@ sim_png )" + png.string() + "\n",
   EXPECT_FALSE(framed.empty());
   EXPECT_EQ(frameCalls(trace, 2), framed);
 
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(surface), 640);
-  EXPECT_EQ(cairo_image_surface_get_height(surface), 360);
+  const test::PngPicture picture(png);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ(picture.width(), 640);
+  EXPECT_EQ(picture.height(), 360);
   // 640x360 fits the field at 360 / (2 * 5120 * 1.05) pixels a unit: the ball at (1000, 2000)
   // is at (353.5, 247.0), painted light grey; the field itself is dark green.
-  const Pixel ball = pixelAt(surface, 353, 247);
+  const test::Rgb ball = picture.at(353, 247);
   EXPECT_GT(ball.r, 200);
   EXPECT_GT(ball.g, 200);
   EXPECT_GT(ball.b, 200);
-  const Pixel field = pixelAt(surface, 250, 300);
+  const test::Rgb field = picture.at(250, 300);
   EXPECT_LT(field.r, field.g);
   EXPECT_LT(field.b, field.g);
   // The plugin's legend on top: the "nothing" box white at (100, 80), size 10.
-  const Pixel legend = pixelAt(surface, 105, 85);
+  const test::Rgb legend = picture.at(105, 85);
   EXPECT_EQ(legend.r + legend.g + legend.b, 3 * 255);
-  cairo_surface_destroy(surface);
 #endif
 }
 
@@ -458,16 +441,15 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
 
   // The banner at the top centre of the picture is ice-blue.
   const auto bannerPixels = [](const fs::path& png) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
-    EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS) << png;
+    const test::PngPicture picture(png);
+    EXPECT_TRUE(picture.ok()) << png;
     int count = 0;
     for (int y = 0; y < 40; ++y) {
       for (int x = 540; x < 740; ++x) {
-        const Pixel p = pixelAt(surface, x, y);
+        const test::Rgb p = picture.at(x, y);
         if (p.r > 140 && p.r < 175 && p.g > 210 && p.g < 235 && p.b > 245) ++count;
       }
     }
-    cairo_surface_destroy(surface);
     return count;
   };
   EXPECT_GT(bannerPixels(dir / "fail.png"), 500);

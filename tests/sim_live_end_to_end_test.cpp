@@ -2,7 +2,6 @@
 // (xdotool) the car drives a turn, F12 saves pictures, the console line moves the graph, the
 // window is resized, and --quit-after ends the run; the drive it recorded replays in a batch
 // run to the same turn graph; and without a display it says so and stops.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,6 +23,9 @@
 #include <vector>
 
 #include "support/Files.h"
+#ifdef VELKOR_SIM_HAS_LIVE
+#include "support/PngPicture.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -179,39 +181,7 @@ bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Pixels of the saved picture.
-class Picture {
- public:
-  explicit Picture(const fs::path& path)
-      : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-  ~Picture() { cairo_surface_destroy(surface_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-
-  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  int width() const { return cairo_image_surface_get_width(surface_); }
-  int height() const { return cairo_image_surface_get_height(surface_); }
-  std::array<int, 3> at(int x, int y) const {
-    cairo_surface_flush(surface_);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, row + 4 * x, 4);
-    return {static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
-            static_cast<int>(pixel & 0xff)};
-  }
-  // Pixels of exactly that colour in the rectangle.
-  int count(std::array<int, 3> colour, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(height(), y1); ++y) {
-      for (int x = std::max(0, x0); x < std::min(width(), x1); ++x) n += at(x, y) == colour;
-    }
-    return n;
-  }
-
- private:
-  cairo_surface_t* surface_;
-};
+using Picture = test::PngPicture;
 
 TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool"))
@@ -277,14 +247,14 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   EXPECT_EQ(before.height(), 720);
   // The legend (turn_graph_x 300, turn_graph_y 380: boxes of 10 by 10 pixels from x = 100,
   // y = 410, one row every 20 pixels) in all eight colours: a finished turn is drawn.
-  const std::array<std::array<int, 3>, 8> legend{{{255, 255, 255},
-                                                  {0, 0, 255},
-                                                  {0, 255, 0},
-                                                  {0, 255, 255},
-                                                  {255, 0, 0},
-                                                  {255, 0, 255},
-                                                  {255, 255, 0},
-                                                  {0, 0, 0}}};
+  const std::array<test::Rgb, 8> legend{{{255, 255, 255},
+                                         {0, 0, 255},
+                                         {0, 255, 0},
+                                         {0, 255, 255},
+                                         {255, 0, 0},
+                                         {255, 0, 255},
+                                         {255, 255, 0},
+                                         {0, 0, 0}}};
   for (std::size_t row = 0; row < legend.size(); ++row) {
     const int top = 410 + 20 * static_cast<int>(row);
     EXPECT_GE(before.count(legend[row], 100, top, 110, top + 10), 80) << "legend row " << row;

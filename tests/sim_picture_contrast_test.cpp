@@ -3,7 +3,6 @@
 // the picture: a WCAG contrast ratio of at least 3:1. Each colour is drawn as lines, boxes and
 // text across the field, the goals, the pitch lines, the car, the ball and the track, and the
 // rendered picture is measured.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "exercise/TurnGraph.h"
 #include "sim/PngCanvas.h"
+#include "support/PngPicture.h"
 
 namespace fs = std::filesystem;
 
@@ -25,31 +25,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kMinContrast = 3.0;
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-class Picture {
- public:
-  explicit Picture(const fs::path& png)
-      : surface_(cairo_image_surface_create_from_png(png.c_str())) {}
-  ~Picture() { cairo_surface_destroy(surface_); }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-  Rgb at(int x, int y) const {
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const int stride = cairo_image_surface_get_stride(surface_);
-    std::uint32_t value;
-    std::memcpy(&value, data + y * stride + x * 4, sizeof value);  // native-endian xRGB
-    return {static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
-            static_cast<int>(value & 0xff)};
-  }
-
- private:
-  cairo_surface_t* surface_;
-};
+using test::Rgb;
+using Picture = test::PngPicture;
 
 // True when p is a mix of a and b with a visible share of a (as anti-aliasing paints), within
 // a few levels on each channel.
