@@ -14,9 +14,9 @@
 #include "inprocess_host/ScreenProjection.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/Module.h"
-#include "sim/PngCanvas.h"
-#include "sim/Simulator.h"
-#include "sim/Trace.h"
+#include "sim/picture/SceneRenderer.h"
+#include "sim/script/Simulator.h"
+#include "sim/trace/Trace.h"
 
 namespace bench {
 namespace {
@@ -83,7 +83,7 @@ void BM_LiveFrame(benchmark::State& state) {
     return;
   }
   const sim::Scene scene = live.scene();
-  sim::PngCanvas canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
   for (auto _ : state) {
     canvas.repaint(scene);
     live.host().drawFrame(canvas);
@@ -96,7 +96,7 @@ BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
 void BM_LiveScene(benchmark::State& state) {
   LiveScene& live = liveScene();
   const sim::Scene scene = live.scene();
-  sim::PngCanvas canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
   for (auto _ : state) {
     canvas.repaint(scene);
     benchmark::DoNotOptimize(canvas.pixels());

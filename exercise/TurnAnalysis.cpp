@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/PortableMath.h"
 #include "exercise/ConsoleSettings.h"
-#include "exercise/PortableMath.h"
 #include "exercise/TurnExercise.h"
 #include "host/GameUnits.h"
 #include "host/SaturatingCast.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "base/PortableMath.h"
 #include "exercise/ConsoleSettings.h"
-#include "exercise/PortableMath.h"
 #include "exercise/TurnGraph.h"
 #include "exercise/VehicleInputHook.h"
 #include "exercises/YawAlignment.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz/support/PluginSession.h"
-#include "sim/CsvReplay.h"
-#include "sim/Simulator.h"
+#include "sim/script/CsvReplay.h"
+#include "sim/script/Simulator.h"
 
 namespace {
 // Ticks plus frames per input: enough for several turns, little enough that frames of the

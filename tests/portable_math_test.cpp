@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "exercise/PortableMath.h"
+#include "base/PortableMath.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "sim/CarModel.h"
+#include "sim/game/CarModel.h"
 
 namespace {
 

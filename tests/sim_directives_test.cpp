@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "sim/CsvReplay.h"
-#include "sim/Directives.h"
+#include "sim/script/CsvReplay.h"
+#include "sim/script/Directives.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sim/CsvReplay.h"
-#include "sim/InputFile.h"
-#include "sim/Simulator.h"
+#include "sim/files/InputFile.h"
+#include "sim/script/CsvReplay.h"
+#include "sim/script/Simulator.h"
 
 namespace {
 

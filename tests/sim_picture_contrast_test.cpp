@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "exercise/TurnGraph.h"
-#include "sim/PngCanvas.h"
+#include "sim/picture/SceneRenderer.h"
 #include "support/PngPicture.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +113,7 @@ class PictureContrast : public ::testing::Test {
 TEST_F(PictureContrast, EveryOverlayColourStandsOutFromWhatIsAroundIt) {
   const auto projection = Velkor::ScreenProjection::forSize(kWidth, kHeight);
   {
-    sim::PngCanvas plain(projection, scene());
+    sim::SceneRenderer plain(projection, scene());
     ASSERT_EQ(plain.writePng((dir / "plain.png").string()), "");
   }
   const Picture plain(dir / "plain.png");
@@ -130,7 +130,7 @@ TEST_F(PictureContrast, EveryOverlayColourStandsOutFromWhatIsAroundIt) {
     SCOPED_TRACE("colour " + name);
     const fs::path file = dir / ("overlay_" + name + ".png");
     {
-      sim::PngCanvas canvas(projection, scene());
+      sim::SceneRenderer canvas(projection, scene());
       drawOverlay(canvas, c);
       ASSERT_EQ(canvas.writePng(file.string()), "");
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/GameEvents.h"
-#include "sim/Simulator.h"
+#include "sim/script/Simulator.h"
 #include "support/Process.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <iostream>
 #include <thread>
 
-#include "sim/PngCanvas.h"
-#include "sim/Simulator.h"
 #include "sim/live/PictureName.h"
+#include "sim/picture/SceneRenderer.h"
+#include "sim/script/Simulator.h"
 
 namespace sim {
 namespace {
@@ -33,7 +33,7 @@ DriveInput driveInput(const ControllerInput& input) {
 }
 
 // A line of the host's text on a dark band that keeps it readable over the field.
-void textRow(PngCanvas& canvas, int x, int y, int width, const std::string& text) {
+void textRow(SceneRenderer& canvas, int x, int y, int width, const std::string& text) {
   canvas.setColor(0, 0, 0, 170);
   canvas.setPosition({x - 4, y});
   canvas.fillBox({width, kRowHeight});
@@ -212,11 +212,12 @@ void LiveSession::drawFrame() {
   Scene scene{game.car, game.ball, simulator_.recentTrack()};
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: the projection follows the window.
-    canvas_ = std::make_unique<PngCanvas>(Velkor::ScreenProjection::forSize(width, height), scene);
+    canvas_ =
+        std::make_unique<SceneRenderer>(Velkor::ScreenProjection::forSize(width, height), scene);
   } else {
     canvas_->repaint(scene);
   }
-  PngCanvas& canvas = *canvas_;
+  SceneRenderer& canvas = *canvas_;
   simulator_.host().drawFrame(canvas);
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
@@ -227,7 +228,7 @@ void LiveSession::drawFrame() {
   window_.present(canvas.pixels(), canvas.stride(), width, height);
 }
 
-void LiveSession::savePicture(PngCanvas& canvas) {
+void LiveSession::savePicture(SceneRenderer& canvas) {
   std::string error;
   const std::string path = reservePictureName(options_.pictureDir, error);
   if (path.empty()) {
@@ -241,7 +242,7 @@ void LiveSession::savePicture(PngCanvas& canvas) {
   say("saved picture " + path);
 }
 
-void LiveSession::drawOverlay(PngCanvas& canvas) {
+void LiveSession::drawOverlay(SceneRenderer& canvas) {
   const int width = canvas.projection.width;
   const int height = canvas.projection.height;
   const int band = width - 2 * kMargin + 8;

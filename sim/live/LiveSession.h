@@ -17,7 +17,7 @@
 
 namespace sim {
 
-class PngCanvas;
+class SceneRenderer;
 
 class LiveSession {
  public:
@@ -37,8 +37,8 @@ class LiveSession {
   void runConsoleLine(const std::string& line);
   void runTicks(std::int64_t count);
   void drawFrame();
-  void drawOverlay(PngCanvas& canvas);
-  void savePicture(PngCanvas& canvas);
+  void drawOverlay(SceneRenderer& canvas);
+  void savePicture(SceneRenderer& canvas);
   void resetCar();
   void say(const std::string& text);
   bool paused() const { return paused_ || console_.isOpen(); }
@@ -49,8 +49,8 @@ class LiveSession {
   LiveConsole console_;
   FixedStepClock clock_;
   FrameStats stats_;
-  std::unique_ptr<PngCanvas> canvas_;  // the window's picture, kept while its size stays
-  std::string resetLines_;             // the directives that put the car back
+  std::unique_ptr<SceneRenderer> canvas_;  // the window's picture, kept while its size stays
+  std::string resetLines_;                 // the directives that put the car back
   int consoleLines_ = 0;
   bool running_ = true;
   bool paused_ = false;

@@ -1,0 +1,137 @@
+// The options of velkor-sim, parsed with CLI11; the directives are listed in the help's footer.
+#include "sim/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace sim {
+namespace {
+
+constexpr int kMinSize = 16;
+constexpr int kMaxSize = 8192;
+
+constexpr const char* kDescription =
+    R"(Loads the plugin module, runs each SCRIPT line by line ("-" or no SCRIPT: standard input;
+on a terminal an interactive console with editing, history and Tab completion) and unloads
+the plugin at the end. Lines whose first word starts with sim_ are simulator directives; every
+other line goes to the host console as if typed (try help and cvarlist). Blank lines and lines
+starting with # are skipped.)";
+
+constexpr const char* kFooter = R"(directives:
+  sim_server on|off                   a game event is present (default) or absent
+  sim_car X Y Z [YAW [PITCH ROLL]]    put the car there, standing still
+  sim_ball X Y Z [VX VY VZ]           put the ball there, with that velocity
+  sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]
+                                      N ticks of the car model with that input held
+  sim_tick [x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F]
+           [boost=0|1] [powerslide=0|1]
+                                      one tick with that car state and input, no physics
+  sim_replay FILE                     each row of a CSV (header: sim_tick keys) is a sim_tick
+  sim_record FILE|off                 write every following tick to FILE as a replay CSV
+  sim_event NAME                      fire countdown, newround, touch, destroyed or a full name
+  sim_frame [N]                       draw N frames (default 1)
+  sim_boost F                         set the car's boost tank (0 to 1; it starts full)
+  sim_autoframe K                     from now on draw a frame after every K-th tick (0: off)
+  sim_print                           write the car and the ball to the trace
+  sim_png FILE                        draw one frame as a picture and write it as PNG
+Relative files of sim_replay, sim_record and sim_png are taken beside the script.
+
+settings: console variables saved in a settings file run right after the plugin loads and
+are written back at the end. Interactive runs use the user's velkor-sim/settings.cfg
+(under $XDG_CONFIG_HOME or ~/.config; on Windows %APPDATA%), other runs none unless
+--settings FILE is given; --no-settings: none.
+
+exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
+or bad options.)";
+
+}  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  int w = 0, h = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &extra) != 2) return false;
+  if (w < kMinSize || h < kMinSize || w > kMaxSize || h > kMaxSize) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
+  CLI::App app(kDescription, "velkor-sim");
+  app.footer(kFooter);
+  // Paths such as /tmp/a.vsim are files, also on Windows, not options in the /name style.
+  app.allow_windows_style_options(false);
+  app.set_version_flag("--version", std::string("velkor-sim ") + VELKOR_SIM_VERSION);
+  app.get_formatter()->column_width(26);
+
+  app.add_option("--plugin", args.plugin,
+                 "module to load (default: Corvane.so beside this program)")
+      ->type_name("PATH")
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string("needs the path of a module file") : std::string();
+      });
+  app.add_option("--trace", args.trace, "write the trace to FILE (folders are made), - for stdout")
+      ->type_name("FILE|-")
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string("needs a file name or -") : std::string();
+      });
+  bool noTrace = false;
+  app.add_flag("--no-trace", noTrace, "no trace (the default): frames are counted, logs to stderr");
+  std::string size;
+  app.add_option("--png-size", size, "picture and canvas size, default 1280x720")
+      ->type_name("WxH")
+      ->check([](const std::string& value) {
+        int w = 0, h = 0;
+        return parseSize(value, w, h) ? std::string() : "wants WxH, each 16 to 8192, not " + value;
+      });
+  app.add_flag("--stats", args.stats, "at the end: canvas calls and ticks/s on stderr");
+  app.add_option("--settings", args.settings, "the saved console variables (see below)")
+      ->type_name("FILE");
+  app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
+  app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
+      ->type_name("FILE");
+  app.add_flag("--live", args.live, "after the scripts, drive the car in a window");
+  app.add_option("--picture-dir", args.liveOptions.pictureDir,
+                 "where F12 saves pictures in live mode (default: here)")
+      ->type_name("DIR");
+  app.add_option("--quit-after", args.liveOptions.quitAfterSeconds, "end live mode after S seconds")
+      ->type_name("S")
+      ->check([](const std::string& value) {
+        char* end = nullptr;
+        const double seconds = std::strtod(value.c_str(), &end);
+        return !value.empty() && *end == '\0' && seconds > 0.0 && seconds <= 1.0e6
+                   ? std::string()
+                   : "wants seconds, more than 0, not " + value;
+      });
+  app.add_option("scripts", args.scripts, "scripts to run (- or none: standard input)")
+      ->type_name("SCRIPT");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    app.exit(e);
+    return ParseOutcome::Exit;
+  } catch (const CLI::CallForVersion& e) {
+    app.exit(e);
+    return ParseOutcome::Exit;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "velkor-sim: " << e.what() << "\nvelkor-sim: see velkor-sim --help\n";
+    return ParseOutcome::Error;
+  }
+  const char* clash = noTrace && !args.trace.empty()              ? "--trace and --no-trace"
+                      : args.noSettings && !args.settings.empty() ? "--settings and --no-settings"
+                                                                  : nullptr;
+  if (clash != nullptr) {
+    std::cerr << "velkor-sim: " << clash
+              << " exclude each other\nvelkor-sim: see velkor-sim --help\n";
+    return ParseOutcome::Error;
+  }
+  if (!size.empty()) parseSize(size, args.width, args.height);
+  args.liveOptions.stats = args.stats;
+  return ParseOutcome::Run;
+}
+
+}  // namespace sim

@@ -1,0 +1,500 @@
+// Painting the simulator's picture with cairo.
+#include "sim/picture/SceneRenderer.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sim/game/CarModel.h"
+#include "sim/picture/TextMasks.h"
+
+namespace sim {
+namespace {
+
+constexpr double kFontSize = 14.0;
+constexpr double kCarLength = 118.0;  // world units
+constexpr double kCarWidth = 84.0;
+constexpr double kMinCarLengthPixels = 18.0;  // a smaller car is drawn at this length
+constexpr double kMinBallRadiusPixels = 4.0;
+constexpr double kGoalHalfWidth = 893.0;
+constexpr double kGoalDepth = 880.0;
+constexpr double kCentreCircleRadius = 915.0;
+// The cue of a frozen actor: a ring this far outside it and this wide, an ice-blue colour, and
+// a banner at the top of the picture.
+constexpr double kFrozenRingGap = 6.0;
+constexpr double kFrozenRingWidth = 3.0;
+constexpr double kIce[3] = {0.62, 0.88, 1.0};
+constexpr double kBannerMargin = 12.0;
+constexpr double kBannerPadding = 5.0;
+// Coordinates further off the picture than this are not handed to cairo.
+constexpr double kFar = 1.0e5;
+
+struct Point {
+  double x;
+  double y;
+};
+
+// The canvas's projection, without truncation to whole pixels.
+Point toScreen(const Velkor::ScreenProjection& p, double x, double y) {
+  const auto exact = p.exact(x, y);
+  return {exact.x, exact.y};
+}
+
+bool usable(Point p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kFar && std::fabs(p.y) < kFar;
+}
+
+// Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 256)) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
+  }
+  return out;
+}
+
+// The field: what every picture of one size shows beneath everything else.
+void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+
+  cairo_set_source_rgb(cr, 0.08, 0.09, 0.11);
+  cairo_paint(cr);
+
+  // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
+  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
+  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
+  cairo_set_source_rgb(cr, 0.16, 0.33, 0.62);
+  cairo_rectangle(cr, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.75, 0.42, 0.12);
+  cairo_rectangle(cr, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
+  cairo_fill(cr);
+
+  const Point corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
+  cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
+  cairo_set_source_rgb(cr, 0.13, 0.29, 0.17);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.6);
+  cairo_set_line_width(cr, 2.0);
+  cairo_stroke(cr);
+  const Point left = toScreen(p, -C::kFieldHalfX, 0.0);
+  const Point centre = toScreen(p, 0.0, 0.0);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.3);
+  cairo_set_line_width(cr, 1.0);
+  cairo_move_to(cr, left.x, left.y);
+  cairo_line_to(cr, left.x + 2 * C::kFieldHalfX * k, left.y);
+  cairo_stroke(cr);
+  cairo_arc(cr, centre.x, centre.y, kCentreCircleRadius * k, 0.0, 2 * std::numbers::pi);
+  cairo_stroke(cr);
+}
+
+}  // namespace
+
+bool picturesAvailable() {
+  return true;
+}
+
+void releasePictureCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
+                 double xMax, double yMax) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+    return false;
+  }
+  // Liang-Barsky: the segment is x0 + t dx, t in [0, 1]; each edge narrows [low, high].
+  const double dx = x1 - x0;
+  const double dy = y1 - y0;
+  double low = 0.0;
+  double high = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      low = std::max(low, t);
+    } else {
+      high = std::min(high, t);
+    }
+    if (low > high) return false;
+  }
+  const double startX = x0 + low * dx;
+  const double startY = y0 + low * dy;
+  x1 = x0 + high * dx;
+  y1 = y0 + high * dy;
+  x0 = startX;
+  y0 = startY;
+  return true;
+}
+
+SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene& scene) {
+  projection = p;
+  surface_ =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
+  cr_ = cairo_create(surface_);
+  cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  textMasks_ = new TextMasks(cairo_get_font_face(cr_), kFontSize);
+  repaint(scene);
+}
+
+void SceneRenderer::repaint(const Scene& scene) {
+  marks_.clear();
+  painted_ = false;
+  cairo_new_path(cr_);
+  position_ = {};
+  color_ = {1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  paintScene(scene);
+  paintFrozen(scene);
+}
+
+SceneRenderer::~SceneRenderer() {
+  delete textMasks_;
+  cairo_surface_destroy(field_);
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+void SceneRenderer::paintScene(const Scene& scene) {
+  const Velkor::ScreenProjection& p = projection;
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+
+  // The field is painted once for the canvas and copied at the start of every picture.
+  if (field_ == nullptr) {
+    field_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface_),
+                                        cairo_image_surface_get_height(surface_));
+    cairo_t* cr = cairo_create(field_);
+    paintField(cr, p);
+    cairo_destroy(cr);
+  }
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr_, field_, 0.0, 0.0);
+  cairo_paint(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+
+  // The car's recent track.
+  cairo_set_source_rgba(cr_, 1.0, 0.78, 0.25, 0.85);
+  cairo_set_line_width(cr_, 2.0);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);  // as on a new canvas, whatever the last frame set
+  for (std::size_t i = 1; i < scene.track.size(); ++i) {
+    Point a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
+    Point b = toScreen(p, scene.track[i].x, scene.track[i].y);
+    if (!clipSegment(a.x, a.y, b.x, b.y, -10.0, -10.0, p.width + 10.0, p.height + 10.0)) continue;
+    cairo_move_to(cr_, a.x, a.y);
+    cairo_line_to(cr_, b.x, b.y);
+  }
+  cairo_stroke(cr_);
+
+  // The ball.
+  const Point ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);
+  if (usable(ball)) {
+    cairo_arc(cr_, ball.x, ball.y, std::max(C::kBallRadius * k, kMinBallRadiusPixels), 0.0,
+              2 * std::numbers::pi);
+    cairo_set_source_rgb(cr_, 0.9, 0.9, 0.9);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke(cr_);
+  }
+
+  // The car: a box turned to its heading, with a white nose marking the front.
+  const Velkor::ActorState& car = scene.car.actor;
+  const Point at = toScreen(p, car.location.x, car.location.y);
+  if (usable(at)) {
+    const double grow = std::max(1.0, kMinCarLengthPixels / (kCarLength * k));
+    const double halfLength = kCarLength * k * grow / 2.0;
+    const double halfWidth = kCarWidth * k * grow / 2.0;
+    const double angle = car.rotation.yaw / C::kYawUnitsPerRadian;
+    cairo_save(cr_);
+    cairo_translate(cr_, at.x, at.y);
+    cairo_rotate(cr_, angle);  // world and screen y both point down the picture
+    cairo_rectangle(cr_, -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
+    cairo_set_source_rgb(cr_, 0.29, 0.64, 1.0);
+    cairo_fill_preserve(cr_);
+    cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
+    cairo_set_line_width(cr_, 1.0);
+    cairo_stroke(cr_);
+    cairo_move_to(cr_, halfLength + 0.3 * halfLength, 0.0);
+    cairo_line_to(cr_, halfLength * 0.4, -halfWidth * 0.8);
+    cairo_line_to(cr_, halfLength * 0.4, halfWidth * 0.8);
+    cairo_close_path(cr_);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+  }
+}
+
+double relativeLuminance(double red, double green, double blue) {
+  const auto linear = [](double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double contrastRatio(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+void SceneRenderer::paintFrozen(const Scene& scene) {
+  const Velkor::ScreenProjection& p = projection;
+  const double k = p.pixelsPerUnit;
+  using C = CarModelConstants;
+  struct Frozen {
+    const Velkor::ActorState* actor;
+    double radius;  // pixels
+  };
+  const Frozen actors[] = {
+      {&scene.car.actor, std::max(kCarLength * k, kMinCarLengthPixels) * 0.75},
+      {&scene.ball, std::max(C::kBallRadius * k, kMinBallRadiusPixels)},
+  };
+  cairo_set_font_size(cr_, kFontSize);
+  bool any = false;
+  for (const Frozen& frozen : actors) {
+    if (frozen.actor->movable) continue;
+    any = true;
+    const Point at = toScreen(p, frozen.actor->location.x, frozen.actor->location.y);
+    if (!usable(at)) continue;
+    const double radius = frozen.radius + kFrozenRingGap;
+    // An ice-blue ring with dark edges, around the actor.
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, at.x, at.y, radius, 0.0, 2 * std::numbers::pi);
+    cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
+    cairo_set_line_width(cr_, kFrozenRingWidth + 2 * kOutline);
+    cairo_stroke_preserve(cr_);
+    cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
+    cairo_set_line_width(cr_, kFrozenRingWidth);
+    cairo_stroke(cr_);
+  }
+  if (!any) return;
+  // A banner at the top, so that a frozen drill reads at a glance.
+  const bool car = !scene.car.actor.movable;
+  const bool ball = !scene.ball.movable;
+  const std::string text = car && ball ? "FROZEN: car and ball"
+                           : car       ? "FROZEN: car"
+                                       : "FROZEN: ball";
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_, text.c_str(), &extents);
+  const double x = (p.width - extents.x_advance) / 2.0;
+  const double y = kBannerMargin;
+  cairo_rectangle(cr_, x - kBannerPadding, y - kBannerPadding,
+                  extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
+  cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
+  cairo_fill(cr_);
+  cairo_font_extents_t font;
+  cairo_font_extents(cr_, &font);
+  cairo_move_to(cr_, x, y + font.ascent);
+  cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
+  cairo_show_text(cr_, text.c_str());
+  cairo_new_path(cr_);
+}
+
+void SceneRenderer::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                             std::uint8_t alpha) {
+  color_ = {red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0};
+}
+
+void SceneRenderer::drawLine(Vector2 start, Vector2 end) {
+  // Through pixel centres, one pixel wide.
+  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
+  const double w = projection.width, h = projection.height;
+  if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
+  marks_.push_back({Mark::Kind::Line, color_, x0, y0, x1, y1, {}});
+}
+
+void SceneRenderer::fillBox(Vector2 size) {
+  const double w = projection.width, h = projection.height;
+  const double left = std::clamp(static_cast<double>(position_.x), -1.0, w + 1.0);
+  const double top = std::clamp(static_cast<double>(position_.y), -1.0, h + 1.0);
+  const double right =
+      std::clamp(static_cast<double>(position_.x) + static_cast<double>(size.x), -1.0, w + 1.0);
+  const double bottom =
+      std::clamp(static_cast<double>(position_.y) + static_cast<double>(size.y), -1.0, h + 1.0);
+  if (right <= left || bottom <= top) return;
+  marks_.push_back({Mark::Kind::Box, color_, left, top, right, bottom, {}});
+}
+
+void SceneRenderer::drawString(std::string_view text, float xScale, float yScale) {
+  if (!(xScale > 0.0f) || !(yScale > 0.0f)) return;
+  const double xs = std::min(static_cast<double>(xScale), 20.0);
+  const double ys = std::min(static_cast<double>(yScale), 20.0);
+  const double x = position_.x, y = position_.y;
+  if (std::fabs(x) > kFar || std::fabs(y) > kFar) return;
+  marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, printable(text)});
+}
+
+void SceneRenderer::textPath(const Mark& mark) {
+  cairo_matrix_t font;
+  cairo_matrix_init_scale(&font, kFontSize * mark.x1, kFontSize * mark.y1);
+  cairo_set_font_matrix(cr_, &font);
+  cairo_font_extents_t extents;
+  cairo_font_extents(cr_, &extents);
+  // The position is the text's top-left corner; cairo places the baseline.
+  cairo_move_to(cr_, mark.x0, mark.y0 + extents.ascent);
+  cairo_text_path(cr_, mark.text.c_str());
+}
+
+// Paints the source through the text's kept mask (outlineWidth 0: its glyphs, else its
+// outline); false when there is no mask for it, for the caller to draw the text itself.
+bool SceneRenderer::paintText(const Mark& mark, double outlineWidth) {
+  // Masks are placed by whole pixels; the plugin's positions always are whole.
+  if (mark.x0 != std::floor(mark.x0) || mark.y0 != std::floor(mark.y0)) return false;
+  const TextMasks::Mask* mask = textMasks_->find(mark.text, mark.x1, mark.y1, outlineWidth);
+  if (mask == nullptr) return false;
+  if (mask->surface != nullptr) {
+    cairo_mask_surface(cr_, mask->surface, mark.x0 + mask->left, mark.y0 + mask->top);
+  }
+  return true;
+}
+
+// The outline: black behind light colours, white behind dark ones (blue, black), whichever
+// contrasts more.
+void SceneRenderer::outline(const Mark& mark) {
+  const double luminance = relativeLuminance(mark.color[0], mark.color[1], mark.color[2]);
+  const double shade = contrastRatio(luminance, 0.0) >= contrastRatio(luminance, 1.0) ? 0.0 : 1.0;
+  cairo_set_source_rgba(cr_, shade, shade, shade, mark.color[3]);
+  switch (mark.kind) {
+    case Mark::Kind::Line:
+      strokeLines(1.0 + 2 * kOutline);
+      break;
+    case Mark::Kind::Box:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_, mark.x0 - kOutline, mark.y0 - kOutline, mark.x1 - mark.x0 + 2 * kOutline,
+                      mark.y1 - mark.y0 + 2 * kOutline);
+      cairo_fill(cr_);
+      break;
+    case Mark::Kind::Text:
+      if (paintText(mark, 2 * kTextOutline)) break;
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_width(cr_, 2 * kTextOutline);
+      textPath(mark);
+      cairo_stroke(cr_);
+      break;
+  }
+}
+
+void SceneRenderer::paint(const Mark& mark) {
+  cairo_set_source_rgba(cr_, mark.color[0], mark.color[1], mark.color[2], mark.color[3]);
+  switch (mark.kind) {
+    case Mark::Kind::Line:
+      strokeLines(1.0);
+      break;
+    case Mark::Kind::Box:
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_, mark.x0, mark.y0, mark.x1 - mark.x0, mark.y1 - mark.y0);
+      cairo_fill(cr_);
+      break;
+    case Mark::Kind::Text:
+      if (paintText(mark, 0.0)) break;
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      textPath(mark);
+      cairo_fill(cr_);
+      break;
+  }
+}
+
+// Strokes the segments gathered in the current path, aliased, so that a one-pixel line keeps
+// its exact colour.
+void SceneRenderer::strokeLines(double width) {
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+// One layer (outlines or drawing) in the plugin's order. Consecutive lines of one colour go
+// into one path and are stroked together: a graph of a thousand points is a few strokes.
+void SceneRenderer::paintLayer(bool outlines) {
+  for (std::size_t i = 0; i < marks_.size();) {
+    const Mark& mark = marks_[i];
+    std::size_t next = i + 1;
+    if (mark.kind == Mark::Kind::Line) {
+      cairo_new_path(cr_);
+      for (next = i; next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
+                     marks_[next].color == mark.color;
+           ++next) {
+        if (marks_[next].repeated) continue;
+        cairo_move_to(cr_, marks_[next].x0, marks_[next].y0);
+        cairo_line_to(cr_, marks_[next].x1, marks_[next].y1);
+      }
+    }
+    if (outlines) {
+      outline(mark);
+    } else {
+      paint(mark);
+    }
+    i = next;
+  }
+}
+
+// A thick line drawn as parallel lines repeats many of them where the path stands still or
+// doubles back (four in ten of a 1200-point turn graph). Within one stroke a repeat adds
+// nothing (the stroke covers the union of its lines), so each run of lines of one colour
+// strokes every segment once.
+void SceneRenderer::markRepeatedLines() {
+  for (std::size_t i = 0; i < marks_.size();) {
+    if (marks_[i].kind != Mark::Kind::Line) {
+      ++i;
+      continue;
+    }
+    const std::array<double, 4>& color = marks_[i].color;
+    std::size_t end = i;
+    while (end < marks_.size() && marks_[end].kind == Mark::Kind::Line &&
+           marks_[end].color == color) {
+      ++end;
+    }
+    runSegments_.reset(end - i);
+    for (; i < end; ++i) {
+      Mark& line = marks_[i];
+      line.repeated = !runSegments_.insert({line.x0, line.y0, line.x1, line.y1});
+    }
+  }
+}
+
+void SceneRenderer::paintMarks() {
+  if (painted_) return;
+  painted_ = true;
+  markRepeatedLines();
+  paintLayer(true);
+  paintLayer(false);
+  textMasks_->keepOnlyUsed();
+  cairo_new_path(cr_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+}
+
+const unsigned char* SceneRenderer::pixels() {
+  paintMarks();
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+int SceneRenderer::stride() const {
+  return cairo_image_surface_get_stride(surface_);
+}
+
+std::string SceneRenderer::writePng(const std::string& path) {
+  paintMarks();
+  cairo_surface_flush(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    return std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+  }
+  const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    return "cannot write " + path + ": " + cairo_status_to_string(status);
+  }
+  return {};
+}
+
+}  // namespace sim

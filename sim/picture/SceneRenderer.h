@@ -1,0 +1,118 @@
+// A canvas sink that paints with cairo: a top-down picture of the field with the car, the ball
+// and the car's recent track, with the plugin's drawing calls of one frame on top, written out
+// as a PNG file. As game HUDs do, every line, box and text of the plugin gets a thin outline in
+// black or white, whichever contrasts more with its colour, painted beneath all of the
+// plugin's drawing: so each colour stands out (contrast of at least 4.5:1 against its outline)
+// wherever it falls. Frozen (immovable) actors are ringed and labelled.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/GameState.h"
+#include "sim/picture/SegmentSet.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace sim {
+
+class TextMasks;
+
+// What the picture shows beneath the plugin's drawing.
+struct Scene {
+  Velkor::CarState car;
+  Velkor::ActorState ball;
+  std::vector<Vector> track;  // the car's recent positions, oldest first
+};
+
+class SceneRenderer : public Velkor::CanvasSink {
+ public:
+  // Paints the scene at once, in the given projection (which the canvas's Project also uses).
+  SceneRenderer(const Velkor::ScreenProjection& projection, const Scene& scene);
+  ~SceneRenderer() override;
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                std::uint8_t alpha) override;
+  void setPosition(Vector2 position) override { position_ = position; }
+  void drawLine(Vector2 start, Vector2 end) override;
+  void fillBox(Vector2 size) override;
+  void drawString(std::string_view text) override { drawString(text, 1.0f, 1.0f); }
+  void drawString(std::string_view text, float xScale, float yScale) override;
+
+  // Paints the plugin's drawing (outlines first, then the drawing) and writes the picture;
+  // returns an error message, empty on success.
+  std::string writePng(const std::string& path);
+  // Starts the picture again on the same surface with another scene, as for the next frame of
+  // a window: cheaper than a new canvas, as the field and the texts' masks are kept.
+  void repaint(const Scene& scene);
+  // The picture's pixels (the plugin's drawing painted first), for showing it on screen:
+  // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
+  const unsigned char* pixels();
+  int stride() const;
+
+  // Width of the outline around lines and boxes, and around text, in pixels.
+  static constexpr double kOutline = 2.0;
+  static constexpr double kTextOutline = 2.0;
+
+ private:
+  // One call of the plugin's drawing, kept until the picture is painted.
+  struct Mark {
+    enum class Kind { Line, Box, Text } kind;
+    std::array<double, 4> color;  // red, green, blue, alpha; 0 to 1
+    double x0, y0, x1, y1;        // line ends; box corners; text position and scales
+    std::string text;
+    // A line drawn before in the same run of lines of its colour: stroking it again would
+    // change no pixel, so it is left out.
+    bool repeated = false;
+  };
+
+  void paintScene(const Scene& scene);
+  void paintFrozen(const Scene& scene);
+  void paintMarks();
+  void markRepeatedLines();
+  void paintLayer(bool outlines);
+  void strokeLines(double width);
+  void outline(const Mark& mark);
+  void paint(const Mark& mark);
+  void textPath(const Mark& mark);
+  bool paintText(const Mark& mark, double outlineWidth);
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_surface_t* field_ = nullptr;  // the field, painted once for the canvas's size
+  // Texts rasterised once, kept while they are drawn; owned, deleted by the destructor (held
+  // by pointer so that a build without cairo needs none of it).
+  TextMasks* textMasks_ = nullptr;
+  Vector2 position_;
+  std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
+  std::vector<Mark> marks_;
+  SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
+  bool painted_ = false;
+};
+
+// Whether this build paints pictures: it does when built with cairo. Without, a SceneRenderer
+// draws nothing and writePng fails.
+bool picturesAvailable();
+// The message for a picture asked of a build without pictures.
+inline constexpr const char* kNoPicturesMessage =
+    "this build of velkor-sim has no pictures (it was built without cairo)";
+// WCAG 2 relative luminance of an sRGB colour (channels 0 to 1), and the contrast ratio of two
+// luminances (1 to 21).
+double relativeLuminance(double red, double green, double blue);
+double contrastRatio(double luminanceA, double luminanceB);
+
+// Frees what cairo and fontconfig keep for the whole process (font caches); for the end of a
+// program, after the last picture, so that leak checkers see a clean exit.
+void releasePictureCaches();
+
+// Cuts the segment to the rectangle [xMin, xMax] x [yMin, yMax]; false when nothing of it is
+// inside (or a coordinate is not finite).
+bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
+                 double xMax, double yMax);
+
+}  // namespace sim

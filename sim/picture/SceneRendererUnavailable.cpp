@@ -1,0 +1,27 @@
+// The picture canvas of a velkor-sim built without cairo: it draws nothing and writes no file.
+#include "sim/picture/SceneRenderer.h"
+
+namespace sim {
+
+bool picturesAvailable() {
+  return false;
+}
+
+void releasePictureCaches() {}
+
+SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene&) {
+  projection = p;
+}
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {}
+void SceneRenderer::drawLine(Vector2, Vector2) {}
+void SceneRenderer::fillBox(Vector2) {}
+void SceneRenderer::drawString(std::string_view, float, float) {}
+void SceneRenderer::paintScene(const Scene&) {}
+
+std::string SceneRenderer::writePng(const std::string&) {
+  return kNoPicturesMessage;
+}
+
+}  // namespace sim

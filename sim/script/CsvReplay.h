@@ -1,0 +1,49 @@
+// Reading a replay CSV: a header line naming sim_tick keys (x, y, z, pitch, yaw, roll, throttle,
+// steer, boost, powerslide, in any order and any subset), then one row per tick. Cells are
+// separated by commas, blanks around them are ignored, an empty cell leaves its key unchanged
+// for that tick, and empty lines are skipped. A UTF-8 byte-order mark before the header and
+// CRLF line ends are accepted. A missing column takes its default on every row: throttle and
+// steer 0, boost and powerslide not held; missing x, y, z, pitch, yaw or roll leave the car's
+// own value alone. Rows are read one line at a time (InputFile.h), so a replay of any length
+// takes the memory of one line, and a read error is an error.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "sim/files/InputFile.h"
+#include "sim/script/Directives.h"
+
+namespace sim {
+
+class CsvReplay {
+ public:
+  // Reads the header from the source, which must outlive the reading. Returns an error message
+  // (empty on success); line() tells where (0: a read error, in no line).
+  std::string open(ByteSource& source);
+  // The same for text in memory (copied).
+  std::string open(std::string_view text);
+  // Reads the next row into fields. False at the end or on error (then error is set).
+  bool next(TickFields& fields, std::string& error);
+  // Line number (1-based) of the header or row read last.
+  std::int64_t line() const { return line_; }
+  // Rows read so far.
+  std::uint64_t rows() const { return rows_; }
+
+ private:
+  bool nextLine(std::string_view& out);
+
+  std::unique_ptr<TextSource> text_;
+  std::unique_ptr<LineReader> reader_;
+  std::int64_t line_ = 0;
+  std::uint64_t rows_ = 0;
+  std::uint16_t missingInputs_ = 0;  // bits of the input keys without a column
+  std::array<TickKey, kTickKeyNames.size()> columns_{};
+  std::size_t columnCount_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,169 @@
+// The script runner of velkor-sim: runs script lines against a host (directives drive the
+// simulated game, every other line goes to the host console), keeps the car model going,
+// draws frames and writes the trace. Errors come back as values, never as an exit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "inprocess_host/Host.h"
+#include "inprocess_host/RecordingCanvas.h"
+#include "sim/files/InputFile.h"
+#include "sim/files/OutputGuard.h"
+#include "sim/game/CarModel.h"
+#include "sim/script/Directives.h"
+#include "sim/script/ReplayRecorder.h"
+#include "sim/trace/Trace.h"
+
+namespace sim {
+
+struct Options {
+  // The projection of every canvas (trace, counter and picture): the picture's size.
+  Velkor::ScreenProjection projection;
+  // False refuses sim_replay and sim_png with an error (for untrusted scripts).
+  bool allowFiles = true;
+  // Most ticks plus frames one simulator runs; 0 for no limit.
+  std::uint64_t maxSteps = 0;
+  // When given, replays are checked against it and remembered as inputs, and pictures are
+  // refused onto any file the run reads or writes.
+  OutputGuard* guard = nullptr;
+  // Show the progress of long replays on standard error (only when it is a terminal).
+  bool showProgress = false;
+};
+
+// Where a script went wrong: "FILE:LINE: message", or "FILE: message" for what belongs to no
+// line (a read error).
+struct ScriptError {
+  std::string file;
+  std::int64_t line = 0;
+  std::string message;
+  // The plugin failed (a call into it threw): the run stopped for that, not for the script.
+  bool pluginFailed = false;
+
+  std::string text() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
+  }
+};
+
+// A canvas sink that writes each call to the trace as it is drawn, so a frame of any size
+// takes no memory of its own.
+class TraceCanvas final : public Velkor::RecordingCanvas {
+ public:
+  explicit TraceCanvas(TraceWriter& trace) : trace_(trace) {}
+
+ private:
+  void record(std::string line) override { trace_.line(line); }
+  TraceWriter& trace_;
+};
+
+class Simulator {
+ public:
+  // Log lines of the host go to the trace as "log <text>", or to standard error when there is
+  // no trace. The trace, if any, must outlive the simulator.
+  Simulator(Velkor::Host& host, TraceWriter* trace, Options options);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Runs script text line by line and stops at the first error. file names the script in
+  // error messages; relative sim_replay files are looked up beside it ("-" for standard input
+  // means the current directory).
+  std::optional<ScriptError> runScript(std::string_view text, std::string_view file);
+  // The same for a script read line by line; a read error or a bad line (InputFile.h) is an
+  // error like any other.
+  std::optional<ScriptError> runLines(LineReader& lines, std::string_view file);
+  // Runs one line: blank lines and "#" comments are skipped, directives run, anything else
+  // goes to the host console, and a line the console refuses (an unknown command or variable,
+  // a line it cannot read) is an error. After a call into the plugin threw, the error says
+  // so (pluginFailed).
+  std::optional<ScriptError> runLine(std::string_view line, std::string_view file,
+                                     std::int64_t lineNumber);
+
+  // The steps directives are made of, for programs that drive the simulator directly. Each
+  // returns an error message (only when the step budget is spent), empty otherwise.
+  std::string drive(const DriveInput& input);  // one tick of the car model
+  std::string tick(const TickFields& fields);  // one tick with given state, no physics
+  std::string frame();                         // one frame on the trace or the counter
+
+  // Starts writing every following tick to path as a replay CSV (sim_record, --record);
+  // returns an error message. stopRecording ends it, also reporting a failed write.
+  std::string startRecording(const std::string& path);
+  std::string stopRecording();
+  // The tick-level entry point of recording, for programs that drive ticks themselves.
+  ReplayRecorder& recorder() { return recorder_; }
+
+  std::uint64_t ticks() const { return ticks_; }
+  std::uint64_t frames() const { return frames_; }
+  // Frames equal to the frame before them (one short trace line each).
+  std::uint64_t unchangedFrames() const { return unchangedFrames_; }
+  // Turn graphs drawn: frames that show a turn graph and differ from the frame before.
+  std::uint64_t turnGraphs() const { return turnGraphs_; }
+  // Files written by directives (pictures, recordings), in order, each once.
+  const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
+  // Canvas calls of frames drawn without a trace.
+  const Velkor::CountingCanvas& counted() const { return counter_; }
+  Velkor::Host& host() { return host_; }
+  // The car's recent positions, oldest first (what pictures draw as its track).
+  std::vector<Vector> recentTrack() const;
+  // Also hands every log line to the listener (a window that shows them); null for none.
+  void setLogListener(std::function<void(std::string_view)> listener) {
+    logListener_ = std::move(listener);
+  }
+
+ private:
+  struct Failure {
+    Failure() = default;
+    Failure(std::string text) : message(std::move(text)) {}
+    Failure(std::string text, std::string where, std::int64_t at)
+        : message(std::move(text)), file(std::move(where)), line(at) {}
+
+    std::string message;
+    std::string file;  // set when the error is in another file than the script (a CSV)
+    std::int64_t line = 0;
+  };
+
+  std::optional<ScriptError> runCheckedLine(std::string_view line, std::string_view file,
+                                            std::int64_t lineNumber);
+  Failure runDirective(const Directive& d, std::string_view scriptFile);
+  Failure replay(const std::string& path, std::string_view scriptFile);
+  std::string writePng(const std::string& path, std::string_view scriptFile);
+  void noteWritten(const std::string& path);
+  void noteMovable();
+  std::string spendStep();
+  std::string afterTick();
+  // Draws a frame on the sink; returns true when it equals the frame before.
+  bool drawOn(Velkor::CanvasSink& sink);
+  void traceFrame(bool unchanged);
+  void log(std::string_view line);
+  void remember(const Vector& location);
+
+  Velkor::Host& host_;
+  TraceWriter* trace_;
+  std::function<void(std::string_view)> logListener_;
+  Options options_;
+  CarModel model_;
+  Velkor::CountingCanvas counter_;
+  ReplayRecorder recorder_;
+  std::vector<std::string> writtenFiles_;
+  std::uint64_t unchangedFrames_ = 0;
+  std::uint64_t turnGraphs_ = 0;
+  std::uint64_t lastDigest_ = 0;
+  bool lastDrewGraph_ = false;
+  bool carMovable_ = true;
+  bool ballMovable_ = true;
+  std::uint64_t ticks_ = 0;
+  std::uint64_t frames_ = 0;
+  std::uint64_t steps_ = 0;
+  std::int64_t autoFrame_ = 0;
+  std::int64_t ticksSinceFrame_ = 0;
+  // The car's recent positions: a ring of fixed size, so recording allocates nothing.
+  std::vector<Vector> track_;
+  std::size_t trackNext_ = 0;
+  std::size_t trackSize_ = 0;
+};
+
+}  // namespace sim
