@@ -33,7 +33,9 @@ class [[nodiscard]] Status {
 };
 
 // The usual way to say that an operation failed: `return Velkor::fail("cannot read " + path);`
-inline Status fail(std::string message) { return Status::failure(std::move(message)); }
+inline Status fail(std::string message) {
+  return Status::failure(std::move(message));
+}
 
 template <class T>
 class [[nodiscard]] Result {
