@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the simulator and the tests need, if any is missing.
+# Installs the Debian packages a job needs, if any is missing.
+#   scripts/install-deps.sh main   the module and velkor-sim with pictures, live window and
+#                                  line editing (what scripts/run.sh builds)
+#   scripts/install-deps.sh test   the above and what the tests need (GoogleTest, Google
+#                                  Benchmark, clang with its sanitizer runtime, clang-format,
+#                                  clang-tidy, Xvfb and xdotool for the live window's test)
 set -euo pipefail
-packages=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libcairo2-dev fonts-dejavu-core pkg-config clang-format libsdl2-dev xvfb xdotool
-          libcli11-dev libedit-dev)
+main=(cmake g++ pkg-config libcairo2-dev fonts-dejavu-core libsdl2-dev libcli11-dev libedit-dev)
+test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
+      xvfb xdotool)
+case "${1:-test}" in
+  main) packages=("${main[@]}") ;;
+  test) packages=("${main[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh main|test" >&2; exit 2 ;;
+esac
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

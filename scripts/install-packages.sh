@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages named on the command line that are not installed yet (as root).
+# Installs the Debian packages named on the command line that are not installed yet. As root it
+# runs apt-get; otherwise it names the missing packages and the command that installs them, and
+# fails.
 set -euo pipefail
 missing=()
 for p in "$@"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing Debian packages: ${missing[*]}; install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
 fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}" >/dev/null

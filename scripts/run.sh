@@ -4,8 +4,8 @@
 # them are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/configure.sh
+bash scripts/install-deps.sh main
+bash scripts/configure.sh -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF
 cmake --build build -j "$(nproc)" --target Corvane velkor-sim
 mkdir -p out
 build/velkor-sim --trace out/free_turn.trace examples/free_turn.vsim

@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Builds everything with g++ and runs every test; then the sanitizer build, the Windows build
-# with its tests under Wine, and the fuzz runs. build/ is configured as the main command
-# configures it, so what that built is reused.
+# The test command. Builds and runs the tests of one stage, or of all of them in turn:
+#   linux     everything built with g++ into build/ and every test run with CTest
+#   sanitize  the same tests built with clang++ under AddressSanitizer and UBSan (build-asan/)
+#   windows   the Windows cross-build (mingw-w64) and its tests under Wine (build-windows/)
+#   fuzz      each libFuzzer target for FUZZ_SECONDS (60 by default) from its seed corpus
+#   all       all of the above (the default; what CI runs)
+# Usage: scripts/test.sh [stage ...]. build/ is configured as the main command configures it
+# (with the tests and benchmarks added), so what that built is reused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=(all)
+if [ "${stages[*]}" = all ]; then
+  stages=(linux sanitize windows fuzz)
+fi
+for stage in "${stages[@]}"; do
+  case "$stage" in
+    linux|sanitize|windows|fuzz) ;;
+    *) echo "unknown stage '$stage' (linux, sanitize, windows, fuzz or all)" >&2; exit 2 ;;
+  esac
+done
+bash scripts/install-deps.sh test
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-bash scripts/configure.sh
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
-# The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default) from its seed corpus.
-bash scripts/sanitize.sh | tee -a "$log"
-# The Windows build (mingw-w64) and its tests under Wine.
-bash scripts/test-windows.sh | tee -a "$log"
-bash scripts/fuzz.sh
-# One closing line for the three test runs (a failure has already stopped the script above).
+for stage in "${stages[@]}"; do
+  echo "== stage: $stage"
+  case "$stage" in
+    linux)
+      bash scripts/configure.sh -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON
+      cmake --build build -j "$(nproc)"
+      ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
+      ;;
+    sanitize) bash scripts/sanitize.sh | tee -a "$log" ;;
+    windows) bash scripts/test-windows.sh | tee -a "$log" ;;
+    fuzz) bash scripts/fuzz.sh ;;
+  esac
+done
+# One closing line for the test runs (a failure has already stopped the script above).
 passed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |
-  awk '{ total += $1; failed += $2 } END { print total - failed, failed }')
+  awk '{ total += $1; failed += $2 } END { print total - failed + 0, failed + 0 }')
 echo "tests: ${passed% *} passed, ${passed#* } failed"

@@ -1,4 +1,4 @@
-// The README's tables of the plugin's commands and console variables are checked against what
+// The player's guide's tables of the plugin's commands and console variables are checked against what
 // the plugin registers when it loads, so that the reference cannot drift from the code.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ struct Reference {
 
 // Rows whose first cell names a turn_ command or variable, by the table's header.
 Reference readReadme() {
-  std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/README.md");
+  std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/docs/players-guide.md");
   Reference reference;
   std::vector<std::vector<std::string>>* table = nullptr;
   for (std::string line; std::getline(in, line);) {
