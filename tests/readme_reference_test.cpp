@@ -1,5 +1,5 @@
-// The player's guide's tables of the plugin's commands and console variables are checked against what
-// the plugin registers when it loads, so that the reference cannot drift from the code.
+// The player's guide's tables of the plugin's commands and console variables are checked against
+// what the plugin registers when it loads, so that the reference cannot drift from the code.
 #include <gtest/gtest.h>
 
 #include <algorithm>
