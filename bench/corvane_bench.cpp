@@ -112,8 +112,7 @@ class LoadedPlugin {
     car.actor.rotation.yaw = t.yaw;
     car.input.Throttle = 1.0f;
     car.input.Steer = t.steer;
-    car.input.Flags =
-        (t.boost ? ControllerInput::Boost : 0u) | (t.powerslide ? ControllerInput::Powerslide : 0u);
+    car.input.Flags = ControllerInput::flagsFor(t.boost, t.powerslide);
     host.fireEvent(kVehicleInput);
   }
 

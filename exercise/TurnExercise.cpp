@@ -21,7 +21,7 @@ void TurnExercise::recordSnapshot() {
   const ControllerInput input = playerCar(*gameWrapper).GetInput();
   snapshot.throttle = input.Throttle;
   snapshot.steer = input.Steer;
-  snapshot.boost = (input.Flags & ControllerInput::Boost) != 0 ? 1 : 0;
-  snapshot.powerslide = (input.Flags & ControllerInput::Powerslide) != 0 ? 1 : 0;
+  snapshot.boost = input.boostHeld() ? 1 : 0;
+  snapshot.powerslide = input.powerslideHeld() ? 1 : 0;
   records[static_cast<std::size_t>(currentRecord)].snapshots.push_back(snapshot);
 }

@@ -41,6 +41,17 @@ struct ControllerInput {
 
   static constexpr std::uint32_t Boost = 1u << 2;
   static constexpr std::uint32_t Powerslide = 1u << 3;
+
+  // The flags of boost and powerslide held or not; the other bits are 0.
+  static constexpr std::uint32_t flagsFor(bool boost, bool powerslide) {
+    return (boost ? Boost : 0u) | (powerslide ? Powerslide : 0u);
+  }
+  // Flags with one bit (Boost or Powerslide) set or cleared, the others kept.
+  static constexpr std::uint32_t withFlag(std::uint32_t flags, std::uint32_t bit, bool on) {
+    return on ? (flags | bit) : (flags & ~bit);
+  }
+  constexpr bool boostHeld() const { return (Flags & Boost) != 0; }
+  constexpr bool powerslideHeld() const { return (Flags & Powerslide) != 0; }
 };
 
 static_assert(sizeof(Vector) == 12 && sizeof(Vector2) == 8 && sizeof(Rotator) == 12);

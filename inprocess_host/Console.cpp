@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "inprocess_host/ConsoleLine.h"
+#include "inprocess_host/NearName.h"
 #include "inprocess_host/TextConversion.h"
 
 namespace Velkor {
@@ -105,13 +106,20 @@ const CommandEntry* Console::findCommand(std::string_view name) const {
 }
 
 std::string Console::executeLine(std::string_view line) {
+  Status status = tryLine(line);
+  if (status) return {};
+  log(status.message());
+  return status.message();
+}
+
+Status Console::tryLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
-  if (!parsed.error.empty()) return refuse("console: " + parsed.error);
+  if (!parsed.error.empty()) return fail("console: " + parsed.error);
   if (parsed.words.empty()) return {};
+  if (nesting_ >= kMaxNesting) return fail("console: commands nested too deeply, refused");
   NestingGuard guard(*this);
-  if (guard.refused) return "console: commands nested too deeply, refused";
   const std::string& name = parsed.words.front();
-  if (runBuiltin(parsed.words)) return {};
+  if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(parsed.words);
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
@@ -129,29 +137,54 @@ std::string Console::executeLine(std::string_view line) {
     return {};
   }
   if (name == "cl_settings_refreshplugins") return {};
-  return refuse("Unknown command: " + name);
+  return fail("Unknown command: " + name);
 }
 
-std::string Console::refuse(std::string message) {
-  log(message);
-  return message;
+std::span<const Console::Builtin> Console::builtins() {
+  static constexpr Builtin kTable[] = {
+      {"help", "[NAME]", "this text, or what the command, variable or built-in NAME is",
+       &Console::runHelp},
+      {"cvarlist", "[PREFIX]",
+       "each console variable (starting with PREFIX): value, default, description",
+       &Console::runCvarList},
+      {"quit", "", "end the run, as the end of the input does", &Console::runQuit},
+      {"exit", "", "the same as quit", &Console::runQuit},
+  };
+  return kTable;
+}
+
+const Console::Builtin* Console::findBuiltin(std::string_view name) {
+  for (const Builtin& builtin : builtins()) {
+    if (builtin.name == name) return &builtin;
+  }
+  return nullptr;
+}
+
+Status Console::runHelp(const std::vector<std::string>& words) {
+  if (words.size() > 1) return logHelpOf(words[1]);
+  logHelp();
+  return {};
+}
+
+Status Console::runCvarList(const std::vector<std::string>& words) {
+  logCvarList(words.size() > 1 ? std::string_view(words[1]) : std::string_view());
+  return {};
+}
+
+Status Console::runQuit(const std::vector<std::string>&) {
+  quitRequested_ = true;
+  return {};
 }
 
 namespace {
-constexpr std::string_view kBuiltins[] = {"help", "cvarlist"};
-}  // namespace
-
-bool Console::runBuiltin(const std::vector<std::string>& words) {
-  if (words.front() == "help") {
-    logHelp();
-    return true;
-  }
-  if (words.front() == "cvarlist") {
-    logCvarList(words.size() > 1 ? std::string_view(words[1]) : std::string_view());
-    return true;
-  }
-  return false;
+// "  help [NAME]" padded to the column where the built-ins' and commands' summaries start.
+std::string helpColumn(std::string text) {
+  constexpr std::size_t kColumn = 22;
+  text.insert(0, "  ");
+  text.resize(std::max(text.size() + 1, kColumn), ' ');
+  return text;
 }
+}  // namespace
 
 void Console::logHelp() {
   log("The console takes one line at a time:");
@@ -159,9 +192,11 @@ void Console::logHelp() {
   log("  NAME VALUE          sets the console variable NAME (\"quotes\" keep blanks in VALUE)");
   log("  NAME                shows the value of NAME");
   log("Built-ins:");
-  log("  help                this text");
-  log("  cvarlist [PREFIX]   each console variable (starting with PREFIX): value, default, "
-      "description");
+  for (const Builtin& builtin : builtins()) {
+    std::string usage(builtin.name);
+    if (!builtin.arguments.empty()) usage += " " + std::string(builtin.arguments);
+    log(helpColumn(usage) + std::string(builtin.summary));
+  }
   std::vector<std::string> names;
   for (const auto& [name, entry] : commands_) names.push_back(name);
   std::sort(names.begin(), names.end());
@@ -170,6 +205,28 @@ void Console::logHelp() {
     const std::string& description = commands_.find(name)->second->description;
     log("  " + name + (description.empty() ? "" : "   " + description));
   }
+}
+
+Status Console::logHelpOf(std::string_view name) {
+  if (const Builtin* builtin = findBuiltin(name)) {
+    std::string usage(builtin->name);
+    if (!builtin->arguments.empty()) usage += " " + std::string(builtin->arguments);
+    log(usage + ": " + std::string(builtin->summary));
+    return {};
+  }
+  if (const CommandEntry* command = findCommand(name)) {
+    log(std::string(name) + ": command" +
+        (command->description.empty() ? std::string() : ": " + command->description));
+    return {};
+  }
+  if (const CVarEntry* entry = findCvar(name)) {
+    log(std::string(name) + " = \"" + entry->value + "\" (default \"" +
+        entry->registration.defaultValue + "\"): " + entry->registration.description);
+    return {};
+  }
+  const std::string near = nearName(name);
+  return fail("help: no command or variable named " + std::string(name) +
+              (near.empty() ? std::string() : " (did you mean " + near + "?)"));
 }
 
 void Console::logCvarList(std::string_view prefix) {
@@ -187,8 +244,8 @@ void Console::logCvarList(std::string_view prefix) {
 
 std::vector<std::string> Console::completions(std::string_view prefix) const {
   std::vector<std::string> names;
-  for (std::string_view builtin : kBuiltins) {
-    if (builtin.starts_with(prefix)) names.emplace_back(builtin);
+  for (const Builtin& builtin : builtins()) {
+    if (builtin.name.starts_with(prefix)) names.emplace_back(builtin.name);
   }
   for (const auto& [name, entry] : commands_) {
     if (name.starts_with(prefix)) names.push_back(name);
@@ -199,6 +256,10 @@ std::vector<std::string> Console::completions(std::string_view prefix) const {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
+}
+
+std::string Console::nearName(std::string_view typed) const {
+  return nearestName(typed, completions(""));
 }
 
 void Console::dropModule(int module) {

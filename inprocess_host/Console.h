@@ -7,11 +7,14 @@
 //   - NAME VALUE sets the console variable NAME to VALUE (further words are ignored);
 //   - NAME alone logs  NAME = "value";
 //   - the host's own "cl_settings_refreshplugins" is accepted and does nothing here;
-//   - the built-ins "help" (what the console takes and every command) and "cvarlist [PREFIX]"
-//     (each console variable with value, default and description) log their answer;
+//   - the built-ins (one table in Console.cpp): "help" (what the console takes and every
+//     command), "help NAME" (that command, variable or built-in), "cvarlist [PREFIX]" (each
+//     console variable with value, default and description) log their answer; "quit" and
+//     "exit" ask the host program to end the run (quitRequested);
 //   - anything else logs  Unknown command: NAME, and the line is refused.
 // A line that cannot be read logs "console: " and the reason, and is refused. A refused line
-// changes nothing; executeLine returns what it logged, so that a script can stop there.
+// changes nothing; executeLine returns what it logged, so that a script can stop there, and
+// tryLine returns it without logging it, for a prompt that reports it itself.
 // A command or value-changed callback that throws is handed to the module guard with its
 // module's id; the console goes on.
 // Value-changed callbacks run after every assignment, also when the text stays the same.
@@ -22,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +33,7 @@
 
 #include "host/CVarWrapper.h"
 #include "inprocess_host/ModuleGuard.h"
+#include "inprocess_host/Result.h"
 #include "inprocess_host/StringLookup.h"
 
 namespace Velkor {
@@ -93,15 +98,33 @@ class Console {
   // Built-ins, commands and console variables whose names start with prefix, sorted, each once.
   std::vector<std::string> completions(std::string_view prefix) const;
 
+  // The known name (built-in, command or variable) nearest to a mistyped one; empty for none.
+  std::string nearName(std::string_view typed) const;
+
   // Empty when the console took the line, else why it refused it (also logged).
   std::string executeLine(std::string_view line);
+  // Runs the line as executeLine does; a refusal is returned and not logged.
+  Status tryLine(std::string_view line);
+  // True once "quit" or "exit" ran: the host program ends the run as at the end of its input.
+  bool quitRequested() const { return quitRequested_; }
   void dropModule(int module);
 
  private:
   struct NestingGuard;
-  std::string refuse(std::string message);
-  bool runBuiltin(const std::vector<std::string>& words);
+  // One built-in: its name, its arguments and what it does (for help), and what runs it.
+  struct Builtin {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view summary;
+    Status (Console::*run)(const std::vector<std::string>& words);
+  };
+  static std::span<const Builtin> builtins();
+  static const Builtin* findBuiltin(std::string_view name);
+  Status runHelp(const std::vector<std::string>& words);
+  Status runCvarList(const std::vector<std::string>& words);
+  Status runQuit(const std::vector<std::string>& words);
   void logHelp();
+  Status logHelpOf(std::string_view name);
   void logCvarList(std::string_view prefix);
 
   LogSink logSink_;
@@ -109,6 +132,7 @@ class Console {
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   int nesting_ = 0;
+  bool quitRequested_ = false;
 };
 
 }  // namespace Velkor

@@ -9,6 +9,7 @@
 
 #include "inprocess_host/ConsoleLine.h"
 #include "inprocess_host/Host.h"
+#include "inprocess_host/NearName.h"
 
 namespace {
 
@@ -152,7 +153,81 @@ TEST_F(ConsoleTest, CompletionsCoverBuiltInsCommandsAndVariables) {
   EXPECT_THAT(host.console().completions("c"), ElementsAre("cmd", "cmd_size", "cvarlist"));
   EXPECT_THAT(host.console().completions("he"), ElementsAre("help"));
   EXPECT_THAT(host.console().completions("zz"), IsEmpty());
-  EXPECT_EQ(host.console().completions("").size(), 5u);
+  EXPECT_THAT(host.console().completions(""),
+              ElementsAre("cmd", "cmd_size", "cvarlist", "exit", "help", "quit", "v"));
+}
+
+TEST_F(ConsoleTest, HelpOfOneNameShowsThatOne) {
+  cvarManager->registerCvar("w_size", "3", "size of w");
+  const struct {
+    const char* line;
+    const char* logged;
+  } cases[] = {
+      {"help cmd", "cmd: command: a command"},
+      {"help w_size", "w_size = \"3\" (default \"3\"): size of w"},
+      {"help cvarlist",
+       "cvarlist [PREFIX]: each console variable (starting with PREFIX): value, default, "
+       "description"},
+      {"help quit", "quit: end the run, as the end of the input does"},
+      {"help w_szie", "help: no command or variable named w_szie (did you mean w_size?)"},
+      {"help zzz", "help: no command or variable named zzz"},
+  };
+  for (const auto& c : cases) {
+    log.clear();
+    host.executeLine(c.line);
+    EXPECT_THAT(log, ElementsAre(c.logged)) << c.line;
+  }
+}
+
+TEST_F(ConsoleTest, QuitAndExitAskToEndTheRun) {
+  for (const char* word : {"quit", "exit"}) {
+    Velkor::Host other;
+    EXPECT_FALSE(other.console().quitRequested());
+    EXPECT_TRUE(other.console().tryLine(word).ok());
+    EXPECT_TRUE(other.console().quitRequested()) << word;
+  }
+  EXPECT_FALSE(host.console().quitRequested());
+}
+
+// A prompt reports a refusal itself: tryLine returns it and logs nothing, executeLine logs it
+// once.
+TEST_F(ConsoleTest, TryLineReturnsARefusalWithoutLoggingIt) {
+  const Velkor::Status refused = host.console().tryLine("no_such_thing");
+  EXPECT_EQ(refused.message(), "Unknown command: no_such_thing");
+  EXPECT_FALSE(host.console().tryLine("v \"1").ok());
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_TRUE(host.console().tryLine("v 3").ok());
+  EXPECT_EQ(value(), "3");
+  EXPECT_EQ(host.executeLine("no_such_thing"), "Unknown command: no_such_thing");
+  EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
+}
+
+TEST(NearName, FindsTheNameATypoWasMeantToBe) {
+  EXPECT_EQ(Velkor::editDistance("", ""), 0u);
+  EXPECT_EQ(Velkor::editDistance("abc", ""), 3u);
+  EXPECT_EQ(Velkor::editDistance("trun_mode", "turn_mode"), 1u);  // two letters swapped
+  EXPECT_EQ(Velkor::editDistance("kitten", "sitting"), 3u);
+  const std::vector<std::string> names = {"cvarlist",         "help",      "sim_frame", "sim_print",
+                                          "turn_graph_scale", "turn_mode", "turn_reset"};
+  const struct {
+    const char* typed;
+    const char* near;
+  } cases[] = {
+      {"trun_mode", "turn_mode"},
+      {"turn_mod", "turn_mode"},
+      {"turn_graph_sacle", "turn_graph_scale"},
+      {"hlep", "help"},
+      {"sim_fram", "sim_frame"},
+      {"turn_mode", ""},  // a known name is no typo
+      {"x", ""},
+      {"", ""},
+      {"turn", ""},             // too far from any
+      {"completely_else", ""},  // too far from any
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Velkor::nearestName(c.typed, names), c.near) << c.typed;
+  }
+  EXPECT_EQ(Velkor::nearestName(std::string(5000, 'a'), names), "");
 }
 
 TEST_F(ConsoleTest, RefusedLineLogsAReasonAndChangesNothing) {

@@ -29,8 +29,7 @@ struct World {
   void hold(float throttle, float steer = 0.0f, bool boost = false, bool powerslide = false) {
     car.input.Throttle = throttle;
     car.input.Steer = steer;
-    car.input.Flags =
-        (boost ? ControllerInput::Boost : 0u) | (powerslide ? ControllerInput::Powerslide : 0u);
+    car.input.Flags = ControllerInput::flagsFor(boost, powerslide);
   }
   bool step() { return model.step(car, ball); }
   double speed() const {

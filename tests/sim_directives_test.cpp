@@ -16,10 +16,9 @@ using sim::DirectiveKind;
 using sim::TickKey;
 
 Directive parse(const std::string& line) {
-  Directive d;
-  const std::string error = sim::parseDirective(line, d);
-  EXPECT_EQ(error, "") << line;
-  return d;
+  Velkor::Result<Directive> d = sim::parseDirective(line);
+  EXPECT_EQ(d.message(), "") << line;
+  return d ? *d : Directive{};
 }
 
 TEST(SimDirectives, RecognisesDirectiveLines) {
@@ -163,8 +162,9 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_frame\x01", "control character"},
   };
   for (const BadLine& c : cases) {
-    Directive d;
-    const std::string error = sim::parseDirective(c.line, d);
+    const Velkor::Result<Directive> parsed = sim::parseDirective(c.line);
+    EXPECT_FALSE(parsed.ok()) << c.line;
+    const std::string& error = parsed.message();
     EXPECT_NE(error.find(c.message), std::string::npos)
         << "line: " << c.line << "\nerror: " << error;
     // Every message names its directive, except when the line itself could not be read.

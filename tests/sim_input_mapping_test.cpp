@@ -80,8 +80,8 @@ TEST(InputMapping, KeysAndGamepadGiveTheCarInput) {
     const ControllerInput input = sim::mapInput(c.keys, c.pad);
     EXPECT_NEAR(input.Throttle, c.throttle, 1e-6f);
     EXPECT_NEAR(input.Steer, c.steer, 1e-4f);
-    EXPECT_EQ((input.Flags & ControllerInput::Boost) != 0, c.boost);
-    EXPECT_EQ((input.Flags & ControllerInput::Powerslide) != 0, c.powerslide);
+    EXPECT_EQ(input.boostHeld(), c.boost);
+    EXPECT_EQ(input.powerslideHeld(), c.powerslide);
     EXPECT_EQ(input.Flags & ~(ControllerInput::Boost | ControllerInput::Powerslide), 0u);
   }
 }

@@ -139,6 +139,77 @@ TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
   }
 }
 
+struct TypedLineCase {
+  const char* line;
+  const char* answer;  // the answer, or with error set the one error line
+  bool error = false;
+};
+
+// At a prompt each line answers in one line, and a mistake is one error line (never logged as
+// well), naming the known name nearest to a typo.
+TEST(SimRunner, TypedLinesAnswerInOneLine) {
+  const TypedLineCase cases[] = {
+      {"turn_scale 300", "turn_scale = \"300\""},
+      {"turn_scale \"4 5\" x", "turn_scale = \"4 5\""},
+      {"turn_scale", ""},  // the console logs the value itself
+      {"turn_run", ""},
+      {"  # a comment", ""},
+      {"sim_car 10 20 17 1000", "car at 10 20 17, yaw 1000, standing still"},
+      {"sim_ball 1 2 92.75 3 0 0", "ball at 1 2 92.75, velocity 3 0 0"},
+      {"sim_boost 0.5", "boost tank 0.5"},
+      {"sim_tick x=5 yaw=7", "1 tick: car at 5 0 0, yaw 7, speed 0"},
+      {"sim_frame 3", "drew 3 frames"},
+      {"sim_autoframe 0", "no frames drawn by ticks"},
+      {"sim_event countdown", "fired Function GameEvent_TrainingEditor_TA.Countdown.BeginState"},
+      {"sim_server off", "no game event"},
+      {"sim_print",
+       "car location 0 0 0 rotation 0 0 0 velocity 0 0 0 movable 1 boost 1 dodge 0; "
+       "ball location 0 0 0 velocity 0 0 0 movable 1"},
+      {"help sim_drive",
+       "sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]: N ticks of the car "
+       "model with that input held"},
+      {"trun_scale 3", "Unknown command: trun_scale (did you mean turn_scale?)", true},
+      {"turn_rnu", "Unknown command: turn_rnu (did you mean turn_run?)", true},
+      {"sim_fraem 2", "unknown directive \"sim_fraem\" (did you mean sim_frame?)", true},
+      {"frobnicate", "Unknown command: frobnicate", true},
+      {"help sim_drvie", "help: nothing named sim_drvie (did you mean sim_drive?)", true},
+      {"help turn_sacle", "help: nothing named turn_sacle (did you mean turn_scale?)", true},
+      {"sim_drive x", "sim_drive: N: not an integer: \"x\"", true},
+      {"turn_scale \"12", "console: unterminated quote in line", true},
+  };
+  for (const TypedLineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Runner r;
+    const int module = r.host.addModule();
+    r.host.console().registerCvar(module,
+                                  {"turn_scale", "100", "", true, false, 0, false, 0, true});
+    r.host.console().registerNotifier(
+        module, "turn_run", [](auto) {}, "", 0);
+    const Velkor::Result<std::string> answer = r.simulator.runTypedLine(c.line);
+    if (c.error) {
+      ASSERT_FALSE(answer.ok());
+      EXPECT_EQ(answer.message(), c.answer);
+      EXPECT_EQ(r.trace.text().find(c.answer), std::string::npos) << "logged as well";
+    } else {
+      ASSERT_TRUE(answer.ok()) << answer.message();
+      EXPECT_EQ(*answer, c.answer);
+    }
+  }
+}
+
+// A typed sim_print still writes the trace, as in a script; quit ends a script as its end does.
+TEST(SimRunner, TypedLinesTraceAsScriptsAndQuitEndsAScript) {
+  Runner r;
+  ASSERT_TRUE(r.simulator.runTypedLine("sim_print").ok());
+  EXPECT_NE(r.trace.text().find("car 0 0 0 0 0 0"), std::string::npos);
+  for (const char* word : {"quit", "exit"}) {
+    Runner q;
+    EXPECT_FALSE(q.run(std::string("sim_drive 2\n") + word + "\nsim_drive 5\nno_such_line\n"));
+    EXPECT_EQ(q.simulator.ticks(), 2u) << word;
+    EXPECT_TRUE(q.host.console().quitRequested());
+  }
+}
+
 // A frame equal to the one before is one short line; a change writes the frame in full, and
 // the next equal one refers to it. Turn graphs are counted when they appear or change.
 TEST(SimRunner, UnchangedFramesAreOneLineAndTurnGraphsAreCounted) {

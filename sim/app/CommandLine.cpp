@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "sim/script/Directives.h"
+
 namespace sim {
 namespace {
 
@@ -20,24 +22,9 @@ the plugin at the end. Lines whose first word starts with sim_ are simulator dir
 other line goes to the host console as if typed (try help and cvarlist). Blank lines and lines
 starting with # are skipped.)";
 
-constexpr const char* kFooter = R"(directives:
-  sim_server on|off                   a game event is present (default) or absent
-  sim_car X Y Z [YAW [PITCH ROLL]]    put the car there, standing still
-  sim_ball X Y Z [VX VY VZ]           put the ball there, with that velocity
-  sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]
-                                      N ticks of the car model with that input held
-  sim_tick [x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F]
-           [boost=0|1] [powerslide=0|1]
-                                      one tick with that car state and input, no physics
-  sim_replay FILE                     each row of a CSV (header: sim_tick keys) is a sim_tick
-  sim_record FILE|off                 write every following tick to FILE as a replay CSV
-  sim_event NAME                      fire countdown, newround, touch, destroyed or a full name
-  sim_frame [N]                       draw N frames (default 1)
-  sim_boost F                         set the car's boost tank (0 to 1; it starts full)
-  sim_autoframe K                     from now on draw a frame after every K-th tick (0: off)
-  sim_print                           write the car and the ball to the trace
-  sim_png FILE                        draw one frame as a picture and write it as PNG
-Relative files of sim_replay, sim_record and sim_png are taken beside the script.
+// The footer: the directives from their table, then the settings and the exit statuses.
+constexpr const char* kFooterEnd =
+    R"(Relative files of sim_replay, sim_record and sim_png are taken beside the script.
 
 settings: console variables saved in a settings file run right after the plugin loads and
 are written back at the end. Interactive runs use the user's velkor-sim/settings.cfg
@@ -47,7 +34,39 @@ are written back at the end. Interactive runs use the user's velkor-sim/settings
 exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
 or bad options.)";
 
+// The column where the directives' summaries start, and the width the usages wrap at.
+constexpr std::size_t kSummaryColumn = 38;
+constexpr std::size_t kWidth = 80;
+
 }  // namespace
+
+std::string directiveHelp() {
+  std::string text = "directives:\n";
+  for (const DirectiveSpec& spec : directiveTable()) {
+    // The usage, wrapped under its arguments; the summary beside its end or on its own line.
+    const std::string indent(2 + spec.name.size() + 1, ' ');
+    std::string line = "  " + std::string(spec.name);
+    std::size_t from = 0;
+    while (from < spec.arguments.size()) {
+      std::size_t to = spec.arguments.find(' ', from);
+      if (to == std::string_view::npos) to = spec.arguments.size();
+      const std::string_view word = spec.arguments.substr(from, to - from);
+      if (line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line = indent.substr(1);
+      }
+      line += " " + std::string(word);
+      from = to + 1;
+    }
+    if (line.size() + 1 > kSummaryColumn) {
+      text += line + "\n";
+      line.clear();
+    }
+    line.resize(kSummaryColumn, ' ');
+    text += line + std::string(spec.summary) + "\n";
+  }
+  return text + kFooterEnd;
+}
 
 bool parseSize(const std::string& text, int& width, int& height) {
   int w = 0, h = 0;
@@ -61,7 +80,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   CLI::App app(kDescription, "velkor-sim");
-  app.footer(kFooter);
+  app.footer(directiveHelp());
   // Paths such as /tmp/a.vsim are files, also on Windows, not options in the /name style.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("velkor-sim ") + VELKOR_SIM_VERSION);
@@ -93,6 +112,8 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
   app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
       ->type_name("FILE");
+  app.add_flag("-i,--interactive", args.interactive,
+               "after the scripts, a console on standard input, terminal or not");
   app.add_flag("--live", args.live, "after the scripts, drive the car in a window");
   app.add_option("--picture-dir", args.liveOptions.pictureDir,
                  "where F12 saves pictures in live mode (default: here)")

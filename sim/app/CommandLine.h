@@ -18,6 +18,8 @@ struct Arguments {
   bool noSettings = false;
   std::string record;  // empty: no recording
   bool live = false;   // after the scripts, the live window
+  // Standard input is an interactive console even when it is not a terminal.
+  bool interactive = false;
   LiveOptions liveOptions;
   std::vector<std::string> scripts;
 };
@@ -27,6 +29,9 @@ enum class ParseOutcome { Run, Exit, Error };
 // Parses the arguments. Exit: help or version was printed on standard output; Error: a message
 // was printed on standard error.
 ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args);
+
+// The directives part of --help, made from the directive table.
+std::string directiveHelp();
 
 // Parses "WxH", each 16 to 8192; false otherwise.
 bool parseSize(const std::string& text, int& width, int& height);

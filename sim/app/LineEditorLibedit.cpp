@@ -1,6 +1,6 @@
 // Line editing through libedit (BSD licence) and its readline-compatible interface: editing
 // keys, a history kept in a file between runs, and Tab completion of the first word (and of
-// the argument of cvarlist).
+// the argument of cvarlist and help).
 #include <editline/readline.h>
 
 #include <algorithm>
@@ -36,8 +36,10 @@ char** completeWord(const char* text, int start, int /*end*/) {
   std::vector<std::string> words;
   for (std::string word; split >> word;) words.push_back(word);
   const bool firstWord = words.empty();
-  const bool cvarArgument = words.size() == 1 && words.front() == "cvarlist";
-  if (!activeCompleter || (!firstWord && !cvarArgument)) return nullptr;
+  // The argument of cvarlist (a prefix) and of help (a name) are names too.
+  const bool nameArgument =
+      words.size() == 1 && (words.front() == "cvarlist" || words.front() == "help");
+  if (!activeCompleter || (!firstWord && !nameArgument)) return nullptr;
   pendingMatches = activeCompleter(text);
   if (pendingMatches.empty()) return nullptr;
   return rl_completion_matches(text, nextMatch);

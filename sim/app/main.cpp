@@ -35,31 +35,34 @@ std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
-// Reads a terminal line by line with a prompt, line editing and history, reporting errors and
-// going on; a failed plugin ends it.
+// Reads the console line by line (on a terminal with a prompt, line editing and history),
+// answering each line in one line on standard output and reporting each error in one line on
+// standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
 bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
-  std::int64_t lineNumber = 0;
   if (trace != nullptr) trace->flush();  // what loading the plugin logged
-  Velkor::Console& console = simulator.host().console();
-  auto editor = sim::makeLineEditor(sim::userHistoryFile(), [&console](const std::string& prefix) {
-    std::vector<std::string> names = console.completions(prefix);
-    for (std::string_view directive : sim::kDirectiveNames) {
-      if (directive.starts_with(prefix)) names.emplace_back(directive);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  });
-  while (true) {
-    if (!editor->readLine("velkor-sim> ", line)) break;
-    ++lineNumber;
-    if (auto error = simulator.runLine(line, "<stdin>", lineNumber)) {
-      std::cerr << error->text() << "\n";
-      if (error->pluginFailed) return false;
-    }
-    if (trace != nullptr) trace->flush();
+  const bool terminal = isatty(STDIN_FILENO) != 0;
+  std::unique_ptr<sim::LineEditor> editor;
+  if (terminal) {
+    editor = sim::makeLineEditor(sim::userHistoryFile(), [&simulator](const std::string& prefix) {
+      return simulator.completions(prefix);
+    });
   }
-  std::cerr << "\n";
+  const Velkor::Console& console = simulator.host().console();
+  while (!console.quitRequested()) {
+    const bool read = editor ? editor->readLine("velkor-sim> ", line)
+                             : static_cast<bool>(std::getline(std::cin, line));
+    if (!read) break;
+    Velkor::Result<std::string> answer = simulator.runTypedLine(line);
+    if (trace != nullptr) trace->flush();
+    if (!answer) {
+      std::cerr << answer.message() << "\n";
+      if (simulator.host().anyFailed()) return false;
+    } else if (!answer->empty()) {
+      std::cout << *answer << "\n" << std::flush;
+    }
+  }
+  if (terminal) std::cerr << "\n";
   return true;
 }
 
@@ -81,11 +84,12 @@ void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console
 }
 
 // Runs one script; returns 0, or the exit status after reporting its error.
-int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script) {
+int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script,
+              bool interactive) {
   std::unique_ptr<sim::FileSource> source;
   std::string name = script;
   if (script == "-") {
-    if (isatty(STDIN_FILENO)) return runInteractive(simulator, trace) ? 0 : 1;
+    if (interactive) return runInteractive(simulator, trace) ? 0 : 1;
     source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
@@ -125,8 +129,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (args.interactive &&
+      std::find(args.scripts.begin(), args.scripts.end(), "-") == args.scripts.end()) {
+    args.scripts.push_back("-");  // the scripts, then the console
+  }
   const bool interactive =
-      args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0;
+      args.interactive ||
+      (args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0);
   std::string settingsPath = args.settings;
   if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
   if (args.noSettings) settingsPath.clear();
@@ -207,10 +216,13 @@ int main(int argc, char** argv) {
     if (module) {
       const auto started = std::chrono::steady_clock::now();
       for (const std::string& script : args.scripts) {
-        status = runScript(simulator, trace.get(), script);
-        if (status != 0) break;
+        status = runScript(simulator, trace.get(), script,
+                           args.interactive || isatty(STDIN_FILENO) != 0);
+        if (status != 0 || host.console().quitRequested()) break;
       }
-      if (status == 0 && args.live) status = sim::runLive(simulator, args.liveOptions);
+      if (status == 0 && args.live && !host.console().quitRequested()) {
+        status = sim::runLive(simulator, args.liveOptions);
+      }
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       if (std::string error = simulator.stopRecording(); !error.empty()) {
         std::cerr << "velkor-sim: " << error << "\n";

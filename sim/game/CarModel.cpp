@@ -99,8 +99,8 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
   if (body.movable && finite(body.location)) {
     double throttle = axis(car.input.Throttle);
     const double steer = axis(car.input.Steer);
-    const bool boosting = (car.input.Flags & ControllerInput::Boost) != 0 && car.boostAmount > 0.0f;
-    const bool powerslide = (car.input.Flags & ControllerInput::Powerslide) != 0;
+    const bool boosting = car.input.boostHeld() && car.boostAmount > 0.0f;
+    const bool powerslide = car.input.powerslideHeld();
     if (boosting) throttle = 1.0;
 
     if (throttle == 0.0) {

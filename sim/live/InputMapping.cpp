@@ -44,8 +44,7 @@ ControllerInput mapInput(const KeyboardState& keys, const GamepadState& pad) {
   ControllerInput input;
   input.Throttle = std::clamp(throttle, -1.0f, 1.0f);
   input.Steer = std::clamp(steer, -1.0f, 1.0f);
-  input.Flags =
-      (boost ? ControllerInput::Boost : 0u) | (powerslide ? ControllerInput::Powerslide : 0u);
+  input.Flags = ControllerInput::flagsFor(boost, powerslide);
   return input;
 }
 

@@ -28,8 +28,7 @@ double milliseconds(Clock duration) {
 }
 
 DriveInput driveInput(const ControllerInput& input) {
-  return {input.Throttle, input.Steer, (input.Flags & ControllerInput::Boost) != 0,
-          (input.Flags & ControllerInput::Powerslide) != 0};
+  return {input.Throttle, input.Steer, input.boostHeld(), input.powerslideHeld()};
 }
 
 // A line of the host's text on a dark band that keeps it readable over the field.
@@ -190,9 +189,18 @@ void LiveSession::handleConsoleKey(UiKey key) {
   }
 }
 
+// A typed line answers in the console: its one-line answer or its one error; quit and exit
+// close the window as Esc does.
 void LiveSession::runConsoleLine(const std::string& line) {
-  if (auto error = simulator_.runLine(line, "<console>", ++consoleLines_)) {
-    console_.print(error->text());
+  ++consoleLines_;
+  Velkor::Result<std::string> answer = simulator_.runTypedLine(line);
+  if (!answer) {
+    console_.print(answer.message());
+  } else if (!answer->empty()) {
+    console_.print(*answer);
+  }
+  if (simulator_.host().console().quitRequested() || simulator_.host().anyFailed()) {
+    running_ = false;
   }
 }
 

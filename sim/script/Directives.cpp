@@ -90,67 +90,72 @@ bool splitKeyValue(std::string_view word, std::string_view& key, std::string_vie
   return true;
 }
 
-using Words = std::vector<std::string>;
+using Words = DirectiveWords;
+using Velkor::fail;
+using Velkor::Status;
 
-std::string parseVector(const Words& w, std::size_t first, const char* const names[3],
-                        Vector& out) {
+// The number readers above report their errors as text: this makes one a Status, with the
+// name of what was read in front.
+Status checked(std::string_view what, std::string error) {
+  if (error.empty()) return {};
+  return fail(what.empty() ? std::move(error) : std::string(what) + ": " + error);
+}
+
+Status parseVector(const Words& w, std::size_t first, const char* const names[3], Vector& out) {
   float* fields[3] = {&out.x, &out.y, &out.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (std::string e = parseFloat(w[first + i], *fields[i]); !e.empty()) {
-      return std::string(names[i]) + ": " + e;
-    }
+    if (Status s = checked(names[i], parseFloat(w[first + i], *fields[i])); !s) return s;
   }
   return {};
 }
 
-std::string parseServer(const Words& w, Directive& d) {
-  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return "expected sim_server on|off";
+Status parseServer(const Words& w, Directive& d) {
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("expected sim_server on|off");
   d.on = w[1] == "on";
   return {};
 }
 
-std::string parseCar(const Words& w, Directive& d) {
+Status parseCar(const Words& w, Directive& d) {
   if (w.size() != 4 && w.size() != 5 && w.size() != 7) {
-    return "expected sim_car X Y Z [YAW [PITCH ROLL]]";
+    return fail("expected sim_car X Y Z [YAW [PITCH ROLL]]");
   }
   static const char* const names[3] = {"X", "Y", "Z"};
-  if (std::string e = parseVector(w, 1, names, d.location); !e.empty()) return e;
+  if (Status s = parseVector(w, 1, names, d.location); !s) return s;
   d.rotation = {};
   if (w.size() >= 5) {
-    if (std::string e = parseInt32(w[4], d.rotation.yaw); !e.empty()) return "YAW: " + e;
+    if (Status s = checked("YAW", parseInt32(w[4], d.rotation.yaw)); !s) return s;
   }
   if (w.size() == 7) {
-    if (std::string e = parseInt32(w[5], d.rotation.pitch); !e.empty()) return "PITCH: " + e;
-    if (std::string e = parseInt32(w[6], d.rotation.roll); !e.empty()) return "ROLL: " + e;
+    if (Status s = checked("PITCH", parseInt32(w[5], d.rotation.pitch)); !s) return s;
+    if (Status s = checked("ROLL", parseInt32(w[6], d.rotation.roll)); !s) return s;
   }
   return {};
 }
 
-std::string parseBall(const Words& w, Directive& d) {
-  if (w.size() != 4 && w.size() != 7) return "expected sim_ball X Y Z [VX VY VZ]";
+Status parseBall(const Words& w, Directive& d) {
+  if (w.size() != 4 && w.size() != 7) return fail("expected sim_ball X Y Z [VX VY VZ]");
   static const char* const names[3] = {"X", "Y", "Z"};
   static const char* const velocityNames[3] = {"VX", "VY", "VZ"};
-  if (std::string e = parseVector(w, 1, names, d.location); !e.empty()) return e;
+  if (Status s = parseVector(w, 1, names, d.location); !s) return s;
   d.velocity = {};
   if (w.size() == 7) return parseVector(w, 4, velocityNames, d.velocity);
   return {};
 }
 
-std::string parseCount(std::string_view text, std::int64_t& out) {
-  std::string error = parseInteger(text, 0, kMaxRepeat, out);
-  return error.empty() ? error : "N: " + error;
+Status parseCount(std::string_view text, std::int64_t& out) {
+  return checked("N", parseInteger(text, 0, kMaxRepeat, out));
 }
 
-std::string parseDrive(const Words& w, Directive& d) {
+Status parseDrive(const Words& w, Directive& d) {
   if (w.size() < 2) {
-    return "expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]";
+    return fail("expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]");
   }
-  if (std::string e = parseCount(w[1], d.count); !e.empty()) return e;
+  if (Status s = parseCount(w[1], d.count); !s) return s;
   d.drive = {};
   unsigned seen = 0;
   for (std::size_t i = 2; i < w.size(); ++i) {
     std::string_view key, value;
-    if (!splitKeyValue(w[i], key, value)) return "expected key=value, got " + quoted(w[i]);
+    if (!splitKeyValue(w[i], key, value)) return fail("expected key=value, got " + quoted(w[i]));
     unsigned bit = 0;
     std::string e;
     if (key == "throttle") {
@@ -166,41 +171,43 @@ std::string parseDrive(const Words& w, Directive& d) {
       bit = 8;
       e = parseFlag(value, d.drive.powerslide);
     } else {
-      return "unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)";
+      return fail("unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
     }
-    if (!e.empty()) return std::string(key) + ": " + e;
-    if (seen & bit) return "key " + std::string(key) + " given twice";
+    if (Status s = checked(key, std::move(e)); !s) return s;
+    if (seen & bit) return fail("key " + std::string(key) + " given twice");
     seen |= bit;
   }
   return {};
 }
 
-std::string parseTick(const Words& w, Directive& d) {
+Status parseTick(const Words& w, Directive& d) {
   d.tick = {};
   for (std::size_t i = 1; i < w.size(); ++i) {
     std::string_view name, value;
-    if (!splitKeyValue(w[i], name, value)) return "expected key=value, got " + quoted(w[i]);
+    if (!splitKeyValue(w[i], name, value)) return fail("expected key=value, got " + quoted(w[i]));
     TickKey key;
     if (!findTickKey(name, key)) {
-      return "unknown key " + quoted(name) +
-             " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)";
+      return fail("unknown key " + quoted(name) +
+                  " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
-    if (d.tick.has(key)) return "key " + std::string(name) + " given twice";
-    if (std::string e = parseTickValue(key, value, d.tick); !e.empty()) {
-      return std::string(name) + ": " + e;
-    }
+    if (d.tick.has(key)) return fail("key " + std::string(name) + " given twice");
+    if (Status s = checked(name, parseTickValue(key, value, d.tick)); !s) return s;
   }
   return {};
 }
 
-std::string parseFileArgument(const Words& w, const char* usage, Directive& d) {
-  if (w.size() != 2 || w[1].empty()) return std::string("expected ") + usage;
+// The one FILE argument of sim_replay, sim_record and sim_png.
+Status parseFile(const Words& w, Directive& d) {
+  if (w.size() != 2 || w[1].empty()) {
+    const DirectiveSpec* spec = findDirective(w.front());
+    return fail("expected " + (spec != nullptr ? directiveUsage(*spec) : w.front() + " FILE"));
+  }
   d.text = w[1];
   return {};
 }
 
-std::string parseEvent(const Words& w, Directive& d) {
-  if (w.size() < 2) return "expected sim_event NAME";
+Status parseEvent(const Words& w, Directive& d) {
+  if (w.size() < 2) return fail("expected sim_event NAME");
   // A full name may be written without quotes: its words joined by single blanks.
   std::string name = w[1];
   for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
@@ -215,32 +222,78 @@ std::string parseEvent(const Words& w, Directive& d) {
   } else if (name.find('.') != std::string::npos) {
     d.text = std::move(name);  // full names are Class.Function
   } else {
-    return "unknown event " + quoted(name) +
-           " (expected countdown, newround, touch, destroyed or a full event name)";
+    return fail("unknown event " + quoted(name) +
+                " (expected countdown, newround, touch, destroyed or a full event name)");
   }
   return {};
 }
 
-std::string parseFrame(const Words& w, Directive& d) {
-  if (w.size() > 2) return "expected sim_frame [N]";
+Status parseFrame(const Words& w, Directive& d) {
+  if (w.size() > 2) return fail("expected sim_frame [N]");
   d.count = 1;
-  return w.size() == 2 ? parseCount(w[1], d.count) : std::string();
+  return w.size() == 2 ? parseCount(w[1], d.count) : Status();
 }
 
-std::string parseAutoFrame(const Words& w, Directive& d) {
-  if (w.size() != 2) return "expected sim_autoframe K";
-  std::string error = parseInteger(w[1], 0, kMaxRepeat, d.count);
-  return error.empty() ? error : "K: " + error;
+Status parseAutoFrame(const Words& w, Directive& d) {
+  if (w.size() != 2) return fail("expected sim_autoframe K");
+  return checked("K", parseInteger(w[1], 0, kMaxRepeat, d.count));
 }
 
-std::string parseBoost(const Words& w, Directive& d) {
-  if (w.size() != 2) return "expected sim_boost F (the tank, 0 to 1)";
-  if (std::string e = parseFloat(w[1], d.amount); !e.empty()) return e;
-  if (d.amount < 0.0f || d.amount > 1.0f) return "the tank is 0 to 1, not " + quoted(w[1]);
+Status parseBoost(const Words& w, Directive& d) {
+  if (w.size() != 2) return fail("expected sim_boost F (the tank, 0 to 1)");
+  if (Status s = checked("", parseFloat(w[1], d.amount)); !s) return s;
+  if (d.amount < 0.0f || d.amount > 1.0f) return fail("the tank is 0 to 1, not " + quoted(w[1]));
   return {};
 }
 
+Status parsePrint(const Words& w, Directive&) {
+  if (w.size() != 1) return fail("expected sim_print without arguments");
+  return {};
+}
+
+using K = DirectiveKind;
+constexpr DirectiveSpec kDirectives[] = {
+    {K::Server, "sim_server", "on|off", "a game event is present (default) or absent", parseServer},
+    {K::Car, "sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar},
+    {K::Ball, "sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall},
+    {K::Drive, "sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
+     "N ticks of the car model with that input held", parseDrive},
+    {K::Tick, "sim_tick",
+     "[x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F] [boost=0|1] "
+     "[powerslide=0|1]",
+     "one tick with that car state and input, no physics", parseTick},
+    {K::Replay, "sim_replay", "FILE", "each row of a CSV (header: sim_tick keys) is a sim_tick",
+     parseFile},
+    {K::Record, "sim_record", "FILE|off", "write every following tick to FILE as a replay CSV",
+     parseFile},
+    {K::Event, "sim_event", "NAME", "fire countdown, newround, touch, destroyed or a full name",
+     parseEvent},
+    {K::Frame, "sim_frame", "[N]", "draw N frames (default 1)", parseFrame},
+    {K::AutoFrame, "sim_autoframe", "K", "from now on draw a frame after every K-th tick (0: off)",
+     parseAutoFrame},
+    {K::Print, "sim_print", "", "write the car and the ball to the trace", parsePrint},
+    {K::Png, "sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile},
+    {K::Boost, "sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost},
+};
+
 }  // namespace
+
+std::span<const DirectiveSpec> directiveTable() {
+  return kDirectives;
+}
+
+const DirectiveSpec* findDirective(std::string_view name) {
+  for (const DirectiveSpec& spec : kDirectives) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::string directiveUsage(const DirectiveSpec& spec) {
+  std::string usage(spec.name);
+  if (!spec.arguments.empty()) usage += " " + std::string(spec.arguments);
+  return usage;
+}
 
 bool findTickKey(std::string_view name, TickKey& key) {
   for (std::size_t i = 0; i < kTickKeyNames.size(); ++i) {
@@ -296,56 +349,17 @@ bool isDirective(std::string_view line) {
   return start != std::string_view::npos && line.substr(start).starts_with("sim_");
 }
 
-std::string parseDirective(std::string_view line, Directive& out) {
+Velkor::Result<Directive> parseDirective(std::string_view line) {
   Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (!parsed.error.empty()) return parsed.error;
+  if (!parsed.error.empty()) return fail(parsed.error);
   const Words& w = parsed.words;
-  if (w.empty()) return "empty directive";
-  const std::string& name = w.front();
-  std::string error;
-  if (name == "sim_server") {
-    out.kind = DirectiveKind::Server;
-    error = parseServer(w, out);
-  } else if (name == "sim_car") {
-    out.kind = DirectiveKind::Car;
-    error = parseCar(w, out);
-  } else if (name == "sim_ball") {
-    out.kind = DirectiveKind::Ball;
-    error = parseBall(w, out);
-  } else if (name == "sim_drive") {
-    out.kind = DirectiveKind::Drive;
-    error = parseDrive(w, out);
-  } else if (name == "sim_tick") {
-    out.kind = DirectiveKind::Tick;
-    error = parseTick(w, out);
-  } else if (name == "sim_replay") {
-    out.kind = DirectiveKind::Replay;
-    error = parseFileArgument(w, "sim_replay FILE", out);
-  } else if (name == "sim_record") {
-    out.kind = DirectiveKind::Record;
-    error = parseFileArgument(w, "sim_record FILE|off", out);
-  } else if (name == "sim_event") {
-    out.kind = DirectiveKind::Event;
-    error = parseEvent(w, out);
-  } else if (name == "sim_frame") {
-    out.kind = DirectiveKind::Frame;
-    error = parseFrame(w, out);
-  } else if (name == "sim_print") {
-    out.kind = DirectiveKind::Print;
-    if (w.size() != 1) error = "expected sim_print without arguments";
-  } else if (name == "sim_png") {
-    out.kind = DirectiveKind::Png;
-    error = parseFileArgument(w, "sim_png FILE", out);
-  } else if (name == "sim_autoframe") {
-    out.kind = DirectiveKind::AutoFrame;
-    error = parseAutoFrame(w, out);
-  } else if (name == "sim_boost") {
-    out.kind = DirectiveKind::Boost;
-    error = parseBoost(w, out);
-  } else {
-    return "unknown directive " + quoted(name);
-  }
-  return error.empty() ? error : name + ": " + error;
+  if (w.empty()) return fail("empty directive");
+  const DirectiveSpec* spec = findDirective(w.front());
+  if (spec == nullptr) return fail("unknown directive " + quoted(w.front()));
+  Directive directive;
+  directive.kind = spec->kind;
+  if (Status s = spec->parse(w, directive); !s) return fail(w.front() + ": " + s.message());
+  return directive;
 }
 
 }  // namespace sim

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/Records.h"
+#include "inprocess_host/Result.h"
 
 namespace sim {
 
@@ -75,15 +78,29 @@ struct Directive {
   std::string text;        // Replay, Record and Png: the file; Event: the full event name
 };
 
-// The names of all directives, for help and completion.
-inline constexpr std::array<std::string_view, 13> kDirectiveNames{
-    "sim_server",    "sim_car",    "sim_ball",  "sim_drive", "sim_tick",
-    "sim_replay",    "sim_record", "sim_event", "sim_frame", "sim_print",
-    "sim_autoframe", "sim_boost",  "sim_png"};
+using DirectiveWords = std::vector<std::string>;
+
+// One directive as the simulator knows it: the single table below is what parses, lists,
+// completes and explains the directives (velkor-sim --help, the console's help, Tab).
+struct DirectiveSpec {
+  DirectiveKind kind;
+  std::string_view name;       // "sim_car"
+  std::string_view arguments;  // "X Y Z [YAW [PITCH ROLL]]"; empty when it takes none
+  std::string_view summary;    // what it does, in one line
+  // Reads the words of a line (the first is the name) into the directive.
+  Velkor::Status (*parse)(const DirectiveWords& words, Directive& out);
+};
+
+// Every directive, in the order help lists them.
+std::span<const DirectiveSpec> directiveTable();
+// The directive of that name, or null.
+const DirectiveSpec* findDirective(std::string_view name);
+// "sim_car X Y Z [YAW [PITCH ROLL]]": the name and its arguments.
+std::string directiveUsage(const DirectiveSpec& spec);
 
 // True when the line is a directive: its first word starts with "sim_".
 bool isDirective(std::string_view line);
-// Parses a directive line. Returns an error message, empty on success.
-std::string parseDirective(std::string_view line, Directive& out);
+// Parses a directive line; the error names the directive and what is wrong with it.
+Velkor::Result<Directive> parseDirective(std::string_view line);
 
 }  // namespace sim

@@ -31,13 +31,12 @@ std::string ReplayRecorder::close() {
 void ReplayRecorder::recordTick(const Velkor::CarState& car) {
   if (file_ == nullptr) return;
   const Velkor::ActorState& a = car.actor;
-  const unsigned flags = car.input.Flags;
   const int written = std::fprintf(
       file_, "%.9g,%.9g,%.9g,%d,%d,%d,%.9g,%.9g,%d,%d\n", static_cast<double>(a.location.x),
       static_cast<double>(a.location.y), static_cast<double>(a.location.z), a.rotation.pitch,
       a.rotation.yaw, a.rotation.roll, static_cast<double>(car.input.Throttle),
-      static_cast<double>(car.input.Steer), (flags & ControllerInput::Boost) != 0 ? 1 : 0,
-      (flags & ControllerInput::Powerslide) != 0 ? 1 : 0);
+      static_cast<double>(car.input.Steer), car.input.boostHeld() ? 1 : 0,
+      car.input.powerslideHeld() ? 1 : 0);
   if (written < 0) failed_ = true;
   ++rows_;
 }

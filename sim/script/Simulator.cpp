@@ -2,10 +2,13 @@
 #include "sim/script/Simulator.h"
 
 #include "host/GameEvents.h"
+#include "inprocess_host/ConsoleLine.h"
+#include "inprocess_host/NearName.h"
 #include "inprocess_host/Trim.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -25,6 +28,32 @@ std::filesystem::path besideScript(const std::string& file, std::string_view scr
   std::filesystem::path path(file);
   if (path.is_absolute() || scriptFile.empty() || scriptFile == "-") return path;
   return (std::filesystem::path(scriptFile).parent_path() / path).lexically_normal();
+}
+
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  return text;
+}
+
+std::string exact(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  return text;
+}
+
+std::string vectorText(const Vector& v, std::string (*format)(float)) {
+  return format(v.x) + " " + format(v.y) + " " + format(v.z);
+}
+
+std::string plural(std::uint64_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// " (did you mean NAME?)" for the known name nearest to typed; empty when none is near.
+std::string didYouMean(std::string_view typed, const std::vector<std::string>& names) {
+  const std::string near = Velkor::nearestName(typed, names);
+  return near.empty() ? std::string() : " (did you mean " + near + "?)";
 }
 
 }  // namespace
@@ -66,6 +95,7 @@ std::optional<ScriptError> Simulator::runLines(LineReader& lines, std::string_vi
   std::string_view line;
   while (lines.next(line)) {
     if (auto error = runLine(line, file, lines.line())) return error;
+    if (host_.console().quitRequested()) return std::nullopt;  // "quit" ends it as its end does
   }
   if (!lines.error().empty()) return ScriptError{std::string(file), lines.line(), lines.error()};
   return std::nullopt;
@@ -88,24 +118,108 @@ std::optional<ScriptError> Simulator::runCheckedLine(std::string_view rawLine,
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return std::nullopt;
   if (!isDirective(line)) {
+    if (logDirectiveHelp(line)) return std::nullopt;
     std::string refused = host_.executeLine(line);
     noteMovable();
     if (!refused.empty()) return ScriptError{std::string(file), lineNumber, std::move(refused)};
-    if (line == "help") {
-      // The console's help knows nothing of the simulator's own lines.
-      std::string names;
-      for (std::string_view name : kDirectiveNames) names += " " + std::string(name);
-      log("Simulator directives (velkor-sim --help tells each):" + names);
-    }
+    if (line == "help") logDirectiveList();
     return std::nullopt;
   }
-  Directive directive;
   Failure failure;
-  failure.message = parseDirective(line, directive);
-  if (failure.message.empty()) failure = runDirective(directive, file);
+  Velkor::Result<Directive> directive = parseDirective(line);
+  failure = directive ? runDirective(*directive, file) : Failure(directive.message());
   if (failure.message.empty()) return std::nullopt;
   if (failure.file.empty()) return ScriptError{std::string(file), lineNumber, failure.message};
   return ScriptError{failure.file, failure.line, failure.message};
+}
+
+// The console's help knows nothing of the simulator's own lines: they follow it.
+void Simulator::logDirectiveList() {
+  std::string names;
+  for (const DirectiveSpec& spec : directiveTable()) names += " " + std::string(spec.name);
+  log("Simulator directives (velkor-sim --help tells each):" + names);
+}
+
+std::optional<std::string> Simulator::directiveHelp(std::string_view line) {
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  if (parsed.words.size() != 2 || parsed.words[0] != "help") return std::nullopt;
+  const DirectiveSpec* spec = findDirective(parsed.words[1]);
+  if (spec == nullptr) return std::nullopt;
+  return directiveUsage(*spec) + ": " + std::string(spec->summary);
+}
+
+bool Simulator::logDirectiveHelp(std::string_view line) {
+  std::optional<std::string> help = directiveHelp(line);
+  if (help) log(*help);
+  return help.has_value();
+}
+
+Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
+  Velkor::Result<std::string> answer = typedLine(rawLine);
+  if (host_.anyFailed()) return Velkor::fail("stopped: the plugin failed (see the log)");
+  return answer;
+}
+
+Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
+  const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
+  if (line.empty() || line.front() == '#') return std::string();
+  if (isDirective(line)) {
+    Velkor::Result<Directive> directive = parseDirective(line);
+    if (!directive) {
+      std::string message = directive.message();
+      if (message.starts_with("unknown directive ")) {
+        const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+        std::vector<std::string> names;
+        for (const DirectiveSpec& spec : directiveTable()) names.emplace_back(spec.name);
+        message += didYouMean(parsed.words.empty() ? "" : parsed.words[0], names);
+      }
+      return Velkor::fail(std::move(message));
+    }
+    const std::uint64_t ticksBefore = ticks_;
+    const std::uint64_t framesBefore = frames_;
+    const Failure failure = runDirective(*directive, "");
+    if (!failure.message.empty()) {
+      if (failure.file.empty()) return Velkor::fail(failure.message);
+      return Velkor::fail(failure.file + ":" + std::to_string(failure.line) + ": " +
+                          failure.message);
+    }
+    return describe(*directive, ticks_ - ticksBefore, frames_ - framesBefore);
+  }
+  if (std::optional<std::string> help = directiveHelp(line)) return std::move(*help);
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  if (!parsed.error.empty()) return Velkor::fail("console: " + parsed.error);
+  Velkor::Console& console = host_.console();
+  const std::vector<std::string>& words = parsed.words;
+  if (words.size() == 2 && words[0] == "help") {
+    // Nothing by that name: the near name may be a directive too.
+    const std::vector<std::string> names = completions("");
+    if (std::find(names.begin(), names.end(), words[1]) == names.end()) {
+      return Velkor::fail("help: nothing named " + words[1] + didYouMean(words[1], names));
+    }
+  }
+  Velkor::Status status = console.tryLine(line);
+  noteMovable();
+  if (!status) {
+    std::string message = status.message();
+    if (message.starts_with("Unknown command: ")) message += didYouMean(words[0], completions(""));
+    return Velkor::fail(std::move(message));
+  }
+  if (words.size() == 1 && words[0] == "help") logDirectiveList();
+  if (words.size() >= 2 && console.findCommand(words[0]) == nullptr) {
+    if (const Velkor::CVarEntry* cvar = console.findCvar(words[0])) {
+      return words[0] + " = \"" + cvar->value + "\"";
+    }
+  }
+  return std::string();
+}
+
+std::vector<std::string> Simulator::completions(std::string_view prefix) {
+  std::vector<std::string> names = host_.console().completions(prefix);
+  for (const DirectiveSpec& spec : directiveTable()) {
+    if (spec.name.starts_with(prefix)) names.emplace_back(spec.name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string Simulator::spendStep() {
@@ -174,8 +288,7 @@ std::string Simulator::drive(const DriveInput& input) {
   Velkor::GameState& game = host_.game();
   game.car.input.Throttle = input.throttle;
   game.car.input.Steer = input.steer;
-  game.car.input.Flags = (input.boost ? ControllerInput::Boost : 0u) |
-                         (input.powerslide ? ControllerInput::Powerslide : 0u);
+  game.car.input.Flags = ControllerInput::flagsFor(input.boost, input.powerslide);
   recorder_.recordTick(game.car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
   const bool contact = model_.step(game.car, game.ball);
@@ -195,11 +308,12 @@ std::string Simulator::tick(const TickFields& f) {
   if (f.has(TickKey::Roll)) car.actor.rotation.roll = f.roll;
   if (f.has(TickKey::Throttle)) car.input.Throttle = f.throttle;
   if (f.has(TickKey::Steer)) car.input.Steer = f.steer;
-  auto setFlag = [&car](bool on, std::uint32_t bit) {
-    car.input.Flags = on ? (car.input.Flags | bit) : (car.input.Flags & ~bit);
-  };
-  if (f.has(TickKey::Boost)) setFlag(f.boost, ControllerInput::Boost);
-  if (f.has(TickKey::Powerslide)) setFlag(f.powerslide, ControllerInput::Powerslide);
+  std::uint32_t& flags = car.input.Flags;
+  if (f.has(TickKey::Boost))
+    flags = ControllerInput::withFlag(flags, ControllerInput::Boost, f.boost);
+  if (f.has(TickKey::Powerslide)) {
+    flags = ControllerInput::withFlag(flags, ControllerInput::Powerslide, f.powerslide);
+  }
   recorder_.recordTick(car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
   remember(car.actor.location);
@@ -375,6 +489,53 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
       autoFrame_ = d.count;
       ticksSinceFrame_ = 0;
       return {};
+  }
+  return {};
+}
+
+std::string Simulator::describe(const Directive& d, std::uint64_t ticks, std::uint64_t frames) {
+  const Velkor::GameState& game = host_.game();
+  const Velkor::ActorState& car = game.car.actor;
+  const Velkor::ActorState& ball = game.ball;
+  const std::string carAt = "car at " + vectorText(car.location, number) + ", yaw " +
+                            std::to_string(car.rotation.yaw) + ", speed " +
+                            number(std::hypot(car.velocity.x, car.velocity.y, car.velocity.z));
+  switch (d.kind) {
+    case DirectiveKind::Server:
+      return d.on ? "a game event is present" : "no game event";
+    case DirectiveKind::Car:
+      return "car at " + vectorText(car.location, number) + ", yaw " +
+             std::to_string(car.rotation.yaw) + ", standing still";
+    case DirectiveKind::Ball:
+      return "ball at " + vectorText(ball.location, number) + ", velocity " +
+             vectorText(ball.velocity, number);
+    case DirectiveKind::Drive:
+    case DirectiveKind::Tick:
+    case DirectiveKind::Replay:
+      return plural(ticks, "tick") + (frames > 0 ? ", " + plural(frames, "frame") : "") + ": " +
+             carAt;
+    case DirectiveKind::Record:
+      return d.text == "off" ? "recording stopped" : "recording every tick to " + d.text;
+    case DirectiveKind::Event:
+      return "fired " + d.text;
+    case DirectiveKind::Frame:
+      return "drew " + plural(frames, "frame");
+    case DirectiveKind::AutoFrame:
+      return d.count == 0
+                 ? "no frames drawn by ticks"
+                 : "a frame after every " + plural(static_cast<std::uint64_t>(d.count), "tick");
+    case DirectiveKind::Print:
+      return "car location " + vectorText(car.location, exact) + " rotation " +
+             std::to_string(car.rotation.pitch) + " " + std::to_string(car.rotation.yaw) + " " +
+             std::to_string(car.rotation.roll) + " velocity " + vectorText(car.velocity, exact) +
+             " movable " + (car.movable ? "1" : "0") + " boost " + exact(game.car.boostAmount) +
+             " dodge " + (game.car.dodgeActive ? "1" : "0") + "; ball location " +
+             vectorText(ball.location, exact) + " velocity " + vectorText(ball.velocity, exact) +
+             " movable " + (ball.movable ? "1" : "0");
+    case DirectiveKind::Png:
+      return "wrote " + (writtenFiles_.empty() ? d.text : writtenFiles_.back());
+    case DirectiveKind::Boost:
+      return "boost tank " + number(game.car.boostAmount);
   }
   return {};
 }

@@ -74,7 +74,7 @@ class Simulator {
   // means the current directory).
   std::optional<ScriptError> runScript(std::string_view text, std::string_view file);
   // The same for a script read line by line; a read error or a bad line (InputFile.h) is an
-  // error like any other.
+  // error like any other. A "quit" or "exit" line ends it as the end of the input does.
   std::optional<ScriptError> runLines(LineReader& lines, std::string_view file);
   // Runs one line: blank lines and "#" comments are skipped, directives run, anything else
   // goes to the host console, and a line the console refuses (an unknown command or variable,
@@ -82,6 +82,16 @@ class Simulator {
   // so (pluginFailed).
   std::optional<ScriptError> runLine(std::string_view line, std::string_view file,
                                      std::int64_t lineNumber);
+
+  // Runs one line typed at a prompt (the interactive console, the live window's console) as
+  // runLine does, and answers in one short line: what a directive changed (for sim_print the
+  // car's and the ball's values, labelled), the new value of a variable set, a directive's
+  // meaning for "help NAME"; empty when there is nothing to say. A refused line is one error,
+  // with the known name nearest to a mistyped one, and is not logged as well. After a call into
+  // the plugin threw, the error says so (host().anyFailed()).
+  Velkor::Result<std::string> runTypedLine(std::string_view line);
+  // Console names and directives that start with prefix, sorted (for Tab completion).
+  std::vector<std::string> completions(std::string_view prefix);
 
   // The steps directives are made of, for programs that drive the simulator directly. Each
   // returns an error message (only when the step budget is spent), empty otherwise.
@@ -129,6 +139,13 @@ class Simulator {
   std::optional<ScriptError> runCheckedLine(std::string_view line, std::string_view file,
                                             std::int64_t lineNumber);
   Failure runDirective(const Directive& d, std::string_view scriptFile);
+  Velkor::Result<std::string> typedLine(std::string_view line);
+  // The one-line answer to a directive that took that many ticks and frames.
+  std::string describe(const Directive& d, std::uint64_t ticks, std::uint64_t frames);
+  // "help NAME" of a directive: its usage and meaning; nothing for any other line.
+  static std::optional<std::string> directiveHelp(std::string_view line);
+  bool logDirectiveHelp(std::string_view line);
+  void logDirectiveList();
   Failure replay(const std::string& path, std::string_view scriptFile);
   std::string writePng(const std::string& path, std::string_view scriptFile);
   void noteWritten(const std::string& path);

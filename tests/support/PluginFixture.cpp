@@ -32,8 +32,7 @@ void PluginFixture::tick(const Tick& t) {
   c.actor.rotation.yaw = t.yaw;
   c.input.Throttle = t.throttle;
   c.input.Steer = t.steer;
-  c.input.Flags =
-      (t.boost ? ControllerInput::Boost : 0u) | (t.powerslide ? ControllerInput::Powerslide : 0u);
+  c.input.Flags = ControllerInput::flagsFor(t.boost, t.powerslide);
   host.fireEvent(kVehicleInput);
 }
 

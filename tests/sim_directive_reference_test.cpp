@@ -1,0 +1,86 @@
+// The simulator's directives are listed in one table; the reference's directive table, velkor-sim
+// --help, the console's help and Tab completion are checked against it here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/app/CommandLine.h"
+#include "sim/script/Directives.h"
+#include "sim/script/Simulator.h"
+
+namespace {
+
+// The first two cells of each row of the reference's "| directive | effect |" table, with the
+// backticks and the escapes of '|' taken away.
+std::vector<std::pair<std::string, std::string>> readmeDirectives() {
+  std::ifstream in(std::string(CORVANE_SOURCE_DIR) + "/docs/simulator-reference.md");
+  std::vector<std::pair<std::string, std::string>> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| directive |", 0) == 0) {
+      inTable = true;
+      continue;
+    }
+    if (line.rfind("|", 0) != 0) inTable = false;
+    if (!inTable || line.rfind("|---", 0) == 0) continue;
+    std::string unescaped;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') continue;
+      unescaped.push_back(line[i]);
+    }
+    // "| `usage` | effect |": the usage is between the first two backticks.
+    const auto open = unescaped.find('`');
+    const auto close = unescaped.find('`', open + 1);
+    const auto bar = unescaped.find("` | ", close);
+    EXPECT_NE(bar, std::string::npos) << line;
+    if (open == std::string::npos || bar == std::string::npos) continue;
+    rows.emplace_back(unescaped.substr(open + 1, close - open - 1), unescaped.substr(bar + 4));
+  }
+  return rows;
+}
+
+TEST(SimDirectiveReference, ReadmeTableListsEachDirectiveOfTheTable) {
+  std::vector<std::string> table;
+  for (const sim::DirectiveSpec& spec : sim::directiveTable()) {
+    table.push_back(sim::directiveUsage(spec));
+  }
+  std::vector<std::string> readme;
+  for (const auto& [usage, effect] : readmeDirectives()) {
+    EXPECT_GT(effect.size(), 2u) << usage << ": no effect";
+    readme.push_back(usage);
+  }
+  EXPECT_EQ(readme, table);  // the same usages, in the same order
+}
+
+TEST(SimDirectiveReference, HelpCompletionAndParsingFollowTheTable) {
+  const std::string help = sim::directiveHelp();
+  Velkor::Host host;
+  sim::TraceWriter trace;
+  sim::Simulator simulator(host, &trace, {});
+  ASSERT_FALSE(simulator.runLine("help", "-", 1));
+  const std::vector<std::string> completed = simulator.completions("sim_");
+  std::vector<std::string> names;
+  for (const sim::DirectiveSpec& spec : sim::directiveTable()) {
+    SCOPED_TRACE(std::string(spec.name));
+    names.emplace_back(spec.name);
+    EXPECT_NE(help.find("  " + std::string(spec.name) + " "), std::string::npos);
+    EXPECT_NE(help.find(std::string(spec.summary) + "\n"), std::string::npos);
+    EXPECT_NE(trace.text().find(" " + std::string(spec.name)), std::string::npos);
+    // Each name reaches its own parser: a wrong argument count names the directive.
+    const Velkor::Result<sim::Directive> parsed =
+        sim::parseDirective(std::string(spec.name) + " 1 2 3 4 5 6 7 8");
+    if (parsed) {
+      EXPECT_EQ(parsed->kind, spec.kind);
+    } else {
+      EXPECT_EQ(parsed.message().rfind(std::string(spec.name) + ": ", 0), 0u) << parsed.message();
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(completed, names);
+  EXPECT_EQ(simulator.completions("sim_fr"), std::vector<std::string>{"sim_frame"});
+}
+
+}  // namespace
