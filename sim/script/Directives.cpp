@@ -34,51 +34,51 @@ std::string_view withoutPlus(std::string_view text) {
 // Read straight as a float, correctly rounded, so every float that the trace writes with %.9g
 // reads back as itself (3.4028235e38 is the largest); text whose value lies beyond the float
 // range, or so close to 0 that it would round to 0, is out of range.
-std::string parseFloat(std::string_view text, float& out) {
+Velkor::Status parseFloat(std::string_view text, float& out) {
   const std::string_view digits = withoutPlus(text);
   float value = 0.0f;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return "not a number: " + quoted(text);
+    return Velkor::fail("not a number: " + quoted(text));
   }
-  if (ec == std::errc::result_out_of_range) return "number out of range: " + quoted(text);
-  if (!std::isfinite(value)) return "not a finite number: " + quoted(text);
+  if (ec == std::errc::result_out_of_range) return Velkor::fail("number out of range: " + quoted(text));
+  if (!std::isfinite(value)) return Velkor::fail("not a finite number: " + quoted(text));
   out = value;
   return {};
 }
 
-std::string parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
+Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
                          std::int64_t& out) {
   const std::string_view digits = withoutPlus(text);
   std::int64_t value = 0;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return "not an integer: " + quoted(text);
+    return Velkor::fail("not an integer: " + quoted(text));
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    return "integer out of range " + std::to_string(low) + ".." + std::to_string(high) + ": " +
-           quoted(text);
+    return Velkor::fail("integer out of range " + std::to_string(low) + ".." + std::to_string(high) + ": " +
+           quoted(text));
   }
   out = value;
   return {};
 }
 
-std::string parseInt32(std::string_view text, std::int32_t& out) {
+Velkor::Status parseInt32(std::string_view text, std::int32_t& out) {
   std::int64_t value = 0;
-  std::string error = parseInteger(text, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max(), value);
-  if (error.empty()) out = static_cast<std::int32_t>(value);
+  Velkor::Status error = parseInteger(text, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max(), value);
+  if (error) out = static_cast<std::int32_t>(value);
   return error;
 }
 
-std::string parseFlag(std::string_view text, bool& out) {
+Velkor::Status parseFlag(std::string_view text, bool& out) {
   if (text == "0" || text == "1") {
     out = text == "1";
     return {};
   }
-  return "expected 0 or 1: " + quoted(text);
+  return Velkor::fail("expected 0 or 1: " + quoted(text));
 }
 
 // Splits key=value; false when there is no '='.
@@ -92,67 +92,64 @@ bool splitKeyValue(std::string_view word, std::string_view& key, std::string_vie
 
 using Words = std::vector<std::string>;
 
-std::string parseVector(const Words& w, std::size_t first, const char* const names[3],
+Velkor::Status parseVector(const Words& w, std::size_t first, const char* const names[3],
                         Vector& out) {
   float* fields[3] = {&out.x, &out.y, &out.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (std::string e = parseFloat(w[first + i], *fields[i]); !e.empty()) {
-      return std::string(names[i]) + ": " + e;
-    }
+    if (Velkor::Status e = parseFloat(w[first + i], *fields[i]); !e) return e.prefixed(std::string(names[i]) + ": ");
   }
   return {};
 }
 
-std::string parseServer(const Words& w, Directive& d) {
-  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return "expected sim_server on|off";
+Velkor::Status parseServer(const Words& w, Directive& d) {
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Velkor::fail("expected sim_server on|off");
   d.on = w[1] == "on";
   return {};
 }
 
-std::string parseCar(const Words& w, Directive& d) {
+Velkor::Status parseCar(const Words& w, Directive& d) {
   if (w.size() != 4 && w.size() != 5 && w.size() != 7) {
-    return "expected sim_car X Y Z [YAW [PITCH ROLL]]";
+    return Velkor::fail("expected sim_car X Y Z [YAW [PITCH ROLL]]");
   }
   static const char* const names[3] = {"X", "Y", "Z"};
-  if (std::string e = parseVector(w, 1, names, d.location); !e.empty()) return e;
+  if (Velkor::Status e = parseVector(w, 1, names, d.location); !e) return e;
   d.rotation = {};
   if (w.size() >= 5) {
-    if (std::string e = parseInt32(w[4], d.rotation.yaw); !e.empty()) return "YAW: " + e;
+    if (Velkor::Status e = parseInt32(w[4], d.rotation.yaw); !e) return e.prefixed("YAW: ");
   }
   if (w.size() == 7) {
-    if (std::string e = parseInt32(w[5], d.rotation.pitch); !e.empty()) return "PITCH: " + e;
-    if (std::string e = parseInt32(w[6], d.rotation.roll); !e.empty()) return "ROLL: " + e;
+    if (Velkor::Status e = parseInt32(w[5], d.rotation.pitch); !e) return e.prefixed("PITCH: ");
+    if (Velkor::Status e = parseInt32(w[6], d.rotation.roll); !e) return e.prefixed("ROLL: ");
   }
   return {};
 }
 
-std::string parseBall(const Words& w, Directive& d) {
-  if (w.size() != 4 && w.size() != 7) return "expected sim_ball X Y Z [VX VY VZ]";
+Velkor::Status parseBall(const Words& w, Directive& d) {
+  if (w.size() != 4 && w.size() != 7) return Velkor::fail("expected sim_ball X Y Z [VX VY VZ]");
   static const char* const names[3] = {"X", "Y", "Z"};
   static const char* const velocityNames[3] = {"VX", "VY", "VZ"};
-  if (std::string e = parseVector(w, 1, names, d.location); !e.empty()) return e;
+  if (Velkor::Status e = parseVector(w, 1, names, d.location); !e) return e;
   d.velocity = {};
   if (w.size() == 7) return parseVector(w, 4, velocityNames, d.velocity);
   return {};
 }
 
-std::string parseCount(std::string_view text, std::int64_t& out) {
-  std::string error = parseInteger(text, 0, kMaxRepeat, out);
-  return error.empty() ? error : "N: " + error;
+Velkor::Status parseCount(std::string_view text, std::int64_t& out) {
+  return parseInteger(text, 0, kMaxRepeat, out).prefixed("N: ");
 }
 
-std::string parseDrive(const Words& w, Directive& d) {
+Velkor::Status parseDrive(const Words& w, Directive& d) {
   if (w.size() < 2) {
-    return "expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]";
+    return Velkor::fail("expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]");
   }
-  if (std::string e = parseCount(w[1], d.count); !e.empty()) return e;
+  if (Velkor::Status e = parseCount(w[1], d.count); !e) return e;
   d.drive = {};
   unsigned seen = 0;
   for (std::size_t i = 2; i < w.size(); ++i) {
     std::string_view key, value;
-    if (!splitKeyValue(w[i], key, value)) return "expected key=value, got " + quoted(w[i]);
+    if (!splitKeyValue(w[i], key, value)) return Velkor::fail("expected key=value, got " + quoted(w[i]));
     unsigned bit = 0;
-    std::string e;
+    Velkor::Status e;
     if (key == "throttle") {
       bit = 1;
       e = parseFloat(value, d.drive.throttle);
@@ -166,41 +163,39 @@ std::string parseDrive(const Words& w, Directive& d) {
       bit = 8;
       e = parseFlag(value, d.drive.powerslide);
     } else {
-      return "unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)";
+      return Velkor::fail("unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
     }
-    if (!e.empty()) return std::string(key) + ": " + e;
-    if (seen & bit) return "key " + std::string(key) + " given twice";
+    if (!e) return e.prefixed(std::string(key) + ": ");
+    if (seen & bit) return Velkor::fail("key " + std::string(key) + " given twice");
     seen |= bit;
   }
   return {};
 }
 
-std::string parseTick(const Words& w, Directive& d) {
+Velkor::Status parseTick(const Words& w, Directive& d) {
   d.tick = {};
   for (std::size_t i = 1; i < w.size(); ++i) {
     std::string_view name, value;
-    if (!splitKeyValue(w[i], name, value)) return "expected key=value, got " + quoted(w[i]);
+    if (!splitKeyValue(w[i], name, value)) return Velkor::fail("expected key=value, got " + quoted(w[i]));
     TickKey key;
     if (!findTickKey(name, key)) {
-      return "unknown key " + quoted(name) +
-             " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)";
+      return Velkor::fail("unknown key " + quoted(name) +
+             " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
-    if (d.tick.has(key)) return "key " + std::string(name) + " given twice";
-    if (std::string e = parseTickValue(key, value, d.tick); !e.empty()) {
-      return std::string(name) + ": " + e;
-    }
+    if (d.tick.has(key)) return Velkor::fail("key " + std::string(name) + " given twice");
+    if (Velkor::Status e = parseTickValue(key, value, d.tick); !e) return e.prefixed(std::string(name) + ": ");
   }
   return {};
 }
 
-std::string parseFileArgument(const Words& w, const char* usage, Directive& d) {
-  if (w.size() != 2 || w[1].empty()) return std::string("expected ") + usage;
+Velkor::Status parseFileArgument(const Words& w, const char* usage, Directive& d) {
+  if (w.size() != 2 || w[1].empty()) return Velkor::fail(std::string("expected ") + usage);
   d.text = w[1];
   return {};
 }
 
-std::string parseEvent(const Words& w, Directive& d) {
-  if (w.size() < 2) return "expected sim_event NAME";
+Velkor::Status parseEvent(const Words& w, Directive& d) {
+  if (w.size() < 2) return Velkor::fail("expected sim_event NAME");
   // A full name may be written without quotes: its words joined by single blanks.
   std::string name = w[1];
   for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
@@ -215,28 +210,27 @@ std::string parseEvent(const Words& w, Directive& d) {
   } else if (name.find('.') != std::string::npos) {
     d.text = std::move(name);  // full names are Class.Function
   } else {
-    return "unknown event " + quoted(name) +
-           " (expected countdown, newround, touch, destroyed or a full event name)";
+    return Velkor::fail("unknown event " + quoted(name) +
+           " (expected countdown, newround, touch, destroyed or a full event name)");
   }
   return {};
 }
 
-std::string parseFrame(const Words& w, Directive& d) {
-  if (w.size() > 2) return "expected sim_frame [N]";
+Velkor::Status parseFrame(const Words& w, Directive& d) {
+  if (w.size() > 2) return Velkor::fail("expected sim_frame [N]");
   d.count = 1;
-  return w.size() == 2 ? parseCount(w[1], d.count) : std::string();
+  return w.size() == 2 ? parseCount(w[1], d.count) : Velkor::Status();
 }
 
-std::string parseAutoFrame(const Words& w, Directive& d) {
-  if (w.size() != 2) return "expected sim_autoframe K";
-  std::string error = parseInteger(w[1], 0, kMaxRepeat, d.count);
-  return error.empty() ? error : "K: " + error;
+Velkor::Status parseAutoFrame(const Words& w, Directive& d) {
+  if (w.size() != 2) return Velkor::fail("expected sim_autoframe K");
+  return parseInteger(w[1], 0, kMaxRepeat, d.count).prefixed("K: ");
 }
 
-std::string parseBoost(const Words& w, Directive& d) {
-  if (w.size() != 2) return "expected sim_boost F (the tank, 0 to 1)";
-  if (std::string e = parseFloat(w[1], d.amount); !e.empty()) return e;
-  if (d.amount < 0.0f || d.amount > 1.0f) return "the tank is 0 to 1, not " + quoted(w[1]);
+Velkor::Status parseBoost(const Words& w, Directive& d) {
+  if (w.size() != 2) return Velkor::fail("expected sim_boost F (the tank, 0 to 1)");
+  if (Velkor::Status e = parseFloat(w[1], d.amount); !e) return e;
+  if (d.amount < 0.0f || d.amount > 1.0f) return Velkor::fail("the tank is 0 to 1, not " + quoted(w[1]));
   return {};
 }
 
@@ -252,8 +246,8 @@ bool findTickKey(std::string_view name, TickKey& key) {
   return false;
 }
 
-std::string parseTickValue(TickKey key, std::string_view text, TickFields& f) {
-  std::string error;
+Velkor::Status parseTickValue(TickKey key, std::string_view text, TickFields& f) {
+  Velkor::Status error;
   switch (key) {
     case TickKey::X:
       error = parseFloat(text, f.x);
@@ -286,8 +280,7 @@ std::string parseTickValue(TickKey key, std::string_view text, TickFields& f) {
       error = parseFlag(text, f.powerslide);
       break;
   }
-  if (error.empty())
-    f.given = static_cast<std::uint16_t>(f.given | (1u << static_cast<unsigned>(key)));
+  if (error) f.given = static_cast<std::uint16_t>(f.given | (1u << static_cast<unsigned>(key)));
   return error;
 }
 
@@ -296,13 +289,14 @@ bool isDirective(std::string_view line) {
   return start != std::string_view::npos && line.substr(start).starts_with("sim_");
 }
 
-std::string parseDirective(std::string_view line, Directive& out) {
+Velkor::Result<Directive> parseDirective(std::string_view line) {
+  Directive out;
   Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (!parsed.error.empty()) return parsed.error;
+  if (!parsed.error.empty()) return Velkor::fail(parsed.error);
   const Words& w = parsed.words;
-  if (w.empty()) return "empty directive";
+  if (w.empty()) return Velkor::fail("empty directive");
   const std::string& name = w.front();
-  std::string error;
+  Velkor::Status error;
   if (name == "sim_server") {
     out.kind = DirectiveKind::Server;
     error = parseServer(w, out);
@@ -332,7 +326,7 @@ std::string parseDirective(std::string_view line, Directive& out) {
     error = parseFrame(w, out);
   } else if (name == "sim_print") {
     out.kind = DirectiveKind::Print;
-    if (w.size() != 1) error = "expected sim_print without arguments";
+    if (w.size() != 1) error = Velkor::fail("expected sim_print without arguments");
   } else if (name == "sim_png") {
     out.kind = DirectiveKind::Png;
     error = parseFileArgument(w, "sim_png FILE", out);
@@ -343,9 +337,10 @@ std::string parseDirective(std::string_view line, Directive& out) {
     out.kind = DirectiveKind::Boost;
     error = parseBoost(w, out);
   } else {
-    return "unknown directive " + quoted(name);
+    return Velkor::fail("unknown directive " + quoted(name));
   }
-  return error.empty() ? error : name + ": " + error;
+  if (!error) return error.prefixed(name + ": ");
+  return out;
 }
 
 }  // namespace sim

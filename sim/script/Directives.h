@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/Records.h"
+#include "inprocess_host/Result.h"
 
 namespace sim {
 
@@ -32,9 +33,8 @@ struct TickFields {
 };
 
 // Parses the value of one sim_tick key into fields. Numbers must be finite and fit a float;
-// pitch, yaw and roll are 32-bit integers; boost and powerslide are 0 or 1. Returns an error
-// message, empty on success.
-std::string parseTickValue(TickKey key, std::string_view text, TickFields& fields);
+// pitch, yaw and roll are 32-bit integers; boost and powerslide are 0 or 1.
+Velkor::Status parseTickValue(TickKey key, std::string_view text, TickFields& fields);
 // The key of a name, or false when there is none.
 bool findTickKey(std::string_view name, TickKey& key);
 
@@ -83,7 +83,7 @@ inline constexpr std::array<std::string_view, 13> kDirectiveNames{
 
 // True when the line is a directive: its first word starts with "sim_".
 bool isDirective(std::string_view line);
-// Parses a directive line. Returns an error message, empty on success.
-std::string parseDirective(std::string_view line, Directive& out);
+// Parses a directive line; the error says what is wrong ("sim_car: X: not a number: ...").
+Velkor::Result<Directive> parseDirective(std::string_view line);
 
 }  // namespace sim
