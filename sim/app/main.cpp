@@ -107,10 +107,10 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
 }
 
 // Ends the trace file: it takes the destination's place only when it was written whole, is no
-// input of the run, and either the run succeeded or there was no earlier file there (an
-// earlier trace stays whole when a run fails). Returns true when it was written; a new status,
-// if any, goes to status.
-bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool replacing,
+// input of the run, and the run got as far as running something (a run that failed before its
+// module was loaded leaves an earlier trace as it was). Returns true when it was written; a
+// new status, if any, goes to status.
+bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool ran,
                  const sim::OutputGuard& guard, const std::string& path, int& status) {
   const auto failWith = [&status](int code) {
     if (status == 0) status = code;
@@ -131,8 +131,7 @@ bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool replacin
     failWith(2);
     return false;
   }
-  if (status != 0 && replacing) {
-    std::cerr << "velkor-sim: the run failed: the earlier trace " << path << " is kept\n";
+  if (!ran) {
     output->discard();
     return false;
   }
@@ -193,7 +192,6 @@ int main(int argc, char** argv) {
   }
   std::FILE* traceFile = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput;
-  bool replacingTrace = false;
   if (args.trace == "-") {
     // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
     if (Velkor::Status clash = guard.checkOutput("/dev/stdout"); !clash) {
@@ -208,8 +206,6 @@ int main(int argc, char** argv) {
                 << clash.message() << "\n";
       return 2;
     }
-    std::error_code ignored;
-    replacingTrace = std::filesystem::exists(args.trace, ignored);
     auto created = sim::OutputFile::create(args.trace);
     if (!created) {
       std::cerr << "velkor-sim: " << created.message() << "\n";
@@ -279,7 +275,7 @@ int main(int argc, char** argv) {
       }
     }
     if (trace &&
-        finishTrace(*trace, traceOutput.get(), replacingTrace, guard, args.trace, status)) {
+        finishTrace(*trace, traceOutput.get(), module != nullptr, guard, args.trace, status)) {
       written.insert(written.begin(), args.trace);
     }
     if (module) {
