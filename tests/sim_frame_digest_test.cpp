@@ -37,12 +37,34 @@ TEST(FrameDigest, FramesThatDifferInOneArgumentDiffer) {
       {"text", [](auto& c) { c.drawString("ab"); }, [](auto& c) { c.drawString("ac"); }},
       {"scaled text or plain", [](auto& c) { c.drawString("ab"); },
        [](auto& c) { c.drawString("ab", 1.0f, 1.0f); }},
-      {"position", [](auto& c) { c.setPosition({1, 2}); }, [](auto& c) { c.setPosition({1, 3}); }},
-      {"line end", [](auto& c) { c.drawLine({1, 2}, {3, 4}); },
-       [](auto& c) { c.drawLine({1, 2}, {3, 5}); }},
-      {"box", [](auto& c) { c.fillBox({4, 4}); }, [](auto& c) { c.fillBox({4, 5}); }},
-      {"projected point", [](auto& c) { c.project({1, 2, 3}); },
-       [](auto& c) { c.project({1, 2, 4}); }},
+      {"position",
+       [](auto& c) {
+         c.setPosition({1, 2});
+       },
+       [](auto& c) {
+         c.setPosition({1, 3});
+       }},
+      {"line end",
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 4});
+       },
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 5});
+       }},
+      {"box",
+       [](auto& c) {
+         c.fillBox({4, 4});
+       },
+       [](auto& c) {
+         c.fillBox({4, 5});
+       }},
+      {"projected point",
+       [](auto& c) {
+         c.project({1, 2, 3});
+       },
+       [](auto& c) {
+         c.project({1, 2, 4});
+       }},
       {"order of calls",
        [](auto& c) {
          c.setColor(1, 2, 3, 4);
@@ -52,7 +74,10 @@ TEST(FrameDigest, FramesThatDifferInOneArgumentDiffer) {
          c.fillBox({1, 1});
          c.setColor(1, 2, 3, 4);
        }},
-      {"a call more", [](auto& c) { c.fillBox({1, 1}); },
+      {"a call more",
+       [](auto& c) {
+         c.fillBox({1, 1});
+       },
        [](auto& c) {
          c.fillBox({1, 1});
          c.fillBox({1, 1});

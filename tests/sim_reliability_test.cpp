@@ -129,8 +129,9 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
        "data.csv", "sim_png: refusing to write data.csv: it is the replay data.csv"},
       {"picture onto the trace", "echo 'sim_png t' >p.vsim && SIM --trace t p.vsim", nullptr,
        "sim_png: refusing to write t: it is the trace t this run writes"},
-      {"recording directive onto the script", "echo 'sim_record s.vsim' >r.vsim && SIM r.vsim s.vsim",
-       "s.vsim", "r.vsim:1: sim_record: refusing to record onto s.vsim: it is the script s.vsim"},
+      {"recording directive onto the script",
+       "echo 'sim_record s.vsim' >r.vsim && SIM r.vsim s.vsim", "s.vsim",
+       "r.vsim:1: sim_record: refusing to record onto s.vsim: it is the script s.vsim"},
       {"recording directive onto the module",
        "echo 'sim_record module.so' >r.vsim && SIM --plugin ./module.so r.vsim", "module.so",
        "sim_record: refusing to record onto module.so: it is the module ./module.so"},
@@ -142,12 +143,12 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
        "echo 'sim_record set.cfg' >r.vsim && SIM --settings set.cfg r.vsim", nullptr,
        "sim_record: refusing to record onto set.cfg: it is the settings file set.cfg"},
       {"recording directive onto the recording option",
-       "echo 'sim_record " + abs + "/new.csv' >r.vsim && SIM --record new.csv r.vsim", nullptr,
-       ""},
+       "echo 'sim_record " + abs + "/new.csv' >r.vsim && SIM --record new.csv r.vsim", nullptr, ""},
       // Files that do not exist yet are the same files by any path.
       {"new picture onto a new recording by its absolute path",
        "echo 'sim_png " + abs + "/new.csv' >p.vsim && SIM --record new.csv p.vsim", nullptr,
-       "sim_png: refusing to write " + abs + "/new.csv: it is the recording new.csv this run writes"},
+       "sim_png: refusing to write " + abs +
+           "/new.csv: it is the recording new.csv this run writes"},
       {"new recording onto a new trace by its absolute path",
        "echo 'sim_record " + abs + "/t' >r.vsim && SIM --trace t r.vsim", nullptr,
        "sim_record: refusing to record onto " + abs + "/t: it is the trace t this run writes"},
@@ -162,8 +163,8 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "x");
     fs::create_directories(dir / "x");
-    for (const char* name : {"link", "hard", "t", "p.vsim", "r.vsim", "new.csv", "other.csv",
-                             "new.cfg", "set.cfg"}) {
+    for (const char* name :
+         {"link", "hard", "t", "p.vsim", "r.vsim", "new.csv", "other.csv", "new.cfg", "set.cfg"}) {
       fs::remove(dir / name);
     }
     fs::remove_all(dir / "sub");
@@ -209,10 +210,11 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
        "cannot write the trace /dev/full: No space left on device"},
       {"trace with a missing module", "SIM --plugin ./missing.so --trace old.trace s.vsim", 1,
        "missing.so"},
-      {"trace with a module that is no module",
-       "SIM --plugin ./s.vsim --trace old.trace s.vsim", 1, "s.vsim"},
-      {"trace whose file is replayed", "echo 'sim_replay old.trace' >r.vsim && SIM --trace old.trace r.vsim",
-       2, "refusing to read old.trace: it is the trace old.trace this run writes"},
+      {"trace with a module that is no module", "SIM --plugin ./s.vsim --trace old.trace s.vsim", 1,
+       "s.vsim"},
+      {"trace whose file is replayed",
+       "echo 'sim_replay old.trace' >r.vsim && SIM --trace old.trace r.vsim", 2,
+       "refusing to read old.trace: it is the trace old.trace this run writes"},
   };
   for (const FailedOutputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,8 +235,7 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
 // writes its trace beside it under another name and leaves the stranger's file alone.
 TEST_F(SimReliability, ALeftoverTemporaryFileDoesNotBlockTheTrace) {
   writeText(dir / "s.vsim", "sim_frame\n");
-  const Result result =
-      sh("echo left >.t.trace.$$.part && exec SIM --trace t.trace s.vsim");
+  const Result result = sh("echo left >.t.trace.$$.part && exec SIM --trace t.trace s.vsim");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(readText(dir / "t.trace").rfind("log Corvane loaded.\n", 0), 0u);
   EXPECT_NE(result.summary.find("wrote t.trace"), std::string::npos) << result.summary;

@@ -33,9 +33,7 @@ struct Runner {
                                 });
     host.drawables().add(module, [](CanvasWrapper canvas) { canvas.DrawLine({1, 2}, {3, 4}); });
   }
-  Velkor::Status run(std::string_view script) {
-    return simulator.runScript(script, "test.vsim");
-  }
+  Velkor::Status run(std::string_view script) { return simulator.runScript(script, "test.vsim"); }
 
   Velkor::Host host;
   sim::TraceWriter trace;
@@ -85,9 +83,9 @@ TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
 
 TEST(SimRunner, TraceHasFramesLogsAndStates) {
   Runner r;
-  ASSERT_TRUE(
-      r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
-            "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print").ok());
+  ASSERT_TRUE(r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
+                    "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print")
+                  .ok());
   EXPECT_EQ(r.simulator.ticks(), 14u);
   EXPECT_EQ(r.simulator.frames(), 3u);
   EXPECT_EQ(r.trace.text(),
@@ -266,14 +264,14 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
       std::filesystem::temp_directory_path() / ("sim_runner_" + test::processId() + ".png");
   const std::string picture = CORVANE_HAS_PICTURES ? "sim_png " + png.string() : "sim_frame";
   Runner r;
-  ASSERT_TRUE(
-      r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
-            "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
-            picture +
-            "\n"
-            "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
-            "sim_tick x=-3e38 yaw=-2147483648\n" +
-            picture).ok());
+  ASSERT_TRUE(r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
+                    "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
+                    picture +
+                    "\n"
+                    "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
+                    "sim_tick x=-3e38 yaw=-2147483648\n" +
+                    picture)
+                  .ok());
   const Velkor::GameState& game = r.host.game();
   EXPECT_EQ(game.car.actor.location.x, -3e38f);
   EXPECT_LE(std::abs(game.ball.location.x), 4096.0f);

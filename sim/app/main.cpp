@@ -116,8 +116,7 @@ bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool ran,
     if (status == 0) status = code;
   };
   if (Velkor::Status flushed = trace.flush(); !flushed) {
-    std::cerr << "velkor-sim: cannot write the trace " << path << ": " << flushed.message()
-              << "\n";
+    std::cerr << "velkor-sim: cannot write the trace " << path << ": " << flushed.message() << "\n";
     if (output != nullptr) output->discard();
     failWith(1);
     return false;
@@ -185,8 +184,8 @@ int main(int argc, char** argv) {
   }
   if (!args.record.empty()) {
     if (Velkor::Status clash = guard.claimOutput(args.record, "recording", true); !clash) {
-      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": "
-                << clash.message() << "\n";
+      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": " << clash.message()
+                << "\n";
       return 2;
     }
   }
@@ -195,8 +194,8 @@ int main(int argc, char** argv) {
   if (args.trace == "-") {
     // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
     if (Velkor::Status clash = guard.checkOutput("/dev/stdout"); !clash) {
-      std::cerr << "velkor-sim: refusing to write the trace to standard output: "
-                << clash.message() << "\n";
+      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash.message()
+                << "\n";
       return 2;
     }
     traceFile = stdout;

@@ -79,7 +79,8 @@ const OutputGuard::File* OutputGuard::match(const std::vector<File>& files,
 }
 
 Velkor::Status OutputGuard::find(const std::vector<File>& files, const std::string& path) {
-  if (const File* known = match(files, path)) return Velkor::fail("it is the " + known->description);
+  if (const File* known = match(files, path))
+    return Velkor::fail("it is the " + known->description);
   return {};
 }
 

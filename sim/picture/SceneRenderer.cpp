@@ -5,8 +5,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -493,7 +493,8 @@ Velkor::Status SceneRenderer::writePng(const std::string& path) {
   paintMarks();
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    return Velkor::fail(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_)));
+    return Velkor::fail(std::string("drawing failed: ") +
+                        cairo_status_to_string(cairo_status(cr_)));
   }
   Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
   if (!file) return file.status();
@@ -501,7 +502,7 @@ Velkor::Status SceneRenderer::writePng(const std::string& path) {
   const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
     std::FILE* stream = static_cast<std::FILE*>(closure);
     return std::fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
-                                                           : CAIRO_STATUS_WRITE_ERROR;
+                                                          : CAIRO_STATUS_WRITE_ERROR;
   };
   const cairo_status_t status =
       cairo_surface_write_to_png_stream(surface_, write, (*file)->stream());

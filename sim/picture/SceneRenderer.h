@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/Result.h"
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/GameState.h"
+#include "inprocess_host/Result.h"
 #include "sim/picture/SegmentSet.h"
 
 typedef struct _cairo cairo_t;

@@ -42,14 +42,15 @@ Velkor::Status parseFloat(std::string_view text, float& out) {
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
     return Velkor::fail("not a number: " + quoted(text));
   }
-  if (ec == std::errc::result_out_of_range) return Velkor::fail("number out of range: " + quoted(text));
+  if (ec == std::errc::result_out_of_range)
+    return Velkor::fail("number out of range: " + quoted(text));
   if (!std::isfinite(value)) return Velkor::fail("not a finite number: " + quoted(text));
   out = value;
   return {};
 }
 
 Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
-                         std::int64_t& out) {
+                            std::int64_t& out) {
   const std::string_view digits = withoutPlus(text);
   std::int64_t value = 0;
   const char* end = digits.data() + digits.size();
@@ -58,8 +59,8 @@ Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_
     return Velkor::fail("not an integer: " + quoted(text));
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    return Velkor::fail("integer out of range " + std::to_string(low) + ".." + std::to_string(high) + ": " +
-           quoted(text));
+    return Velkor::fail("integer out of range " + std::to_string(low) + ".." +
+                        std::to_string(high) + ": " + quoted(text));
   }
   out = value;
   return {};
@@ -93,16 +94,18 @@ bool splitKeyValue(std::string_view word, std::string_view& key, std::string_vie
 using Words = std::vector<std::string>;
 
 Velkor::Status parseVector(const Words& w, std::size_t first, const char* const names[3],
-                        Vector& out) {
+                           Vector& out) {
   float* fields[3] = {&out.x, &out.y, &out.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (Velkor::Status e = parseFloat(w[first + i], *fields[i]); !e) return e.prefixed(std::string(names[i]) + ": ");
+    if (Velkor::Status e = parseFloat(w[first + i], *fields[i]); !e)
+      return e.prefixed(std::string(names[i]) + ": ");
   }
   return {};
 }
 
 Velkor::Status parseServer(const Words& w, Directive& d) {
-  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Velkor::fail("expected sim_server on|off");
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+    return Velkor::fail("expected sim_server on|off");
   d.on = w[1] == "on";
   return {};
 }
@@ -147,7 +150,8 @@ Velkor::Status parseDrive(const Words& w, Directive& d) {
   unsigned seen = 0;
   for (std::size_t i = 2; i < w.size(); ++i) {
     std::string_view key, value;
-    if (!splitKeyValue(w[i], key, value)) return Velkor::fail("expected key=value, got " + quoted(w[i]));
+    if (!splitKeyValue(w[i], key, value))
+      return Velkor::fail("expected key=value, got " + quoted(w[i]));
     unsigned bit = 0;
     Velkor::Status e;
     if (key == "throttle") {
@@ -163,7 +167,8 @@ Velkor::Status parseDrive(const Words& w, Directive& d) {
       bit = 8;
       e = parseFlag(value, d.drive.powerslide);
     } else {
-      return Velkor::fail("unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
+      return Velkor::fail("unknown key " + quoted(key) +
+                          " (expected throttle, steer, boost, powerslide)");
     }
     if (!e) return e.prefixed(std::string(key) + ": ");
     if (seen & bit) return Velkor::fail("key " + std::string(key) + " given twice");
@@ -176,14 +181,17 @@ Velkor::Status parseTick(const Words& w, Directive& d) {
   d.tick = {};
   for (std::size_t i = 1; i < w.size(); ++i) {
     std::string_view name, value;
-    if (!splitKeyValue(w[i], name, value)) return Velkor::fail("expected key=value, got " + quoted(w[i]));
+    if (!splitKeyValue(w[i], name, value))
+      return Velkor::fail("expected key=value, got " + quoted(w[i]));
     TickKey key;
     if (!findTickKey(name, key)) {
-      return Velkor::fail("unknown key " + quoted(name) +
-             " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
+      return Velkor::fail(
+          "unknown key " + quoted(name) +
+          " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
     if (d.tick.has(key)) return Velkor::fail("key " + std::string(name) + " given twice");
-    if (Velkor::Status e = parseTickValue(key, value, d.tick); !e) return e.prefixed(std::string(name) + ": ");
+    if (Velkor::Status e = parseTickValue(key, value, d.tick); !e)
+      return e.prefixed(std::string(name) + ": ");
   }
   return {};
 }
@@ -211,7 +219,7 @@ Velkor::Status parseEvent(const Words& w, Directive& d) {
     d.text = std::move(name);  // full names are Class.Function
   } else {
     return Velkor::fail("unknown event " + quoted(name) +
-           " (expected countdown, newround, touch, destroyed or a full event name)");
+                        " (expected countdown, newround, touch, destroyed or a full event name)");
   }
   return {};
 }
@@ -230,7 +238,8 @@ Velkor::Status parseAutoFrame(const Words& w, Directive& d) {
 Velkor::Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2) return Velkor::fail("expected sim_boost F (the tank, 0 to 1)");
   if (Velkor::Status e = parseFloat(w[1], d.amount); !e) return e;
-  if (d.amount < 0.0f || d.amount > 1.0f) return Velkor::fail("the tank is 0 to 1, not " + quoted(w[1]));
+  if (d.amount < 0.0f || d.amount > 1.0f)
+    return Velkor::fail("the tank is 0 to 1, not " + quoted(w[1]));
   return {};
 }
 
