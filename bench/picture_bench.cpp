@@ -34,8 +34,8 @@ class LiveScene {
     std::ifstream in(CORVANE_SOURCE_DIR "/bench/live_1200.vsim");
     std::ostringstream script;
     script << in.rdbuf();
-    if (auto error = simulator_.runScript(script.str(), "live_1200.vsim")) {
-      std::cerr << error->text() << "\n";
+    if (Velkor::Status error = simulator_.runScript(script.str(), "live_1200.vsim"); !error) {
+      std::cerr << error.message() << "\n";
       ok_ = false;
     }
   }

@@ -29,15 +29,12 @@ class ChunkedSource : public sim::ByteSource {
  public:
   ChunkedSource(std::string_view text, std::size_t step, bool fails)
       : text_(text), step_(step), fails_(fails) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override {
-    if (text_.empty() && fails_) {
-      error = "Input/output error";
-      return -1;
-    }
+  Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override {
+    if (text_.empty() && fails_) return Velkor::fail("Input/output error");
     const std::size_t count = std::min({size, step_, text_.size()});
     std::memcpy(buffer, text_.data(), count);
     text_.remove_prefix(count);
-    return static_cast<std::ptrdiff_t>(count);
+    return count;
   }
 
  private:
@@ -67,28 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::LineReader lines(scriptSource);
   std::string_view line;
   while (lines.next(line)) {
-    if (auto error = simulator.runLine(line, "fuzz.script", lines.line())) {
-      requireMessage(error->message);
+    if (Velkor::Status error = simulator.runLine(line, "fuzz.script", lines.line()); !error) {
+      requireMessage(error.message());
     }
     session.checkInvariants();
   }
-  if (fails) requireMessage(lines.error());
+  if (fails) requireMessage(lines.status().message());
 
   if (!csv.empty()) {
     ChunkedSource csvSource(csv, step, fails);
     sim::CsvReplay replay;
-    if (std::string error = replay.open(csvSource); !error.empty()) {
-      requireMessage(error);
+    if (Velkor::Status error = replay.open(csvSource); !error) {
+      requireMessage(error.message());
     } else {
       sim::TickFields fields;
-      std::string rowError;
-      while (replay.next(fields, rowError)) {
-        if (!simulator.tick(fields).empty()) break;
+      for (auto row = replay.next(fields); row.ok() && *row; row = replay.next(fields)) {
+        if (!simulator.tick(fields).ok()) break;
         session.checkInvariants();
       }
     }
   }
-  simulator.frame();
+  static_cast<void>(simulator.frame());  // only the step budget can refuse it
   session.checkInvariants();
   return 0;
 }

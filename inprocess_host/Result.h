@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -24,6 +25,12 @@ class [[nodiscard]] Status {
   const std::string& message() const {
     static const std::string none;
     return message_ ? *message_ : none;
+  }
+  // The same error with prefix before its message ("sim_png: " + message); success stays
+  // success.
+  Status prefixed(std::string_view prefix) const {
+    if (ok()) return {};
+    return Status(std::string(prefix) + *message_);
   }
 
  private:

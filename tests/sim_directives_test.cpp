@@ -17,8 +17,15 @@ using sim::TickKey;
 
 Directive parse(const std::string& line) {
   Velkor::Result<Directive> d = sim::parseDirective(line);
-  EXPECT_EQ(d.message(), "") << line;
-  return d ? *d : Directive{};
+  EXPECT_TRUE(d.ok()) << line << ": " << d.message();
+  return d.ok() ? *d : Directive{};
+}
+
+// The next row of a replay that must hold no error: true for a row, false at the end.
+bool nextRow(sim::CsvReplay& csv, sim::TickFields& fields) {
+  const Velkor::Result<bool> row = csv.next(fields);
+  EXPECT_TRUE(row.ok()) << row.message();
+  return row.ok() && *row;
 }
 
 TEST(SimDirectives, RecognisesDirectiveLines) {
@@ -177,33 +184,30 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
 
 TEST(SimCsvReplay, ReadsRowsInHeaderOrder) {
   sim::CsvReplay csv;
-  ASSERT_EQ(csv.open("steer, yaw ,boost\r\n\n0.5,100,1\r\n,  -7,\n"), "");
+  ASSERT_TRUE(csv.open("steer, yaw ,boost\r\n\n0.5,100,1\r\n,  -7,\n").ok());
   sim::TickFields fields;
-  std::string error;
-  ASSERT_TRUE(csv.next(fields, error));
+  ASSERT_TRUE(nextRow(csv, fields));
   EXPECT_EQ(csv.line(), 3);
   EXPECT_EQ(fields.steer, 0.5f);
   EXPECT_EQ(fields.yaw, 100);
   EXPECT_TRUE(fields.boost);
   EXPECT_FALSE(fields.has(TickKey::X));
-  ASSERT_TRUE(csv.next(fields, error));
+  ASSERT_TRUE(nextRow(csv, fields));
   // Empty cells leave their keys out of the tick.
   EXPECT_FALSE(fields.has(TickKey::Steer));
   EXPECT_TRUE(fields.has(TickKey::Yaw));
   EXPECT_FALSE(fields.has(TickKey::Boost));
   EXPECT_EQ(fields.yaw, -7);
-  EXPECT_FALSE(csv.next(fields, error));
-  EXPECT_EQ(error, "");
+  EXPECT_FALSE(nextRow(csv, fields));
 }
 
 // Files from spreadsheets and other tools: a byte-order mark, CRLF line ends, and columns left
 // out, which take their defaults (inputs 0 and not held; the car's own place and rotation).
 TEST(SimCsvReplay, TakesByteOrderMarkCrlfAndMissingColumns) {
   sim::CsvReplay csv;
-  ASSERT_EQ(csv.open("\xEF\xBB\xBFx,yaw,boost\r\n10,200,1\r\n11,,\r\n"), "");
+  ASSERT_TRUE(csv.open("\xEF\xBB\xBFx,yaw,boost\r\n10,200,1\r\n11,,\r\n").ok());
   sim::TickFields fields;
-  std::string error;
-  ASSERT_TRUE(csv.next(fields, error));
+  ASSERT_TRUE(nextRow(csv, fields));
   EXPECT_EQ(fields.x, 10.0f);
   EXPECT_EQ(fields.yaw, 200);
   EXPECT_TRUE(fields.boost);
@@ -216,18 +220,17 @@ TEST(SimCsvReplay, TakesByteOrderMarkCrlfAndMissingColumns) {
   for (TickKey key : {TickKey::Y, TickKey::Z, TickKey::Pitch, TickKey::Roll}) {
     EXPECT_FALSE(fields.has(key)) << static_cast<int>(key);
   }
-  ASSERT_TRUE(csv.next(fields, error));
+  ASSERT_TRUE(nextRow(csv, fields));
   EXPECT_EQ(fields.x, 11.0f);
   EXPECT_FALSE(fields.has(TickKey::Yaw));    // an empty cell: unchanged
   EXPECT_FALSE(fields.has(TickKey::Boost));  // likewise, though its column exists
   EXPECT_TRUE(fields.has(TickKey::Steer));
-  EXPECT_FALSE(csv.next(fields, error));
-  EXPECT_EQ(error, "");
+  EXPECT_FALSE(nextRow(csv, fields));
   EXPECT_EQ(csv.rows(), 2u);
 
   // A mark anywhere but at the very start is no header name.
   sim::CsvReplay late;
-  EXPECT_NE(late.open("\n\xEF\xBB\xBFx\n1\n"), "");
+  EXPECT_FALSE(late.open("\n\xEF\xBB\xBFx\n1\n").ok());
 }
 
 struct BadCsv {
@@ -251,12 +254,14 @@ TEST(SimCsvReplay, RefusesBadHeadersAndRowsWithTheirLine) {
   };
   for (const BadCsv& c : cases) {
     sim::CsvReplay csv;
-    std::string error = csv.open(c.text);
-    if (error.empty()) {
-      sim::TickFields fields;
-      while (csv.next(fields, error)) {
-      }
+    Velkor::Status status = csv.open(c.text);
+    sim::TickFields fields;
+    while (status.ok()) {
+      const Velkor::Result<bool> row = csv.next(fields);
+      if (!row.ok()) status = row.status();
+      if (row.ok() && !*row) break;
     }
+    const std::string& error = status.message();
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\nerror: " << error;
     EXPECT_EQ(csv.line(), c.line) << c.text;
   }

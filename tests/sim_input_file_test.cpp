@@ -19,15 +19,12 @@ class ScriptedSource : public sim::ByteSource {
  public:
   ScriptedSource(std::string text, std::size_t step, std::string failure = {})
       : text_(std::move(text)), step_(step), failure_(std::move(failure)) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override {
-    if (next_ == text_.size() && !failure_.empty()) {
-      error = failure_;
-      return -1;
-    }
+  Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override {
+    if (next_ == text_.size() && !failure_.empty()) return Velkor::fail(failure_);
     const std::size_t count = std::min({size, step_, text_.size() - next_});
     std::copy_n(text_.data() + next_, count, buffer);
     next_ += count;
-    return static_cast<std::ptrdiff_t>(count);
+    return count;
   }
 
  private:
@@ -48,7 +45,7 @@ Read readAll(sim::ByteSource& source) {
   Read read;
   std::string_view line;
   while (reader.next(line)) read.lines.emplace_back(line);
-  read.error = reader.error();
+  read.error = reader.status().message();
   read.line = reader.line();
   return read;
 }
@@ -133,26 +130,24 @@ TEST(SimInputFile, ScriptsAndReplaysReportReadErrorsAndStopThere) {
   sim::Simulator simulator(host, &trace, {});
   ScriptedSource script("sim_print\nsim_fr", 5, "Input/output error");
   sim::LineReader lines(script);
-  auto error = simulator.runLines(lines, "cut.vsim");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(), "cut.vsim: read error: Input/output error");
+  const Velkor::Status error = simulator.runLines(lines, "cut.vsim");
+  EXPECT_EQ(error.message(), "cut.vsim: read error: Input/output error");
   EXPECT_EQ(simulator.frames(), 0u);  // the fragment "sim_fr" never ran
 
   ScriptedSource rows("steer\n1\n0\n", 3, "Input/output error");
   sim::CsvReplay csv;
-  ASSERT_EQ(csv.open(rows), "");
+  ASSERT_TRUE(csv.open(rows).ok());
   sim::TickFields fields;
-  std::string rowError;
   int ticks = 0;
-  while (csv.next(fields, rowError)) ++ticks;
+  Velkor::Result<bool> row = csv.next(fields);
+  for (; row.ok() && *row; row = csv.next(fields)) ++ticks;
   EXPECT_EQ(ticks, 2);
-  EXPECT_EQ(rowError, "read error: Input/output error");
+  EXPECT_EQ(row.message(), "read error: Input/output error");
   EXPECT_EQ(csv.line(), 0);
 
   ScriptedSource binary(std::string("steer\n1\0", 8), 64);
-  ASSERT_EQ(csv.open(binary), "");
-  EXPECT_FALSE(csv.next(fields, rowError));
-  EXPECT_EQ(rowError, "not text (it holds a NUL byte)");
+  ASSERT_TRUE(csv.open(binary).ok());
+  EXPECT_EQ(csv.next(fields).message(), "not text (it holds a NUL byte)");
   EXPECT_EQ(csv.line(), 2);
 }
 
@@ -162,9 +157,8 @@ TEST(SimInputFile, LineNumbersBeyondTwoToThe31Stay64Bit) {
   Velkor::Host host;
   sim::Simulator simulator(host, nullptr, {});
   const std::int64_t far = (std::int64_t{1} << 32) + 5;
-  auto error = simulator.runLine("sim_jump", "long.vsim", far);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(), "long.vsim:4294967301: unknown directive \"sim_jump\"");
+  EXPECT_EQ(simulator.runLine("sim_jump", "long.vsim", far).message(),
+            "long.vsim:4294967301: unknown directive \"sim_jump\"");
 }
 
 }  // namespace

@@ -111,16 +111,14 @@ TEST(PictureName, NeverTakesAnExistingFile) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "velkor-sim-0002.png") << "keep me";
-  std::string error;
-  EXPECT_EQ(sim::reservePictureName(dir.string(), error), (dir / "velkor-sim-0001.png").string());
-  EXPECT_EQ(sim::reservePictureName(dir.string(), error), (dir / "velkor-sim-0003.png").string());
+  EXPECT_EQ(sim::reservePictureName(dir.string()).value(), (dir / "velkor-sim-0001.png").string());
+  EXPECT_EQ(sim::reservePictureName(dir.string()).value(), (dir / "velkor-sim-0003.png").string());
   std::ifstream kept(dir / "velkor-sim-0002.png");
   std::string text;
   std::getline(kept, text);
   EXPECT_EQ(text, "keep me");
-  EXPECT_EQ(error, "");
-  EXPECT_EQ(sim::reservePictureName((dir / "missing").string(), error), "");
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  const Velkor::Result<std::string> missing = sim::reservePictureName((dir / "missing").string());
+  EXPECT_NE(missing.message().find("cannot write"), std::string::npos) << missing.message();
   fs::remove_all(dir);
 }
 

@@ -114,7 +114,7 @@ TEST_F(PictureContrast, EveryOverlayColourStandsOutFromWhatIsAroundIt) {
   const auto projection = Velkor::ScreenProjection::forSize(kWidth, kHeight);
   {
     sim::SceneRenderer plain(projection, scene());
-    ASSERT_EQ(plain.writePng((dir / "plain.png").string()), "");
+    ASSERT_TRUE(plain.writePng((dir / "plain.png").string()).ok());
   }
   const Picture plain(dir / "plain.png");
   ASSERT_TRUE(plain.ok());
@@ -132,7 +132,7 @@ TEST_F(PictureContrast, EveryOverlayColourStandsOutFromWhatIsAroundIt) {
     {
       sim::SceneRenderer canvas(projection, scene());
       drawOverlay(canvas, c);
-      ASSERT_EQ(canvas.writePng(file.string()), "");
+      ASSERT_TRUE(canvas.writePng(file.string()).ok());
     }
     const Picture picture(file);
     ASSERT_TRUE(picture.ok());

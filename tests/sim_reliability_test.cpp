@@ -30,6 +30,7 @@ struct Result {
   int status = -1;
   std::string out;
   std::string err;
+  std::string summary;  // the closing line, taken off err
 };
 
 // A scratch folder per test, the current folder of the commands it runs.
@@ -46,7 +47,7 @@ class SimReliability : public ::testing::Test {
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.out = readText(dir / ".out");
     result.err = readText(dir / ".err");
-    test::takeRunSummary(result.err);
+    result.summary = test::takeRunSummary(result.err);
     return result;
   }
 
@@ -128,23 +129,124 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
        "data.csv", "sim_png: refusing to write data.csv: it is the replay data.csv"},
       {"picture onto the trace", "echo 'sim_png t' >p.vsim && SIM --trace t p.vsim", nullptr,
        "sim_png: refusing to write t: it is the trace t this run writes"},
+      {"recording directive onto the script",
+       "echo 'sim_record s.vsim' >r.vsim && SIM r.vsim s.vsim", "s.vsim",
+       "r.vsim:1: sim_record: refusing to record onto s.vsim: it is the script s.vsim"},
+      {"recording directive onto the module",
+       "echo 'sim_record module.so' >r.vsim && SIM --plugin ./module.so r.vsim", "module.so",
+       "sim_record: refusing to record onto module.so: it is the module ./module.so"},
+      {"recording directive onto the trace", "echo 'sim_record t' >r.vsim && SIM --trace t r.vsim",
+       nullptr, "sim_record: refusing to record onto t: it is the trace t this run writes"},
+      {"recording directive onto the replay", "echo 'sim_record data.csv' >>s.vsim && SIM s.vsim",
+       "data.csv", "sim_record: refusing to record onto data.csv: it is the replay data.csv"},
+      {"recording directive onto the settings",
+       "echo 'sim_record set.cfg' >r.vsim && SIM --settings set.cfg r.vsim", nullptr,
+       "sim_record: refusing to record onto set.cfg: it is the settings file set.cfg"},
+      {"recording directive onto the recording option",
+       "echo 'sim_record " + abs + "/new.csv' >r.vsim && SIM --record new.csv r.vsim", nullptr, ""},
+      // Files that do not exist yet are the same files by any path.
+      {"new picture onto a new recording by its absolute path",
+       "echo 'sim_png " + abs + "/new.csv' >p.vsim && SIM --record new.csv p.vsim", nullptr,
+       "sim_png: refusing to write " + abs +
+           "/new.csv: it is the recording new.csv this run writes"},
+      {"new recording onto a new trace by its absolute path",
+       "echo 'sim_record " + abs + "/t' >r.vsim && SIM --trace t r.vsim", nullptr,
+       "sim_record: refusing to record onto " + abs + "/t: it is the trace t this run writes"},
+      {"new trace onto new settings by its absolute path",
+       "SIM --settings new.cfg --trace " + abs + "/new.cfg s.vsim", nullptr,
+       "refusing to write the trace onto " + abs + "/new.cfg: it is the settings file new.cfg"},
+      {"new recording onto new settings in a new folder",
+       "SIM --settings sub/new.cfg --record ./sub/../sub/new.cfg s.vsim", nullptr,
+       "refusing to record onto ./sub/../sub/new.cfg: it is the settings file sub/new.cfg"},
   };
   for (const CollisionCase& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "x");
     fs::create_directories(dir / "x");
-    for (const char* name : {"link", "hard", "t", "p.vsim"}) fs::remove(dir / name);
+    for (const char* name :
+         {"link", "hard", "t", "p.vsim", "r.vsim", "new.csv", "other.csv", "new.cfg", "set.cfg"}) {
+      fs::remove(dir / name);
+    }
+    fs::remove_all(dir / "sub");
     writeText(dir / "s.vsim", script);
     writeText(dir / "data.csv", "steer\n1\n0\n");
     const std::string before = c.victim ? readText(dir / c.victim) : "";
     const Result result = sh(c.command);
-    EXPECT_NE(result.status, 0);
+    if (c.error.empty()) {  // two recordings one after the other: allowed
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
+    EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
     if (c.victim != nullptr) {
       EXPECT_EQ(readText(dir / c.victim), before);
     }
     EXPECT_EQ(readText(dir / "module.so"), module);
+    // Nothing refused or discarded leaves a file behind.
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
   }
+}
+
+struct FailedOutputCase {
+  const char* name;
+  std::string command;
+  int status;
+  std::string error;  // within standard error
+};
+
+// An output that cannot be written whole is an error naming the file and the reason, is not
+// listed as written, leaves no temporary file, and leaves an earlier file where it was whole.
+TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
+  writeText(dir / "s.vsim", "sim_drive 3\nsim_frame\n");
+  const FailedOutputCase cases[] = {
+      {"recording option into a full device", "SIM --record /dev/full s.vsim", 1,
+       "cannot write /dev/full: No space left on device"},
+      {"recording directive into a full device",
+       "echo 'sim_record /dev/full' >r.vsim && SIM r.vsim s.vsim", 1,
+       "cannot write /dev/full: No space left on device"},
+      {"trace into a full device", "SIM --trace /dev/full s.vsim", 1,
+       "cannot write the trace /dev/full: No space left on device"},
+      {"trace with a missing module", "SIM --plugin ./missing.so --trace old.trace s.vsim", 1,
+       "missing.so"},
+      {"trace with a module that is no module", "SIM --plugin ./s.vsim --trace old.trace s.vsim", 1,
+       "s.vsim"},
+      {"trace whose file is replayed",
+       "echo 'sim_replay old.trace' >r.vsim && SIM --trace old.trace r.vsim", 2,
+       "refusing to read old.trace: it is the trace old.trace this run writes"},
+  };
+  for (const FailedOutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeText(dir / "old.trace", "an earlier trace\n");
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(result.summary.find("/dev/full"), std::string::npos) << result.summary;
+    EXPECT_EQ(result.summary.find("old.trace"), std::string::npos) << result.summary;
+    EXPECT_EQ(readText(dir / "old.trace"), "an earlier trace\n");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
+}
+
+// A temporary file left by a killed run (of the same process number) blocks nothing: the run
+// writes its trace beside it under another name and leaves the stranger's file alone.
+TEST_F(SimReliability, ALeftoverTemporaryFileDoesNotBlockTheTrace) {
+  writeText(dir / "s.vsim", "sim_frame\n");
+  const Result result = sh("echo left >.t.trace.$$.part && exec SIM --trace t.trace s.vsim");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readText(dir / "t.trace").rfind("log Corvane loaded.\n", 0), 0u);
+  EXPECT_NE(result.summary.find("wrote t.trace"), std::string::npos) << result.summary;
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".part") {
+      ++leftovers;
+      EXPECT_EQ(readText(entry.path()), "left\n");
+    }
+  }
+  EXPECT_EQ(leftovers, 1);
 }
 
 TEST_F(SimReliability, TheTraceTakesItsFilesPlaceThroughLinksAndKeepsItsPermissions) {

@@ -33,9 +33,7 @@ struct Runner {
                                 });
     host.drawables().add(module, [](CanvasWrapper canvas) { canvas.DrawLine({1, 2}, {3, 4}); });
   }
-  std::optional<sim::ScriptError> run(std::string_view script) {
-    return simulator.runScript(script, "test.vsim");
-  }
+  Velkor::Status run(std::string_view script) { return simulator.runScript(script, "test.vsim"); }
 
   Velkor::Host host;
   sim::TraceWriter trace;
@@ -48,8 +46,8 @@ struct Runner {
 
 TEST(SimRunner, DriveFiresInputEveryTickAndImpactAtContactStart) {
   Runner r;
-  ASSERT_FALSE(
-      r.run("sim_car 0 0 17 0\nsim_ball 400 0 92.75\nsim_drive 120 throttle=1 steer=0.25"));
+  ASSERT_TRUE(
+      r.run("sim_car 0 0 17 0\nsim_ball 400 0 92.75\nsim_drive 120 throttle=1 steer=0.25").ok());
   EXPECT_EQ(r.inputs, 120);
   EXPECT_EQ(r.seenSteer, 0.25f);  // the input is set before the event fires
   EXPECT_EQ(r.impacts, 1);
@@ -57,20 +55,20 @@ TEST(SimRunner, DriveFiresInputEveryTickAndImpactAtContactStart) {
   EXPECT_GT(r.host.game().ball.velocity.x, 500.0f);  // pushed away along the heading
 
   // A frozen ball in the way is touched once, however long the car drives through it.
-  ASSERT_FALSE(r.run("sim_ball 200 0 92.75"));
+  ASSERT_TRUE(r.run("sim_ball 200 0 92.75").ok());
   r.host.game().ball.movable = false;
-  ASSERT_FALSE(r.run("sim_car 0 0 17 0\nsim_drive 100 throttle=1"));
+  ASSERT_TRUE(r.run("sim_car 0 0 17 0\nsim_drive 100 throttle=1").ok());
   EXPECT_GT(r.host.game().car.actor.location.x, 400.0f);
   EXPECT_EQ(r.impacts, 2);
   // An explicit touch fires the event without any contact.
-  ASSERT_FALSE(r.run("sim_event touch"));
+  ASSERT_TRUE(r.run("sim_event touch").ok());
   EXPECT_EQ(r.impacts, 3);
 }
 
 TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
   Runner r;
-  ASSERT_FALSE(
-      r.run("sim_tick x=5 y=6 yaw=100 steer=1 boost=1 throttle=1\nsim_tick y=7 powerslide=1"));
+  ASSERT_TRUE(
+      r.run("sim_tick x=5 y=6 yaw=100 steer=1 boost=1 throttle=1\nsim_tick y=7 powerslide=1").ok());
   const Velkor::CarState& car = r.host.game().car;
   EXPECT_EQ(car.actor.location.x, 5.0f);
   EXPECT_EQ(car.actor.location.y, 7.0f);
@@ -79,15 +77,15 @@ TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
   EXPECT_EQ(car.input.Flags, ControllerInput::Boost | ControllerInput::Powerslide);
   EXPECT_EQ(car.actor.velocity.x, 0.0f);
   EXPECT_EQ(r.inputs, 2);
-  ASSERT_FALSE(r.run("sim_tick boost=0"));
+  ASSERT_TRUE(r.run("sim_tick boost=0").ok());
   EXPECT_EQ(car.input.Flags, ControllerInput::Powerslide);
 }
 
 TEST(SimRunner, TraceHasFramesLogsAndStates) {
   Runner r;
-  ASSERT_FALSE(
-      r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
-            "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print"));
+  ASSERT_TRUE(r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
+                    "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print")
+                  .ok());
   EXPECT_EQ(r.simulator.ticks(), 14u);
   EXPECT_EQ(r.simulator.frames(), 3u);
   EXPECT_EQ(r.trace.text(),
@@ -124,18 +122,19 @@ TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
     int runs = 0;
     r.host.console().registerNotifier(
         module, "turn_run", [&runs](auto) { ++runs; }, "", 0);
-    const auto error = r.run(std::string("sim_print\n") + c.line + "\nsim_print\n");
+    const Velkor::Status error = r.run(std::string("sim_print\n") + c.line + "\nsim_print\n");
     if (c.error[0] == '\0') {
-      EXPECT_FALSE(error) << error->text();
+      EXPECT_TRUE(error.ok()) << error.message();
       EXPECT_EQ(runs, std::string(c.line).starts_with("turn_run") ? 1 : 0);
       continue;
     }
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->text(), c.error);
-    EXPECT_FALSE(error->pluginFailed);
+    EXPECT_EQ(error.message(), c.error);
+    EXPECT_FALSE(r.simulator.pluginFailed());
     // The console logged its refusal; nothing after the line ran.
     EXPECT_EQ(r.trace.text().find("car "), r.trace.text().rfind("car "));
-    EXPECT_NE(r.trace.text().find("log " + error->message), std::string::npos);
+    const std::string_view where = "test.vsim:2: ";
+    EXPECT_NE(r.trace.text().find("log " + error.message().substr(where.size())),
+              std::string::npos);
   }
 }
 
@@ -224,7 +223,7 @@ TEST(SimRunner, UnchangedFramesAreOneLineAndTurnGraphsAreCounted) {
   const int steps[] = {0, 0, 1, 1, 1, 2, 2, 3, 0, 3};
   for (int step : steps) {
     shown = step;
-    ASSERT_EQ(simulator.frame(), "");
+    ASSERT_TRUE(simulator.frame().ok());
   }
   EXPECT_EQ(trace.text(),
             "frame 1\n"
@@ -252,7 +251,7 @@ TEST(SimRunner, MovableChangesAreTraced) {
         r.host.game().ball.movable = words.size() < 2;
       },
       "", 0);
-  ASSERT_FALSE(r.run("freeze now\nfreeze now\nsim_drive 2\nfreeze\nfreeze"));
+  ASSERT_TRUE(r.run("freeze now\nfreeze now\nsim_drive 2\nfreeze\nfreeze").ok());
   EXPECT_EQ(r.trace.text(), "movable car 0\nmovable ball 0\nmovable car 1\nmovable ball 1\n");
 }
 
@@ -283,7 +282,7 @@ TEST(SimRunner, RecordingReplaysTheSameTicks) {
                                       "sim_drive 5\n",
                                       script)
                                 : simulator.runScript("sim_replay rec.csv\n", script);
-    ASSERT_FALSE(error) << error->text();
+    ASSERT_TRUE(error.ok()) << error.message();
   }
   ASSERT_EQ(seen[0].size(), 96u);  // the last five after the recording ended
   EXPECT_EQ(seen[1], std::vector<std::string>(seen[0].begin(), seen[0].begin() + 91));
@@ -291,9 +290,8 @@ TEST(SimRunner, RecordingReplaysTheSameTicks) {
   // A header and nothing else is refused at the header's line.
   std::ofstream(dir / "empty.csv") << "x,y\r\n\r\n";
   Runner r;
-  const auto error = r.simulator.runScript("sim_replay empty.csv", script);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(),
+  const Velkor::Status error = r.simulator.runScript("sim_replay empty.csv", script);
+  EXPECT_EQ(error.message(),
             (dir / "empty.csv").string() + ":1: a header without rows: nothing to replay");
   std::filesystem::remove_all(dir);
 }
@@ -306,7 +304,7 @@ TEST(SimRunner, WithoutTraceFramesAreCounted) {
     canvas.DrawLine({}, {});
     EXPECT_EQ(canvas.Project({0, 0, 0}), (Vector2{640, 360}));
   });
-  ASSERT_FALSE(simulator.runScript("sim_autoframe 2\nsim_drive 10\nsim_frame 3", "x"));
+  ASSERT_TRUE(simulator.runScript("sim_autoframe 2\nsim_drive 10\nsim_frame 3", "x").ok());
   EXPECT_EQ(simulator.frames(), 8u);
   EXPECT_EQ(simulator.counted().colors, 8u);
   EXPECT_EQ(simulator.counted().lines, 8u);
@@ -318,18 +316,15 @@ TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
   options.allowFiles = false;
   options.maxSteps = 50;
   Runner r(options);
-  auto error = r.run("sim_frame 10\nsim_drive 100");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(), "test.vsim:2: step budget of 50 ticks and frames spent");
+  EXPECT_EQ(r.run("sim_frame 10\nsim_drive 100").message(),
+            "test.vsim:2: step budget of 50 ticks and frames spent");
   EXPECT_EQ(r.simulator.ticks(), 40u);
 
   Runner files(options);
-  error = files.run("sim_replay a.csv");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(), "test.vsim:1: sim_replay: reading files is disabled");
-  error = files.run("\nsim_png a.png");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->text(), "test.vsim:2: sim_png: writing files is disabled");
+  EXPECT_EQ(files.run("sim_replay a.csv").message(),
+            "test.vsim:1: sim_replay: reading files is disabled");
+  EXPECT_EQ(files.run("\nsim_png a.png").message(),
+            "test.vsim:2: sim_png: writing files is disabled");
 }
 
 TEST(SimRunner, ExtremeValuesStayHarmless) {
@@ -340,19 +335,19 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
       std::filesystem::temp_directory_path() / ("sim_runner_" + test::processId() + ".png");
   const std::string picture = CORVANE_HAS_PICTURES ? "sim_png " + png.string() : "sim_frame";
   Runner r;
-  ASSERT_FALSE(
-      r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
-            "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
-            picture +
-            "\n"
-            "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
-            "sim_tick x=-3e38 yaw=-2147483648\n" +
-            picture));
+  ASSERT_TRUE(r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
+                    "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
+                    picture +
+                    "\n"
+                    "sim_drive 3 throttle=1 steer=-1 boost=1 powerslide=1\n"
+                    "sim_tick x=-3e38 yaw=-2147483648\n" +
+                    picture)
+                  .ok());
   const Velkor::GameState& game = r.host.game();
   EXPECT_EQ(game.car.actor.location.x, -3e38f);
   EXPECT_LE(std::abs(game.ball.location.x), 4096.0f);
   EXPECT_LE(std::abs(game.ball.location.y), 5120.0f);
-  ASSERT_FALSE(r.run("sim_drive 1"));
+  ASSERT_TRUE(r.run("sim_drive 1").ok());
   EXPECT_EQ(game.car.actor.location.x, -4096.0f);
   EXPECT_EQ(game.car.actor.location.y, -5120.0f);
   EXPECT_EQ(std::filesystem::exists(png), CORVANE_HAS_PICTURES);
@@ -367,7 +362,7 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
                                  "sim_tick x=1e-400 y=0x10"};
   for (const std::string& text : garbage) {
     Runner g;
-    g.run(text);
+    static_cast<void>(g.run(text));  // any error will do
     EXPECT_LE(g.simulator.ticks(), 5u);
   }
 }

@@ -79,7 +79,7 @@ TEST(SceneRenderer, WrittenPictureHasTheLinesStillWaiting) {
   drawThreeLines(canvas);
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("scene_renderer_" + std::to_string(getpid()) + ".png");
-  ASSERT_EQ(canvas.writePng(path.string()), "");
+  ASSERT_TRUE(canvas.writePng(path.string()).ok());
   cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
   cairo_surface_flush(read);

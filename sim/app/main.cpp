@@ -40,7 +40,8 @@ std::string defaultPlugin(const char* argv0) {
 // standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
 bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
-  if (trace != nullptr) trace->flush();  // what loading the plugin logged
+  // What loading the plugin logged; a failed write is reported at the end of the run.
+  if (trace != nullptr) static_cast<void>(trace->flush());
   const bool terminal = isatty(STDIN_FILENO) != 0;
   std::unique_ptr<sim::LineEditor> editor;
   if (terminal) {
@@ -54,7 +55,7 @@ bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
                              : static_cast<bool>(std::getline(std::cin, line));
     if (!read) break;
     Velkor::Result<std::string> answer = simulator.runTypedLine(line);
-    if (trace != nullptr) trace->flush();
+    if (trace != nullptr) static_cast<void>(trace->flush());
     if (!answer) {
       std::cerr << answer.message() << "\n";
       if (simulator.host().anyFailed()) return false;
@@ -93,20 +94,56 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
     source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
-    std::string error;
-    source = sim::FileSource::open(script, error);
-    if (!source) {
-      std::cerr << script << ": cannot read script: " << error << "\n";
+    auto opened = sim::FileSource::open(script);
+    if (!opened) {
+      std::cerr << script << ": cannot read script: " << opened.message() << "\n";
       return 2;
     }
+    source = std::move(*opened);
   }
   sim::LineReader lines(*source);
-  if (auto error = simulator.runLines(lines, name)) {
-    if (trace != nullptr) trace->flush();
-    std::cerr << error->text() << "\n";
-    return error->pluginFailed ? 1 : 2;
+  if (Velkor::Status error = simulator.runLines(lines, name); !error) {
+    if (trace != nullptr) static_cast<void>(trace->flush());
+    std::cerr << error.message() << "\n";
+    return simulator.pluginFailed() ? 1 : 2;
   }
   return 0;
+}
+
+// Ends the trace file: it takes the destination's place only when it was written whole, is no
+// input of the run, and the run got as far as running something (a run that failed before its
+// module was loaded leaves an earlier trace as it was). Returns true when it was written; a
+// new status, if any, goes to status.
+bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool ran,
+                 const sim::OutputGuard& guard, const std::string& path, int& status) {
+  const auto failWith = [&status](int code) {
+    if (status == 0) status = code;
+  };
+  if (Velkor::Status flushed = trace.flush(); !flushed) {
+    std::cerr << "velkor-sim: cannot write the trace " << path << ": " << flushed.message() << "\n";
+    if (output != nullptr) output->discard();
+    failWith(1);
+    return false;
+  }
+  if (output == nullptr) return false;  // standard output: nothing to put in place
+  // The run may have taken the trace's file as an input since it started (a replay).
+  if (Velkor::Status clash = guard.findInput(path); !clash) {
+    std::cerr << "velkor-sim: the trace is not written onto " << path << ": " << clash.message()
+              << "\n";
+    output->discard();
+    failWith(2);
+    return false;
+  }
+  if (!ran) {
+    output->discard();
+    return false;
+  }
+  if (Velkor::Status committed = output->commit(); !committed) {
+    std::cerr << "velkor-sim: " << committed.message() << "\n";
+    failWith(1);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,8 +161,8 @@ int main(int argc, char** argv) {
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
   if (args.live) {
-    if (const std::string problem = sim::liveModeProblem(); !problem.empty()) {
-      std::cerr << "velkor-sim: --live: " << problem << "\n";
+    if (const Velkor::Status live = sim::liveModeAvailable(); !live) {
+      std::cerr << "velkor-sim: --live: " << live.message() << "\n";
       return 1;
     }
   }
@@ -140,42 +177,49 @@ int main(int argc, char** argv) {
   if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
   if (args.noSettings) settingsPath.clear();
 
-  // No file the run reads is ever opened for writing.
+  // No file the run reads is ever opened for writing, and no file is written twice: every
+  // output (trace, recording, settings, pictures) is claimed from the guard.
   sim::OutputGuard guard;
   for (const std::string& script : args.scripts) {
     if (script != "-") guard.addInput(script, "script");
   }
   guard.addInput(args.plugin, "module");
-  if (!settingsPath.empty()) guard.addOutput(settingsPath, "settings file");
-  if (!args.record.empty()) {
-    if (std::string clash = guard.checkOutput(args.record); !clash.empty()) {
-      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": " << clash << "\n";
+  if (!settingsPath.empty()) {
+    if (Velkor::Status clash = guard.addSettings(settingsPath); !clash) {
+      std::cerr << "velkor-sim: refusing to use the settings file " << settingsPath << ": "
+                << clash.message() << "\n";
       return 2;
     }
-    guard.addOutput(args.record, "recording");
+  }
+  if (!args.record.empty()) {
+    if (Velkor::Status clash = guard.claimOutput(args.record, "recording", true); !clash) {
+      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": " << clash.message()
+                << "\n";
+      return 2;
+    }
   }
   std::FILE* traceFile = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput;
   if (args.trace == "-") {
     // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
-    if (std::string clash = guard.checkOutput("/dev/stdout"); !clash.empty()) {
-      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash << "\n";
+    if (Velkor::Status clash = guard.checkOutput("/dev/stdout"); !clash) {
+      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash.message()
+                << "\n";
       return 2;
     }
     traceFile = stdout;
   } else if (!args.trace.empty()) {
-    if (std::string clash = guard.checkOutput(args.trace); !clash.empty()) {
-      std::cerr << "velkor-sim: refusing to write the trace onto " << args.trace << ": " << clash
-                << "\n";
+    if (Velkor::Status clash = guard.claimOutput(args.trace, "trace"); !clash) {
+      std::cerr << "velkor-sim: refusing to write the trace onto " << args.trace << ": "
+                << clash.message() << "\n";
       return 2;
     }
-    guard.addOutput(args.trace, "trace");
-    std::string error;
-    traceOutput = sim::OutputFile::create(args.trace, error);
-    if (!traceOutput) {
-      std::cerr << "velkor-sim: cannot write trace " << args.trace << ": " << error << "\n";
+    auto created = sim::OutputFile::create(args.trace);
+    if (!created) {
+      std::cerr << "velkor-sim: " << created.message() << "\n";
       return 1;
     }
+    traceOutput = std::move(*created);
     traceFile = traceOutput->stream();
   }
 
@@ -199,8 +243,8 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (module && !args.record.empty()) {
-      if (std::string error = simulator.startRecording(args.record); !error.empty()) {
-        std::cerr << "velkor-sim: --record: " << error << "\n";
+      if (Velkor::Status error = simulator.startRecording(args.record); !error) {
+        std::cerr << "velkor-sim: --record: " << error.message() << "\n";
         module->unload();
         module.reset();
         status = 1;
@@ -224,8 +268,8 @@ int main(int argc, char** argv) {
         status = sim::runLive(simulator, args.liveOptions);
       }
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      if (std::string error = simulator.stopRecording(); !error.empty()) {
-        std::cerr << "velkor-sim: " << error << "\n";
+      if (Velkor::Status error = simulator.stopRecording(); !error) {
+        std::cerr << "velkor-sim: " << error.message() << "\n";
         if (status == 0) status = 1;
       }
       if (settings) saveSettings(*settings, host.console(), written);
@@ -241,11 +285,8 @@ int main(int argc, char** argv) {
         std::cerr << "\n";
       }
     }
-    if (trace && !trace->flush()) {
-      std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
-      if (status == 0) status = 1;
-      if (traceOutput) traceOutput->discard();  // an earlier trace there is kept
-    } else if (trace && args.trace != "-") {
+    if (trace &&
+        finishTrace(*trace, traceOutput.get(), module != nullptr, guard, args.trace, status)) {
       written.insert(written.begin(), args.trace);
     }
     if (module) {
@@ -253,18 +294,6 @@ int main(int argc, char** argv) {
       std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
                                    simulator.unchangedFrames(), simulator.turnGraphs(), written)
                 << "\n";
-    }
-  }
-  if (traceOutput && traceOutput->stream() != nullptr) {
-    // The run may have taken the trace's file as an input since it started (a replay).
-    if (std::string clash = guard.findInput(args.trace); !clash.empty()) {
-      std::cerr << "velkor-sim: the trace is not written onto " << args.trace << ": " << clash
-                << "\n";
-      traceOutput->discard();
-      if (status == 0) status = 2;
-    } else if (std::string error; !traceOutput->commit(error)) {
-      std::cerr << "velkor-sim: writing the trace " << args.trace << " failed: " << error << "\n";
-      if (status == 0) status = 1;
     }
   }
   sim::releasePictureCaches();

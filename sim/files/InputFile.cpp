@@ -19,25 +19,15 @@ constexpr std::size_t kChunk = std::size_t{1} << 16;
 
 }  // namespace
 
-std::unique_ptr<FileSource> FileSource::open(const std::string& path, std::string& error) {
+Velkor::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
   const int fd = openForReading(path);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
+  if (fd < 0) return Velkor::fail(std::strerror(errno));
   std::unique_ptr<FileSource> source(new FileSource(fd, true));
   struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    error = "it is a directory";
-    return nullptr;
-  }
+  if (::fstat(fd, &status) != 0) return Velkor::fail(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return Velkor::fail("it is a directory");
   if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
-    error = "not a regular file or a pipe";
-    return nullptr;
+    return Velkor::fail("not a regular file or a pipe");
   }
   return source;
 }
@@ -51,28 +41,27 @@ FileSource::~FileSource() {
   if (owned_) ::close(fd_);
 }
 
-std::ptrdiff_t FileSource::read(char* buffer, std::size_t size, std::string& error) {
+Velkor::Result<std::size_t> FileSource::read(char* buffer, std::size_t size) {
   while (true) {
     const ssize_t got = ::read(fd_, buffer, size);
     if (got >= 0) {
       bytesRead_ += static_cast<std::uint64_t>(got);
-      return got;
+      return static_cast<std::size_t>(got);
     }
     if (errno == EINTR) continue;
-    error = std::strerror(errno);
-    return -1;
+    return Velkor::fail(std::strerror(errno));
   }
 }
 
-std::ptrdiff_t TextSource::read(char* buffer, std::size_t size, std::string& /*error*/) {
+Velkor::Result<std::size_t> TextSource::read(char* buffer, std::size_t size) {
   const std::size_t count = std::min(size, text_.size() - next_);
   std::memcpy(buffer, text_.data() + next_, count);
   next_ += count;
-  return static_cast<std::ptrdiff_t>(count);
+  return count;
 }
 
 bool LineReader::fail(std::string message) {
-  error_ = std::move(message);
+  status_ = Velkor::fail(std::move(message));
   ended_ = true;
   buffer_.clear();
   buffer_.shrink_to_fit();
@@ -114,14 +103,13 @@ bool LineReader::next(std::string_view& line) {
     start_ = 0;
     const std::size_t kept = buffer_.size();
     buffer_.resize(kept + kChunk);
-    std::string reason;
-    const std::ptrdiff_t got = source_.read(buffer_.data() + kept, kChunk, reason);
-    if (got < 0) {
+    const Velkor::Result<std::size_t> got = source_.read(buffer_.data() + kept, kChunk);
+    if (!got) {
       line_ = 0;
-      return fail("read error: " + reason);
+      return fail("read error: " + got.message());
     }
-    buffer_.resize(kept + static_cast<std::size_t>(got));
-    if (got == 0) {
+    buffer_.resize(kept + *got);
+    if (*got == 0) {
       ended_ = true;
       if (buffer_.empty()) return false;
     }

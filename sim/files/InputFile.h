@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "inprocess_host/Result.h"
+
 namespace sim {
 
 // The longest line a script or CSV may have, in bytes (without its line end).
@@ -19,24 +21,25 @@ inline constexpr std::size_t kMaxInputLine = std::size_t{1} << 20;
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to size bytes into buffer: the count read, 0 at the end of the input, or -1 on
-  // an error (then error says why).
-  virtual std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) = 0;
+  // Reads up to size bytes into buffer: the count read, 0 at the end of the input, or why the
+  // read failed.
+  virtual Velkor::Result<std::size_t> read(char* buffer, std::size_t size) = 0;
 };
 
 // A file or standard input, read through its file descriptor.
 class FileSource final : public ByteSource {
  public:
   // Opens the file for reading. Only a regular file or a pipe is taken: a folder, a device or
-  // anything else is refused (null, with error set) before any of it is read.
-  static std::unique_ptr<FileSource> open(const std::string& path, std::string& error);
+  // anything else is refused before any of it is read. The error's message is the reason
+  // alone ("No such file or directory"); the caller names the file as its message needs.
+  static Velkor::Result<std::unique_ptr<FileSource>> open(const std::string& path);
   // Standard input as the caller connected it (not closed at the end).
   static std::unique_ptr<FileSource> standardInput();
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
-  std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override;
+  Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override;
   // Bytes read so far, for progress.
   std::uint64_t bytesRead() const { return bytesRead_; }
 
@@ -51,7 +54,7 @@ class FileSource final : public ByteSource {
 class TextSource final : public ByteSource {
  public:
   explicit TextSource(std::string_view text) : text_(text) {}
-  std::ptrdiff_t read(char* buffer, std::size_t size, std::string& error) override;
+  Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override;
 
  private:
   std::string text_;
@@ -64,10 +67,11 @@ class LineReader {
   explicit LineReader(ByteSource& source) : source_(source) {}
 
   // The next line, without its "\n" (a "\r" before it stays), valid until the next call.
-  // False at the end of the input, and on an error: then error() says why and line() is the
+  // False at the end of the input, and on an error: then status() says why and line() is the
   // line where it happened (0 for a read error, which belongs to no line).
   bool next(std::string_view& line);
-  const std::string& error() const { return error_; }
+  // Success, or the error that ended the input.
+  const Velkor::Status& status() const { return status_; }
   // Number (1-based) of the line read last.
   std::int64_t line() const { return line_; }
 
@@ -79,7 +83,7 @@ class LineReader {
   std::size_t start_ = 0;    // where the next line begins in buffer_
   std::size_t scanned_ = 0;  // bytes after start_ known to hold no line end
   std::int64_t line_ = 0;
-  std::string error_;
+  Velkor::Status status_;
   bool ended_ = false;
 };
 

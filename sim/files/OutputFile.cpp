@@ -13,9 +13,18 @@
 #include <system_error>
 
 namespace sim {
+namespace {
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::string& error) {
+// Names tried for the new file before giving up; each is taken by exclusive creation.
+constexpr int kTemporaryNames = 1000;
+
+}  // namespace
+
+Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
   namespace fs = std::filesystem;
+  const auto cannot = [&path](const std::string& why) {
+    return Velkor::fail("cannot write " + path + ": " + why);
+  };
   std::error_code ignored;
   // Through a link, the file linked to is the one replaced.
   fs::path destination = fs::weakly_canonical(path, ignored);
@@ -24,57 +33,61 @@ std::unique_ptr<OutputFile> OutputFile::create(const std::string& path, std::str
   const bool exists = ::stat(destination.string().c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
     std::FILE* stream = std::fopen(path.c_str(), "wb");
-    if (stream == nullptr) {
-      error = std::strerror(errno);
-      return nullptr;
-    }
-    return std::unique_ptr<OutputFile>(new OutputFile(stream, path, path));
+    if (stream == nullptr) return cannot(std::strerror(errno));
+    return std::unique_ptr<OutputFile>(new OutputFile(stream, path, path, path));
   }
   if (destination.has_parent_path()) fs::create_directories(destination.parent_path(), ignored);
-  const std::string written =
-      (destination.parent_path() /
-       ("." + destination.filename().string() + "." + std::to_string(::getpid()) + ".part"))
-          .string();
-  const int fd = createExclusive(written);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return nullptr;
+  const std::string stem = (destination.parent_path() / ("." + destination.filename().string() +
+                                                         "." + std::to_string(::getpid())))
+                               .string();
+  std::string written;
+  int fd = -1;
+  for (int n = 0; n < kTemporaryNames && fd < 0; ++n) {
+    written = stem + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".part";
+    fd = createExclusive(written);
+    if (fd < 0 && errno != EEXIST) {
+      return cannot("cannot create " + written + ": " + std::strerror(errno));
+    }
   }
+  if (fd < 0) return cannot("every name for a new file beside it is taken (" + written + ")");
   if (exists) copyPermissions(fd, destination.string());  // the destination keeps them
   std::FILE* stream = ::fdopen(fd, "wb");
   if (stream == nullptr) {
-    error = std::strerror(errno);
+    const int error = errno;
     ::close(fd);
     ::unlink(written.c_str());
-    return nullptr;
+    return cannot(std::strerror(error));
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(stream, destination.string(), written));
+  return std::unique_ptr<OutputFile>(new OutputFile(stream, path, destination.string(), written));
 }
 
-bool OutputFile::commit(std::string& error) {
-  if (stream_ == nullptr) {
-    error = "already closed";
-    return false;
-  }
+Velkor::Status OutputFile::commit() {
+  if (stream_ == nullptr) return Velkor::fail("cannot write " + path_ + ": already closed");
+  // A failed write leaves its errno behind; fclose reports one that only the flush finds.
+  const bool writeFailed = std::ferror(stream_) != 0;
+  const int writeError = errno;
   const bool closed = std::fclose(stream_) == 0;
+  const int closeError = errno;
   stream_ = nullptr;
-  if (!closed) {
-    error = std::strerror(errno);
+  if (writeFailed || !closed) {
     if (written_ != destination_) ::unlink(written_.c_str());
-    return false;
+    written_ = destination_;
+    const int error = closed ? writeError : closeError;
+    return Velkor::fail("cannot write " + path_ + ": " +
+                        (error != 0 ? std::strerror(error) : "write error"));
   }
   if (written_ != destination_) {
     // Replaces an existing file on every system (a plain rename does not on Windows).
     std::error_code renamed;
     std::filesystem::rename(written_, destination_, renamed);
     if (renamed) {
-      error = renamed.message();
       ::unlink(written_.c_str());
-      return false;
+      written_ = destination_;
+      return Velkor::fail("cannot write " + path_ + ": " + renamed.message());
     }
   }
   written_ = destination_;  // nothing left to discard
-  return true;
+  return {};
 }
 
 void OutputFile::discard() {

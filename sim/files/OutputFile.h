@@ -1,11 +1,14 @@
-// A file the simulator writes as a whole, such as the trace: it is written to a new file beside
-// its destination and put in the destination's place only when complete. Until then the
-// destination is untouched, so a run that reads the destination (or fails) destroys nothing.
+// A file the simulator writes as a whole, such as the trace, a recording or a picture: it is
+// written to a new file beside its destination and put in the destination's place only when
+// complete. Until then the destination is untouched, so a run that reads the destination (or
+// fails) destroys nothing.
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "inprocess_host/Result.h"
 
 namespace sim {
 
@@ -13,24 +16,35 @@ class OutputFile {
  public:
   // Starts the file for the destination path; missing folders are made. A destination that
   // exists and is not a regular file (a pipe, a terminal, /dev/stdout) is written directly.
-  // Null, with error set, when the file cannot be made.
-  static std::unique_ptr<OutputFile> create(const std::string& path, std::string& error);
+  // The new file gets a name no other file has, so a file left by a killed run never blocks
+  // this one. Errors name the file and the reason ("cannot write t.trace: ...").
+  static Velkor::Result<std::unique_ptr<OutputFile>> create(const std::string& path);
   ~OutputFile();  // discards the file unless it was committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  // Null once the file is committed or discarded.
   std::FILE* stream() const { return stream_; }
-  // Closes the file and puts it in the destination's place. False, with error set, when that
-  // fails (the destination is then left as it was).
-  bool commit(std::string& error);
+  // The path the file was created for.
+  const std::string& path() const { return path_; }
+  // The new file being written (the destination itself when written directly).
+  const std::string& temporaryPath() const { return written_; }
+  // Closes the file and puts it in the destination's place. Fails, naming the file and the
+  // reason, when any write, the close or the rename failed; the destination is then left as
+  // it was and the new file removed.
+  Velkor::Status commit();
   // Closes the file and removes it; the destination stays as it was.
   void discard();
 
  private:
-  OutputFile(std::FILE* stream, std::string destination, std::string written)
-      : stream_(stream), destination_(std::move(destination)), written_(std::move(written)) {}
+  OutputFile(std::FILE* stream, std::string path, std::string destination, std::string written)
+      : stream_(stream),
+        path_(std::move(path)),
+        destination_(std::move(destination)),
+        written_(std::move(written)) {}
 
   std::FILE* stream_;
+  std::string path_;
   std::string destination_;
   std::string written_;  // the new file; equal to destination_ when written directly
 };

@@ -9,10 +9,15 @@
 namespace sim {
 
 bool OutputGuard::identify(const std::string& path, File& file) {
+  namespace fs = std::filesystem;
   std::error_code error;
-  file.path = std::filesystem::weakly_canonical(path, error).string();
-  if (error) file.path = std::filesystem::absolute(path, error).lexically_normal().string();
+  // Absolute first: a relative path none of whose parts exists yet would stay relative.
+  fs::path absolute = fs::absolute(path, error);
+  if (error) absolute = path;
+  file.path = fs::weakly_canonical(absolute, error).string();
+  if (error) file.path = absolute.lexically_normal().string();
   struct stat status {};
+  file.exists = false;
   if (::stat(path.c_str(), &status) != 0) return false;  // follows links to the file itself
   file.exists = true;
   file.device = static_cast<unsigned long long>(status.st_dev);
@@ -35,26 +40,56 @@ void OutputGuard::addOutput(const std::string& path, std::string_view what) {
   outputs_.push_back(std::move(file));
 }
 
-std::string OutputGuard::find(const std::vector<File>& files, const std::string& path) {
+Velkor::Status OutputGuard::claimOutput(const std::string& path, std::string_view what,
+                                        bool rewritable) {
+  if (Velkor::Status input = find(inputs_, path); !input) return input;
+  if (const File* known = match(outputs_, path)) {
+    if (rewritable && known->rewritable && known->what == what) return {};
+    return Velkor::fail("it is the " + known->description);
+  }
+  addOutput(path, what);
+  outputs_.back().what = std::string(what);
+  outputs_.back().rewritable = rewritable;
+  return {};
+}
+
+Velkor::Status OutputGuard::addSettings(const std::string& path) {
+  if (Velkor::Status clash = checkOutput(path); !clash) return clash;
+  addInput(path, "settings file");
+  addOutput(path, "settings file");
+  return {};
+}
+
+const OutputGuard::File* OutputGuard::match(const std::vector<File>& files,
+                                            const std::string& path) {
   File file{};
   identify(path, file);
-  for (const File& known : files) {
+  for (const File& remembered : files) {
+    File known = remembered;
+    // A file that did not exist when it was named may exist now: identify it again.
+    if (!known.exists) identify(known.path, known);
     // Where the system numbers no files (inode 0, as on Windows), the canonical paths decide.
     const bool numbered = known.inode != 0 && file.inode != 0;
     const bool same = known.exists && file.exists && numbered
                           ? known.device == file.device && known.inode == file.inode
                           : known.path == file.path;
-    if (same) return "it is the " + known.description;
+    if (same) return &remembered;
   }
+  return nullptr;
+}
+
+Velkor::Status OutputGuard::find(const std::vector<File>& files, const std::string& path) {
+  if (const File* known = match(files, path))
+    return Velkor::fail("it is the " + known->description);
   return {};
 }
 
-std::string OutputGuard::checkOutput(const std::string& path) const {
-  if (std::string input = find(inputs_, path); !input.empty()) return input;
+Velkor::Status OutputGuard::checkOutput(const std::string& path) const {
+  if (Velkor::Status input = find(inputs_, path); !input) return input;
   return find(outputs_, path);
 }
 
-std::string OutputGuard::checkInput(const std::string& path) const {
+Velkor::Status OutputGuard::checkInput(const std::string& path) const {
   return find(outputs_, path);
 }
 

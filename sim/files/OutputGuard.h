@@ -1,12 +1,15 @@
 // Keeps the files a run reads apart from the files it writes: a file the run reads (script,
-// replay, module) is never opened for writing, and a file it writes (the trace) is never read
-// as an input. Files are compared as files, so another path or a link to the same file is
-// caught too.
+// replay, module, settings) is never opened for writing, a file it writes (trace, recording,
+// settings, pictures) is never read as an input nor written twice. Files are compared as files,
+// so another path or a link to the same file is caught too, also for files that do not exist
+// yet (their folder is resolved, and they are compared again once they exist).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "inprocess_host/Result.h"
 
 namespace sim {
 
@@ -17,12 +20,22 @@ class OutputGuard {
   void addInput(const std::string& path, std::string_view what);
   // Remembers the destination of a file the run writes (which need not exist yet).
   void addOutput(const std::string& path, std::string_view what);
-  // Empty when path may be written; else why not ("it is the script FILE").
-  std::string checkOutput(const std::string& path) const;
-  // Empty when path is none of the inputs; else which one it is.
-  std::string findInput(const std::string& path) const { return find(inputs_, path); }
-  // Empty when path may be read; else why not ("it is the trace FILE this run writes").
-  std::string checkInput(const std::string& path) const;
+  // Checks path as a new output and remembers it: fails, saying why ("it is the script
+  // FILE"), when it is any input or output already known. A rewritable output (a picture or a
+  // recording, which a later sim_png or sim_record may name again) may be claimed again for
+  // the same what.
+  Velkor::Status claimOutput(const std::string& path, std::string_view what,
+                             bool rewritable = false);
+  // The settings file: read at the start and written back at the end, so both an input and an
+  // output. Fails when it is any other file the run reads or writes.
+  Velkor::Status addSettings(const std::string& path);
+  // Fails when path is a file the run reads or writes, saying which.
+  Velkor::Status checkOutput(const std::string& path) const;
+  // Fails when path is one of the inputs, saying which.
+  Velkor::Status findInput(const std::string& path) const { return find(inputs_, path); }
+  // Fails when path may not be read: it is a file this run writes ("it is the trace FILE this
+  // run writes").
+  Velkor::Status checkInput(const std::string& path) const;
 
  private:
   struct File {
@@ -31,9 +44,13 @@ class OutputGuard {
     unsigned long long inode = 0;
     std::string path;  // made absolute, links resolved as far as they exist
     std::string description;
+    std::string what;
+    bool rewritable = false;
   };
   static bool identify(const std::string& path, File& file);
-  static std::string find(const std::vector<File>& files, const std::string& path);
+  // The first of files that is the same file as path, or null.
+  static const File* match(const std::vector<File>& files, const std::string& path);
+  static Velkor::Status find(const std::vector<File>& files, const std::string& path);
 
   std::vector<File> inputs_;
   std::vector<File> outputs_;

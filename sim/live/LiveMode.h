@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "inprocess_host/Result.h"
+
 namespace sim {
 
 class Simulator;
@@ -15,8 +17,8 @@ struct LiveOptions {
   bool stats = false;             // frame-time percentiles on standard error at the end
 };
 
-// Empty when live mode can run here; else one line saying why not.
-std::string liveModeProblem();
+// Succeeds when live mode can run here; else says why not in one line.
+Velkor::Status liveModeAvailable();
 // Runs the live window until it is closed, Esc is pressed or the time is up. Returns the exit
 // status: 0, 1 when the window failed, 2 for a bad option.
 int runLive(Simulator& simulator, const LiveOptions& options);

@@ -3,8 +3,8 @@
 
 namespace sim {
 
-std::string liveModeProblem() {
-  return "this build of velkor-sim has no live mode (it was built without SDL2)";
+Velkor::Status liveModeAvailable() {
+  return Velkor::fail("this build of velkor-sim has no live mode (it was built without SDL2)");
 }
 
 int runLive(Simulator&, const LiveOptions&) {

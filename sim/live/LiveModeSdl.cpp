@@ -14,8 +14,8 @@ constexpr int kWindowHeight = 720;
 
 }  // namespace
 
-std::string liveModeProblem() {
-  return LiveWindow::problem();
+Velkor::Status liveModeAvailable() {
+  return LiveWindow::available();
 }
 
 int runLive(Simulator& simulator, const LiveOptions& options) {
@@ -24,13 +24,12 @@ int runLive(Simulator& simulator, const LiveOptions& options) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
     return 2;
   }
-  std::string problem;
-  auto window = LiveWindow::open("velkor-sim", kWindowWidth, kWindowHeight, problem);
+  auto window = LiveWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
   if (!window) {
-    std::cerr << "velkor-sim: " << problem << "\n";
+    std::cerr << "velkor-sim: " << window.message() << "\n";
     return 1;
   }
-  LiveSession session(simulator, *window, options);
+  LiveSession session(simulator, **window, options);
   session.run();
   if (options.stats) session.printStats();
   return 0;

@@ -110,8 +110,8 @@ void LiveSession::runTicks(std::int64_t count) {
   // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
   // ticks of a script (events, physics, and anything that records them) it does with these.
   for (std::int64_t i = 0; i < count; ++i) {
-    if (std::string error = simulator_.drive(input); !error.empty()) {
-      say(error);
+    if (Velkor::Status error = simulator_.drive(input); !error) {
+      say(error.message());
       running_ = false;
       return;
     }
@@ -205,8 +205,8 @@ void LiveSession::runConsoleLine(const std::string& line) {
 }
 
 void LiveSession::resetCar() {
-  if (auto error = simulator_.runScript(resetLines_, "<reset>")) {
-    say(error->text());
+  if (Velkor::Status error = simulator_.runScript(resetLines_, "<reset>"); !error) {
+    say(error.message());
     return;
   }
   say("car back where the scripts put it");
@@ -237,17 +237,16 @@ void LiveSession::drawFrame() {
 }
 
 void LiveSession::savePicture(SceneRenderer& canvas) {
-  std::string error;
-  const std::string path = reservePictureName(options_.pictureDir, error);
-  if (path.empty()) {
-    say("F12: " + error);
+  const Velkor::Result<std::string> path = reservePictureName(options_.pictureDir);
+  if (!path) {
+    say("F12: " + path.message());
     return;
   }
-  if (std::string e = canvas.writePng(path); !e.empty()) {
-    say("F12: " + e);
+  if (Velkor::Status e = canvas.writePng(*path); !e) {
+    say("F12: " + e.message());
     return;
   }
-  say("saved picture " + path);
+  say("saved picture " + *path);
 }
 
 void LiveSession::drawOverlay(SceneRenderer& canvas) {

@@ -78,7 +78,7 @@ bool renderedInSoftware(SDL_Renderer* renderer) {
 // Starts SDL's video on a real display. SDL would fall back to drawing off screen when there is
 // no display, so unless SDL_VIDEODRIVER names a driver, only drivers that show a window are
 // tried, and Wayland only when a compositor is named (else its library prints errors of its own).
-bool startVideo(std::string& error) {
+Velkor::Status startVideo() {
   if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -87,18 +87,16 @@ bool startVideo(std::string& error) {
       if (name == "wayland" && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
       drivers += (drivers.empty() ? "" : ",") + name;
     }
-    if (drivers.empty()) {
-      error = "no display to open a window on";
-      return false;
-    }
+    if (drivers.empty()) return Velkor::fail("no display to open a window on");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+    Velkor::Status error =
+        Velkor::fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
     SDL_Quit();
-    return false;
+    return error;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -123,19 +121,20 @@ struct LiveWindow::Sdl {
   bool gamepads = false;
 };
 
-std::string LiveWindow::problem() {
+Velkor::Status LiveWindow::available() {
   // Video stays started for the window: SDL's X11 video does not always start again after
   // SDL_Quit in the same process. The window's end, or the program's, quits it.
-  std::string error;
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
-  if (!startVideo(error)) return error;
+  if (Velkor::Status started = startVideo(); !started) return started;
   std::atexit(SDL_Quit);
   return {};
 }
 
-std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width, int height,
-                                             std::string& error) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !startVideo(error)) return nullptr;
+Velkor::Result<std::unique_ptr<LiveWindow>> LiveWindow::open(const std::string& title, int width,
+                                                             int height) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (Velkor::Status started = startVideo(); !started) return started;
+  }
   // SDL's software renderer shows its frames through the window's own surface; by default SDL
   // would put that surface on an OpenGL texture, which costs more than it saves when OpenGL is
   // itself rendered in software (as under Xvfb).
@@ -146,8 +145,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width
   sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl->window == nullptr) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    return Velkor::fail(std::string("cannot open a window: ") + SDL_GetError());
   }
   sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (sdl->renderer != nullptr && renderedInSoftware(sdl->renderer)) {
@@ -158,8 +156,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width
   }
   if (sdl->renderer == nullptr) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
   if (sdl->renderer == nullptr) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+    return Velkor::fail(std::string("cannot draw in the window: ") + SDL_GetError());
   }
   std::unique_ptr<LiveWindow> window(new LiveWindow(std::move(sdl)));
   SDL_DisplayMode mode;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "inprocess_host/Result.h"
 #include "sim/live/InputMapping.h"
 
 namespace sim {
@@ -34,11 +35,11 @@ struct WindowEvent {
 
 class LiveWindow {
  public:
-  // Empty when a window can be opened; else why not, in a few words.
-  static std::string problem();
-  // Opens a resizable window of that size; null with error set when it cannot.
-  static std::unique_ptr<LiveWindow> open(const std::string& title, int width, int height,
-                                          std::string& error);
+  // Succeeds when a window can be opened; else says why not, in a few words.
+  static Velkor::Status available();
+  // Opens a resizable window of that size, or says why it cannot.
+  static Velkor::Result<std::unique_ptr<LiveWindow>> open(const std::string& title, int width,
+                                                          int height);
   ~LiveWindow();
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;

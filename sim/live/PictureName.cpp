@@ -13,7 +13,7 @@ constexpr int kMaxPictures = 99999;
 
 }  // namespace
 
-std::string reservePictureName(const std::string& dir, std::string& error) {
+Velkor::Result<std::string> reservePictureName(const std::string& dir) {
   for (int n = 1; n <= kMaxPictures; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "velkor-sim-%04d.png", n);
@@ -24,13 +24,9 @@ std::string reservePictureName(const std::string& dir, std::string& error) {
       std::fclose(file);
       return path;
     }
-    if (errno != EEXIST) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      return {};
-    }
+    if (errno != EEXIST) return Velkor::fail("cannot write " + path + ": " + std::strerror(errno));
   }
-  error = "every picture name in " + dir + " is taken";
-  return {};
+  return Velkor::fail("every picture name in " + dir + " is taken");
 }
 
 }  // namespace sim

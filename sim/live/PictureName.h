@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "inprocess_host/Result.h"
+
 namespace sim {
 
-// Creates the first free file DIR/velkor-sim-NNNN.png (empty) and returns its path; empty with
-// error set when the folder is not writable or every number is taken.
-std::string reservePictureName(const std::string& dir, std::string& error);
+// Creates the first free file DIR/velkor-sim-NNNN.png (empty) and returns its path; fails when
+// the folder is not writable or every number is taken.
+Velkor::Result<std::string> reservePictureName(const std::string& dir);
 
 }  // namespace sim

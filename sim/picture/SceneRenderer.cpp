@@ -5,9 +5,14 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
+#include "sim/files/OutputFile.h"
 #include "sim/game/CarModel.h"
 #include "sim/picture/TextMasks.h"
 
@@ -484,17 +489,31 @@ int SceneRenderer::stride() const {
   return cairo_image_surface_get_stride(surface_);
 }
 
-std::string SceneRenderer::writePng(const std::string& path) {
+Velkor::Status SceneRenderer::writePng(const std::string& path) {
   paintMarks();
   cairo_surface_flush(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
-    return std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_));
+    return Velkor::fail(std::string("drawing failed: ") +
+                        cairo_status_to_string(cairo_status(cr_)));
   }
-  const cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
+  Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
+  if (!file) return file.status();
+  // A failed write is found by the commit, which names the reason.
+  const auto write = [](void* closure, const unsigned char* data, unsigned int length) {
+    std::FILE* stream = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS
+                                                          : CAIRO_STATUS_WRITE_ERROR;
+  };
+  const cairo_status_t status =
+      cairo_surface_write_to_png_stream(surface_, write, (*file)->stream());
   if (status != CAIRO_STATUS_SUCCESS) {
-    return "cannot write " + path + ": " + cairo_status_to_string(status);
+    const int error = errno;
+    const bool writeFailed = std::ferror((*file)->stream()) != 0 && error != 0;
+    (*file)->discard();
+    return Velkor::fail("cannot write " + path + ": " +
+                        (writeFailed ? std::strerror(error) : cairo_status_to_string(status)));
   }
-  return {};
+  return (*file)->commit();
 }
 
 }  // namespace sim

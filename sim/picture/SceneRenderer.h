@@ -12,6 +12,7 @@
 
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/GameState.h"
+#include "inprocess_host/Result.h"
 #include "sim/picture/SegmentSet.h"
 
 typedef struct _cairo cairo_t;
@@ -44,9 +45,10 @@ class SceneRenderer : public Velkor::CanvasSink {
   void drawString(std::string_view text) override { drawString(text, 1.0f, 1.0f); }
   void drawString(std::string_view text, float xScale, float yScale) override;
 
-  // Paints the plugin's drawing (outlines first, then the drawing) and writes the picture;
-  // returns an error message, empty on success.
-  std::string writePng(const std::string& path);
+  // Paints the plugin's drawing (outlines first, then the drawing) and writes the picture. It
+  // is written beside path and put in its place when whole, so a picture that cannot be
+  // written (a full disk) leaves an earlier file there as it was.
+  Velkor::Status writePng(const std::string& path);
   // Starts the picture again on the same surface with another scene, as for the next frame of
   // a window: cheaper than a new canvas, as the field and the texts' masks are kept.
   void repaint(const Scene& scene);

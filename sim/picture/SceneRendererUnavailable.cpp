@@ -20,8 +20,8 @@ void SceneRenderer::fillBox(Vector2) {}
 void SceneRenderer::drawString(std::string_view, float, float) {}
 void SceneRenderer::paintScene(const Scene&) {}
 
-std::string SceneRenderer::writePng(const std::string&) {
-  return kNoPicturesMessage;
+Velkor::Status SceneRenderer::writePng(const std::string&) {
+  return Velkor::fail(kNoPicturesMessage);
 }
 
 }  // namespace sim

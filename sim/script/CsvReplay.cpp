@@ -51,12 +51,12 @@ bool CsvReplay::nextLine(std::string_view& out) {
   return read;
 }
 
-std::string CsvReplay::open(std::string_view text) {
+Velkor::Status CsvReplay::open(std::string_view text) {
   text_ = std::make_unique<TextSource>(text);
   return open(*text_);
 }
 
-std::string CsvReplay::open(ByteSource& source) {
+Velkor::Status CsvReplay::open(ByteSource& source) {
   reader_ = std::make_unique<LineReader>(source);
   line_ = 0;
   rows_ = 0;
@@ -69,9 +69,9 @@ std::string CsvReplay::open(ByteSource& source) {
     header = Velkor::trim(header, Velkor::kLineBlanks);
   }
   if (header.empty() && !nextLine(header)) {
-    if (!reader_->error().empty()) return reader_->error();
+    if (!reader_->status()) return reader_->status();
     line_ = std::max<std::int64_t>(line_, 1);
-    return "empty CSV: expected a header naming sim_tick keys";
+    return Velkor::fail("empty CSV: expected a header naming sim_tick keys");
   }
   bool more = true;
   std::string_view name;
@@ -79,11 +79,12 @@ std::string CsvReplay::open(ByteSource& source) {
   while (nextCell(header, more, name)) {
     TickKey key;
     if (!findTickKey(name, key)) {
-      return "unknown column \"" + shortText(name) +
-             "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)";
+      return Velkor::fail(
+          "unknown column \"" + shortText(name) +
+          "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
     const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
-    if (seen & bit) return "column " + std::string(name) + " given twice";
+    if (seen & bit) return Velkor::fail("column " + std::string(name) + " given twice");
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
@@ -91,10 +92,10 @@ std::string CsvReplay::open(ByteSource& source) {
   return {};
 }
 
-bool CsvReplay::next(TickFields& fields, std::string& error) {
+Velkor::Result<bool> CsvReplay::next(TickFields& fields) {
   std::string_view row;
   if (!nextLine(row)) {
-    error = reader_ != nullptr ? reader_->error() : std::string();
+    if (reader_ != nullptr && !reader_->status()) return reader_->status();
     return false;
   }
   ++rows_;
@@ -105,19 +106,17 @@ bool CsvReplay::next(TickFields& fields, std::string& error) {
   std::size_t column = 0;
   while (nextCell(row, more, cell)) {
     if (column == columnCount_) {
-      error = "more than " + std::to_string(columnCount_) + " cells in row";
-      return false;
+      return Velkor::fail("more than " + std::to_string(columnCount_) + " cells in row");
     }
     const TickKey key = columns_[column++];
     if (cell.empty()) continue;
-    if (std::string e = parseTickValue(key, cell, fields); !e.empty()) {
-      error = std::string(kTickKeyNames[static_cast<std::size_t>(key)]) + ": " + e;
-      return false;
+    if (Velkor::Status e = parseTickValue(key, cell, fields); !e) {
+      return e.prefixed(std::string(kTickKeyNames[static_cast<std::size_t>(key)]) + ": ");
     }
   }
   if (column != columnCount_) {
-    error = "expected " + std::to_string(columnCount_) + " cells, got " + std::to_string(column);
-    return false;
+    return Velkor::fail("expected " + std::to_string(columnCount_) + " cells, got " +
+                        std::to_string(column));
   }
   return true;
 }

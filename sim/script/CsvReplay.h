@@ -22,13 +22,13 @@ namespace sim {
 
 class CsvReplay {
  public:
-  // Reads the header from the source, which must outlive the reading. Returns an error message
-  // (empty on success); line() tells where (0: a read error, in no line).
-  std::string open(ByteSource& source);
+  // Reads the header from the source, which must outlive the reading. On error line() tells
+  // where (0: a read error, in no line).
+  Velkor::Status open(ByteSource& source);
   // The same for text in memory (copied).
-  std::string open(std::string_view text);
-  // Reads the next row into fields. False at the end or on error (then error is set).
-  bool next(TickFields& fields, std::string& error);
+  Velkor::Status open(std::string_view text);
+  // Reads the next row into fields: true for a row, false at the end, or the error.
+  Velkor::Result<bool> next(TickFields& fields);
   // Line number (1-based) of the header or row read last.
   std::int64_t line() const { return line_; }
   // Rows read so far.

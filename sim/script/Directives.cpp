@@ -34,51 +34,52 @@ std::string_view withoutPlus(std::string_view text) {
 // Read straight as a float, correctly rounded, so every float that the trace writes with %.9g
 // reads back as itself (3.4028235e38 is the largest); text whose value lies beyond the float
 // range, or so close to 0 that it would round to 0, is out of range.
-std::string parseFloat(std::string_view text, float& out) {
+Velkor::Status parseFloat(std::string_view text, float& out) {
   const std::string_view digits = withoutPlus(text);
   float value = 0.0f;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return "not a number: " + quoted(text);
+    return Velkor::fail("not a number: " + quoted(text));
   }
-  if (ec == std::errc::result_out_of_range) return "number out of range: " + quoted(text);
-  if (!std::isfinite(value)) return "not a finite number: " + quoted(text);
+  if (ec == std::errc::result_out_of_range)
+    return Velkor::fail("number out of range: " + quoted(text));
+  if (!std::isfinite(value)) return Velkor::fail("not a finite number: " + quoted(text));
   out = value;
   return {};
 }
 
-std::string parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
-                         std::int64_t& out) {
+Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
+                            std::int64_t& out) {
   const std::string_view digits = withoutPlus(text);
   std::int64_t value = 0;
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return "not an integer: " + quoted(text);
+    return Velkor::fail("not an integer: " + quoted(text));
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    return "integer out of range " + std::to_string(low) + ".." + std::to_string(high) + ": " +
-           quoted(text);
+    return Velkor::fail("integer out of range " + std::to_string(low) + ".." +
+                        std::to_string(high) + ": " + quoted(text));
   }
   out = value;
   return {};
 }
 
-std::string parseInt32(std::string_view text, std::int32_t& out) {
+Velkor::Status parseInt32(std::string_view text, std::int32_t& out) {
   std::int64_t value = 0;
-  std::string error = parseInteger(text, std::numeric_limits<std::int32_t>::min(),
-                                   std::numeric_limits<std::int32_t>::max(), value);
-  if (error.empty()) out = static_cast<std::int32_t>(value);
+  Velkor::Status error = parseInteger(text, std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max(), value);
+  if (error) out = static_cast<std::int32_t>(value);
   return error;
 }
 
-std::string parseFlag(std::string_view text, bool& out) {
+Velkor::Status parseFlag(std::string_view text, bool& out) {
   if (text == "0" || text == "1") {
     out = text == "1";
     return {};
   }
-  return "expected 0 or 1: " + quoted(text);
+  return Velkor::fail("expected 0 or 1: " + quoted(text));
 }
 
 // Splits key=value; false when there is no '='.
@@ -94,17 +95,10 @@ using Words = DirectiveWords;
 using Velkor::fail;
 using Velkor::Status;
 
-// The number readers above report their errors as text: this makes one a Status, with the
-// name of what was read in front.
-Status checked(std::string_view what, std::string error) {
-  if (error.empty()) return {};
-  return fail(what.empty() ? std::move(error) : std::string(what) + ": " + error);
-}
-
 Status parseVector(const Words& w, std::size_t first, const char* const names[3], Vector& out) {
   float* fields[3] = {&out.x, &out.y, &out.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (Status s = checked(names[i], parseFloat(w[first + i], *fields[i])); !s) return s;
+    if (Status s = parseFloat(w[first + i], *fields[i]); !s) return s.prefixed(std::string(names[i]) + ": ");
   }
   return {};
 }
@@ -123,11 +117,11 @@ Status parseCar(const Words& w, Directive& d) {
   if (Status s = parseVector(w, 1, names, d.location); !s) return s;
   d.rotation = {};
   if (w.size() >= 5) {
-    if (Status s = checked("YAW", parseInt32(w[4], d.rotation.yaw)); !s) return s;
+    if (Status s = parseInt32(w[4], d.rotation.yaw).prefixed("YAW: "); !s) return s;
   }
   if (w.size() == 7) {
-    if (Status s = checked("PITCH", parseInt32(w[5], d.rotation.pitch)); !s) return s;
-    if (Status s = checked("ROLL", parseInt32(w[6], d.rotation.roll)); !s) return s;
+    if (Status s = parseInt32(w[5], d.rotation.pitch).prefixed("PITCH: "); !s) return s;
+    if (Status s = parseInt32(w[6], d.rotation.roll).prefixed("ROLL: "); !s) return s;
   }
   return {};
 }
@@ -143,7 +137,7 @@ Status parseBall(const Words& w, Directive& d) {
 }
 
 Status parseCount(std::string_view text, std::int64_t& out) {
-  return checked("N", parseInteger(text, 0, kMaxRepeat, out));
+  return parseInteger(text, 0, kMaxRepeat, out).prefixed("N: ");
 }
 
 Status parseDrive(const Words& w, Directive& d) {
@@ -157,7 +151,7 @@ Status parseDrive(const Words& w, Directive& d) {
     std::string_view key, value;
     if (!splitKeyValue(w[i], key, value)) return fail("expected key=value, got " + quoted(w[i]));
     unsigned bit = 0;
-    std::string e;
+    Velkor::Status e;
     if (key == "throttle") {
       bit = 1;
       e = parseFloat(value, d.drive.throttle);
@@ -173,7 +167,7 @@ Status parseDrive(const Words& w, Directive& d) {
     } else {
       return fail("unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
     }
-    if (Status s = checked(key, std::move(e)); !s) return s;
+    if (Status s = e.prefixed(std::string(key) + ": "); !s) return s;
     if (seen & bit) return fail("key " + std::string(key) + " given twice");
     seen |= bit;
   }
@@ -191,7 +185,7 @@ Status parseTick(const Words& w, Directive& d) {
                   " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
     if (d.tick.has(key)) return fail("key " + std::string(name) + " given twice");
-    if (Status s = checked(name, parseTickValue(key, value, d.tick)); !s) return s;
+    if (Status s = parseTickValue(key, value, d.tick).prefixed(std::string(name) + ": "); !s) return s;
   }
   return {};
 }
@@ -236,12 +230,12 @@ Status parseFrame(const Words& w, Directive& d) {
 
 Status parseAutoFrame(const Words& w, Directive& d) {
   if (w.size() != 2) return fail("expected sim_autoframe K");
-  return checked("K", parseInteger(w[1], 0, kMaxRepeat, d.count));
+  return parseInteger(w[1], 0, kMaxRepeat, d.count).prefixed("K: ");
 }
 
 Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2) return fail("expected sim_boost F (the tank, 0 to 1)");
-  if (Status s = checked("", parseFloat(w[1], d.amount)); !s) return s;
+  if (Status s = parseFloat(w[1], d.amount); !s) return s;
   if (d.amount < 0.0f || d.amount > 1.0f) return fail("the tank is 0 to 1, not " + quoted(w[1]));
   return {};
 }
@@ -305,8 +299,8 @@ bool findTickKey(std::string_view name, TickKey& key) {
   return false;
 }
 
-std::string parseTickValue(TickKey key, std::string_view text, TickFields& f) {
-  std::string error;
+Velkor::Status parseTickValue(TickKey key, std::string_view text, TickFields& f) {
+  Velkor::Status error;
   switch (key) {
     case TickKey::X:
       error = parseFloat(text, f.x);
@@ -339,8 +333,7 @@ std::string parseTickValue(TickKey key, std::string_view text, TickFields& f) {
       error = parseFlag(text, f.powerslide);
       break;
   }
-  if (error.empty())
-    f.given = static_cast<std::uint16_t>(f.given | (1u << static_cast<unsigned>(key)));
+  if (error) f.given = static_cast<std::uint16_t>(f.given | (1u << static_cast<unsigned>(key)));
   return error;
 }
 

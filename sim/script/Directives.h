@@ -35,9 +35,8 @@ struct TickFields {
 };
 
 // Parses the value of one sim_tick key into fields. Numbers must be finite and fit a float;
-// pitch, yaw and roll are 32-bit integers; boost and powerslide are 0 or 1. Returns an error
-// message, empty on success.
-std::string parseTickValue(TickKey key, std::string_view text, TickFields& fields);
+// pitch, yaw and roll are 32-bit integers; boost and powerslide are 0 or 1.
+Velkor::Status parseTickValue(TickKey key, std::string_view text, TickFields& fields);
 // The key of a name, or false when there is none.
 bool findTickKey(std::string_view name, TickKey& key);
 

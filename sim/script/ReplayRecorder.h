@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "inprocess_host/GameState.h"
+#include "inprocess_host/Result.h"
+#include "sim/files/OutputFile.h"
+#include "sim/trace/PrintfFormat.h"
 
 namespace sim {
 
@@ -18,15 +21,18 @@ class ReplayRecorder {
   static constexpr const char* kHeader = "x,y,z,pitch,yaw,roll,throttle,steer,boost,powerslide";
 
   ReplayRecorder() = default;
-  ~ReplayRecorder() { close(); }
+  ~ReplayRecorder() = default;  // a recording not closed is discarded
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-  // Starts a recording in path (made anew; its folder must exist), ending any recording under
-  // way. Returns an error message, empty on success.
-  std::string open(const std::string& path);
-  // Ends the recording. Returns an error message when any write failed, empty otherwise.
-  std::string close();
+  // Starts a recording for path, ending any recording under way first (its error, if any, is
+  // returned and no new recording starts). The rows are written beside path and put in its
+  // place by close(), so a recording that fails leaves an earlier file there as it was.
+  Velkor::Status open(const std::string& path);
+  // Ends the recording and puts it in place. Fails, naming the file and the reason, when any
+  // write, the close or the rename failed; nothing is written then. Succeeds when no
+  // recording is under way.
+  Velkor::Status close();
   bool recording() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
   std::uint64_t rows() const { return rows_; }
@@ -36,10 +42,12 @@ class ReplayRecorder {
   void recordTick(const Velkor::CarState& car);
 
  private:
-  std::FILE* file_ = nullptr;
+  void write(const char* pattern, ...) VELKOR_PRINTF_FORMAT(2, 3);
+
+  std::unique_ptr<OutputFile> file_;
   std::string path_;
   std::uint64_t rows_ = 0;
-  bool failed_ = false;
+  Velkor::Status failed_;  // the first write that failed
 };
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/CsvReplay.h"
@@ -56,6 +57,11 @@ std::string didYouMean(std::string_view typed, const std::vector<std::string>& n
   return near.empty() ? std::string() : " (did you mean " + near + "?)";
 }
 
+// "FILE:LINE: ", or "FILE: " for what belongs to no line.
+std::string location(std::string_view file, std::int64_t line) {
+  return std::string(file) + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": ";
+}
+
 }  // namespace
 
 Simulator::Simulator(Velkor::Host& host, TraceWriter* trace, Options options)
@@ -85,52 +91,47 @@ void Simulator::log(std::string_view line) {
   if (logListener_) logListener_(text);
 }
 
-std::optional<ScriptError> Simulator::runScript(std::string_view text, std::string_view file) {
+Velkor::Status Simulator::runScript(std::string_view text, std::string_view file) {
   TextSource source(text);
   LineReader lines(source);
   return runLines(lines, file);
 }
 
-std::optional<ScriptError> Simulator::runLines(LineReader& lines, std::string_view file) {
+Velkor::Status Simulator::runLines(LineReader& lines, std::string_view file) {
   std::string_view line;
   while (lines.next(line)) {
-    if (auto error = runLine(line, file, lines.line())) return error;
-    if (host_.console().quitRequested()) return std::nullopt;  // "quit" ends it as its end does
+    if (Velkor::Status error = runLine(line, file, lines.line()); !error) return error;
+    if (host_.console().quitRequested()) return {};  // "quit" ends it as its end does
   }
-  if (!lines.error().empty()) return ScriptError{std::string(file), lines.line(), lines.error()};
-  return std::nullopt;
+  return lines.status().prefixed(location(file, lines.line()));
 }
 
-std::optional<ScriptError> Simulator::runLine(std::string_view rawLine, std::string_view file,
-                                              std::int64_t lineNumber) {
-  std::optional<ScriptError> error = runCheckedLine(rawLine, file, lineNumber);
+Velkor::Status Simulator::runLine(std::string_view rawLine, std::string_view file,
+                                  std::int64_t lineNumber) {
+  Velkor::Status error = runCheckedLine(rawLine, file, lineNumber);
   if (host_.anyFailed()) {
     // The host has logged which call threw and dropped the module's registrations.
-    return ScriptError{std::string(file), lineNumber, "stopped: the plugin failed (see the log)",
-                       true};
+    return Velkor::fail(location(file, lineNumber) + "stopped: the plugin failed (see the log)");
   }
   return error;
 }
 
-std::optional<ScriptError> Simulator::runCheckedLine(std::string_view rawLine,
-                                                     std::string_view file,
-                                                     std::int64_t lineNumber) {
+Velkor::Status Simulator::runCheckedLine(std::string_view rawLine, std::string_view file,
+                                         std::int64_t lineNumber) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
-  if (line.empty() || line.front() == '#') return std::nullopt;
+  if (line.empty() || line.front() == '#') return {};
   if (!isDirective(line)) {
-    if (logDirectiveHelp(line)) return std::nullopt;
+    if (logDirectiveHelp(line)) return {};
     std::string refused = host_.executeLine(line);
     noteMovable();
-    if (!refused.empty()) return ScriptError{std::string(file), lineNumber, std::move(refused)};
+    if (!refused.empty()) return Velkor::fail(location(file, lineNumber) + refused);
     if (line == "help") logDirectiveList();
-    return std::nullopt;
+    return {};
   }
-  Failure failure;
+  const std::string at = location(file, lineNumber);
   Velkor::Result<Directive> directive = parseDirective(line);
-  failure = directive ? runDirective(*directive, file) : Failure(directive.message());
-  if (failure.message.empty()) return std::nullopt;
-  if (failure.file.empty()) return ScriptError{std::string(file), lineNumber, failure.message};
-  return ScriptError{failure.file, failure.line, failure.message};
+  if (!directive) return directive.status().prefixed(at);
+  return runDirective(*directive, file, at);
 }
 
 // The console's help knows nothing of the simulator's own lines: they follow it.
@@ -177,12 +178,7 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
     }
     const std::uint64_t ticksBefore = ticks_;
     const std::uint64_t framesBefore = frames_;
-    const Failure failure = runDirective(*directive, "");
-    if (!failure.message.empty()) {
-      if (failure.file.empty()) return Velkor::fail(failure.message);
-      return Velkor::fail(failure.file + ":" + std::to_string(failure.line) + ": " +
-                          failure.message);
-    }
+    if (Velkor::Status status = runDirective(*directive, "", ""); !status) return status;
     return describe(*directive, ticks_ - ticksBefore, frames_ - framesBefore);
   }
   if (std::optional<std::string> help = directiveHelp(line)) return std::move(*help);
@@ -222,9 +218,10 @@ std::vector<std::string> Simulator::completions(std::string_view prefix) {
   return names;
 }
 
-std::string Simulator::spendStep() {
+Velkor::Status Simulator::spendStep() {
   if (options_.maxSteps != 0 && steps_ >= options_.maxSteps) {
-    return "step budget of " + std::to_string(options_.maxSteps) + " ticks and frames spent";
+    return Velkor::fail("step budget of " + std::to_string(options_.maxSteps) +
+                        " ticks and frames spent");
   }
   ++steps_;
   return {};
@@ -248,17 +245,24 @@ void Simulator::noteWritten(const std::string& path) {
   }
 }
 
-std::string Simulator::startRecording(const std::string& path) {
-  if (std::string e = recorder_.open(path); !e.empty()) return e;
-  noteWritten(path);
-  return {};
+Velkor::Status Simulator::startRecording(const std::string& path) {
+  if (Velkor::Status ended = stopRecording(); !ended) return ended;
+  if (options_.guard != nullptr) {
+    const Velkor::Status clash = options_.guard->claimOutput(path, "recording", true);
+    if (!clash) return clash.prefixed("refusing to record onto " + path + ": ");
+  }
+  return recorder_.open(path);
 }
 
-std::string Simulator::stopRecording() {
-  return recorder_.close();
+Velkor::Status Simulator::stopRecording() {
+  if (!recorder_.recording()) return {};
+  const std::string path = recorder_.path();
+  Velkor::Status closed = recorder_.close();
+  if (closed) noteWritten(path);
+  return closed;
 }
 
-std::string Simulator::afterTick() {
+Velkor::Status Simulator::afterTick() {
   ++ticks_;
   noteMovable();
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
@@ -283,8 +287,8 @@ std::vector<Vector> Simulator::recentTrack() const {
   return points;
 }
 
-std::string Simulator::drive(const DriveInput& input) {
-  if (std::string e = spendStep(); !e.empty()) return e;
+Velkor::Status Simulator::drive(const DriveInput& input) {
+  if (Velkor::Status e = spendStep(); !e) return e;
   Velkor::GameState& game = host_.game();
   game.car.input.Throttle = input.throttle;
   game.car.input.Steer = input.steer;
@@ -297,8 +301,8 @@ std::string Simulator::drive(const DriveInput& input) {
   return afterTick();
 }
 
-std::string Simulator::tick(const TickFields& f) {
-  if (std::string e = spendStep(); !e.empty()) return e;
+Velkor::Status Simulator::tick(const TickFields& f) {
+  if (Velkor::Status e = spendStep(); !e) return e;
   Velkor::CarState& car = host_.game().car;
   if (f.has(TickKey::X)) car.actor.location.x = f.x;
   if (f.has(TickKey::Y)) car.actor.location.y = f.y;
@@ -347,8 +351,8 @@ void Simulator::traceFrame(bool unchanged) {
   host_.drawFrame(traced);
 }
 
-std::string Simulator::frame() {
-  if (std::string e = spendStep(); !e.empty()) return e;
+Velkor::Status Simulator::frame() {
+  if (Velkor::Status e = spendStep(); !e) return e;
   if (trace_ == nullptr) {
     drawOn(counter_);
     return {};
@@ -359,19 +363,19 @@ std::string Simulator::frame() {
   return {};
 }
 
-std::string Simulator::writePng(const std::string& file, std::string_view scriptFile) {
-  if (!picturesAvailable()) return kNoPicturesMessage;
+Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
+  if (!picturesAvailable()) return Velkor::fail(kNoPicturesMessage);
   const std::filesystem::path path = besideScript(file, scriptFile);
   if (options_.guard != nullptr) {
-    if (std::string e = options_.guard->checkOutput(path.string()); !e.empty()) {
-      return "refusing to write " + path.string() + ": " + e;
-    }
+    const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
+    if (!clash) return clash.prefixed("refusing to write " + path.string() + ": ");
   }
-  if (std::string e = spendStep(); !e.empty()) return e;
+  if (Velkor::Status e = spendStep(); !e) return e;
   const std::filesystem::path parent = path.parent_path();
   std::error_code error;
   if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
-    return "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist";
+    return Velkor::fail("cannot write " + path.string() + ": the folder " + parent.string() +
+                        " does not exist");
   }
   const Velkor::GameState& game = host_.game();
   SceneRenderer picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
@@ -384,25 +388,30 @@ std::string Simulator::writePng(const std::string& file, std::string_view script
     TeeCanvas both(scratch, picture);
     traceFrame(drawOn(both));
   }
-  if (std::string e = picture.writePng(path.string()); !e.empty()) return e;
+  if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   noteWritten(path.string());
   return {};
 }
 
-Simulator::Failure Simulator::replay(const std::string& file, std::string_view scriptFile) {
+Velkor::Status Simulator::replay(const std::string& file, std::string_view scriptFile,
+                                 const std::string& at) {
   const std::filesystem::path path = besideScript(file, scriptFile);
   if (options_.guard != nullptr) {
     // An input from now on, read or refused: no output may be put in its place.
     options_.guard->addInput(path.string(), "replay");
-    if (std::string e = options_.guard->checkInput(path.string()); !e.empty()) {
-      return {"refusing to read " + path.string() + ": " + e};
+    if (Velkor::Status e = options_.guard->checkInput(path.string()); !e) {
+      return e.prefixed(at + "refusing to read " + path.string() + ": ");
     }
   }
-  std::string error;
-  std::unique_ptr<FileSource> source = FileSource::open(path.string(), error);
-  if (!source) return {"cannot read " + path.string() + ": " + error};
+  Velkor::Result<std::unique_ptr<FileSource>> opened = FileSource::open(path.string());
+  if (!opened) return opened.status().prefixed(at + "cannot read " + path.string() + ": ");
+  FileSource& source = **opened;
   CsvReplay csv;
-  if (std::string e = csv.open(*source); !e.empty()) return {e, path.string(), csv.line()};
+  // Errors within the CSV name the CSV and its line.
+  const auto inCsv = [&path, &csv](const Velkor::Status& e) {
+    return e.prefixed(location(path.string(), csv.line()));
+  };
+  if (Velkor::Status e = csv.open(source); !e) return inCsv(e);
   const std::int64_t headerLine = csv.line();
   std::optional<ReplayProgress> progress;
   if (options_.showProgress) {
@@ -411,21 +420,25 @@ Simulator::Failure Simulator::replay(const std::string& file, std::string_view s
     progress.emplace(path.string(), sizeError ? 0 : size);
   }
   TickFields fields;
-  std::string rowError;
-  while (csv.next(fields, rowError)) {
-    if (std::string e = tick(fields); !e.empty()) return {e, path.string(), csv.line()};
+  while (true) {
+    Velkor::Result<bool> row = csv.next(fields);
+    if (!row) return inCsv(row.status());
+    if (!*row) break;
+    if (Velkor::Status e = tick(fields); !e) return inCsv(e);
     // The place in the file is asked for only as often as the progress line may change.
     if (progress && csv.rows() % ReplayProgress::kCheckEvery == 0) {
-      progress->update(csv.rows(), source->bytesRead());
+      progress->update(csv.rows(), source.bytesRead());
     }
   }
-  if (!rowError.empty()) return {rowError, path.string(), csv.line()};
-  if (csv.rows() == 0)
-    return {"a header without rows: nothing to replay", path.string(), headerLine};
+  if (csv.rows() == 0) {
+    return Velkor::fail(location(path.string(), headerLine) +
+                        "a header without rows: nothing to replay");
+  }
   return {};
 }
 
-Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view scriptFile) {
+Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scriptFile,
+                                       const std::string& at) {
   Velkor::GameState& game = host_.game();
   switch (d.kind) {
     case DirectiveKind::Server:
@@ -448,20 +461,19 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
       return {};
     case DirectiveKind::Drive:
       for (std::int64_t i = 0; i < d.count; ++i) {
-        if (std::string e = drive(d.drive); !e.empty()) return {e};
+        if (Velkor::Status e = drive(d.drive); !e) return e.prefixed(at);
       }
       return {};
     case DirectiveKind::Tick:
-      return {tick(d.tick)};
+      return tick(d.tick).prefixed(at);
     case DirectiveKind::Replay:
-      if (!options_.allowFiles) return {"sim_replay: reading files is disabled"};
-      return replay(d.text, scriptFile);
+      if (!options_.allowFiles) return Velkor::fail(at + "sim_replay: reading files is disabled");
+      return replay(d.text, scriptFile, at);
     case DirectiveKind::Record: {
-      if (d.text == "off") return {stopRecording()};
-      if (!options_.allowFiles) return {"sim_record: writing files is disabled"};
+      if (d.text == "off") return stopRecording().prefixed(at + "sim_record: ");
+      if (!options_.allowFiles) return Velkor::fail(at + "sim_record: writing files is disabled");
       const std::string path = besideScript(d.text, scriptFile).string();
-      if (std::string e = startRecording(path); !e.empty()) return {"sim_record: " + e};
-      return {};
+      return startRecording(path).prefixed(at + "sim_record: ");
     }
     case DirectiveKind::Event:
       host_.fireEvent(d.text);
@@ -469,7 +481,7 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
       return {};
     case DirectiveKind::Frame:
       for (std::int64_t i = 0; i < d.count; ++i) {
-        if (std::string e = frame(); !e.empty()) return {e};
+        if (Velkor::Status e = frame(); !e) return e.prefixed(at);
       }
       return {};
     case DirectiveKind::Print:
@@ -479,9 +491,8 @@ Simulator::Failure Simulator::runDirective(const Directive& d, std::string_view 
       }
       return {};
     case DirectiveKind::Png:
-      if (!options_.allowFiles) return {"sim_png: writing files is disabled"};
-      if (std::string e = writePng(d.text, scriptFile); !e.empty()) return {"sim_png: " + e};
-      return {};
+      if (!options_.allowFiles) return Velkor::fail(at + "sim_png: writing files is disabled");
+      return writePng(d.text, scriptFile).prefixed(at + "sim_png: ");
     case DirectiveKind::Boost:
       game.car.boostAmount = d.amount;
       return {};

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "inprocess_host/Host.h"
 #include "inprocess_host/RecordingCanvas.h"
+#include "inprocess_host/Result.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/game/CarModel.h"
@@ -33,20 +33,6 @@ struct Options {
   OutputGuard* guard = nullptr;
   // Show the progress of long replays on standard error (only when it is a terminal).
   bool showProgress = false;
-};
-
-// Where a script went wrong: "FILE:LINE: message", or "FILE: message" for what belongs to no
-// line (a read error).
-struct ScriptError {
-  std::string file;
-  std::int64_t line = 0;
-  std::string message;
-  // The plugin failed (a call into it threw): the run stopped for that, not for the script.
-  bool pluginFailed = false;
-
-  std::string text() const {
-    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
-  }
 };
 
 // A canvas sink that writes each call to the trace as it is drawn, so a frame of any size
@@ -71,17 +57,20 @@ class Simulator {
 
   // Runs script text line by line and stops at the first error. file names the script in
   // error messages; relative sim_replay files are looked up beside it ("-" for standard input
-  // means the current directory).
-  std::optional<ScriptError> runScript(std::string_view text, std::string_view file);
+  // means the current directory). An error says where it happened: "FILE:LINE: message", or
+  // "FILE: message" for what belongs to no line (a read error); an error in a replayed CSV
+  // names the CSV and its line.
+  Velkor::Status runScript(std::string_view text, std::string_view file);
   // The same for a script read line by line; a read error or a bad line (InputFile.h) is an
   // error like any other. A "quit" or "exit" line ends it as the end of the input does.
-  std::optional<ScriptError> runLines(LineReader& lines, std::string_view file);
+  Velkor::Status runLines(LineReader& lines, std::string_view file);
   // Runs one line: blank lines and "#" comments are skipped, directives run, anything else
   // goes to the host console, and a line the console refuses (an unknown command or variable,
   // a line it cannot read) is an error. After a call into the plugin threw, the error says
-  // so (pluginFailed).
-  std::optional<ScriptError> runLine(std::string_view line, std::string_view file,
-                                     std::int64_t lineNumber);
+  // so and pluginFailed() is true.
+  Velkor::Status runLine(std::string_view line, std::string_view file, std::int64_t lineNumber);
+  // A call into the plugin threw: the run stopped for that, not for the script.
+  bool pluginFailed() const { return host_.anyFailed(); }
 
   // Runs one line typed at a prompt (the interactive console, the live window's console) as
   // runLine does, and answers in one short line: what a directive changed (for sim_print the
@@ -94,15 +83,17 @@ class Simulator {
   std::vector<std::string> completions(std::string_view prefix);
 
   // The steps directives are made of, for programs that drive the simulator directly. Each
-  // returns an error message (only when the step budget is spent), empty otherwise.
-  std::string drive(const DriveInput& input);  // one tick of the car model
-  std::string tick(const TickFields& fields);  // one tick with given state, no physics
-  std::string frame();                         // one frame on the trace or the counter
+  // fails only when the step budget is spent.
+  Velkor::Status drive(const DriveInput& input);  // one tick of the car model
+  Velkor::Status tick(const TickFields& fields);  // one tick with given state, no physics
+  Velkor::Status frame();                         // one frame on the trace or the counter
 
-  // Starts writing every following tick to path as a replay CSV (sim_record, --record);
-  // returns an error message. stopRecording ends it, also reporting a failed write.
-  std::string startRecording(const std::string& path);
-  std::string stopRecording();
+  // Starts writing every following tick to path as a replay CSV (sim_record, --record),
+  // ending any recording under way. With a guard, a path that is any file the run reads or
+  // writes is refused. stopRecording ends it, failing when any write failed; only a recording
+  // written whole counts as written.
+  Velkor::Status startRecording(const std::string& path);
+  Velkor::Status stopRecording();
   // The tick-level entry point of recording, for programs that drive ticks themselves.
   ReplayRecorder& recorder() { return recorder_; }
 
@@ -112,7 +103,7 @@ class Simulator {
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
   // Turn graphs drawn: frames that show a turn graph and differ from the frame before.
   std::uint64_t turnGraphs() const { return turnGraphs_; }
-  // Files written by directives (pictures, recordings), in order, each once.
+  // Files written whole by directives (pictures, recordings), in order, each once.
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   // Canvas calls of frames drawn without a trace.
   const Velkor::CountingCanvas& counted() const { return counter_; }
@@ -125,20 +116,11 @@ class Simulator {
   }
 
  private:
-  struct Failure {
-    Failure() = default;
-    Failure(std::string text) : message(std::move(text)) {}
-    Failure(std::string text, std::string where, std::int64_t at)
-        : message(std::move(text)), file(std::move(where)), line(at) {}
-
-    std::string message;
-    std::string file;  // set when the error is in another file than the script (a CSV)
-    std::int64_t line = 0;
-  };
-
-  std::optional<ScriptError> runCheckedLine(std::string_view line, std::string_view file,
-                                            std::int64_t lineNumber);
-  Failure runDirective(const Directive& d, std::string_view scriptFile);
+  Velkor::Status runCheckedLine(std::string_view line, std::string_view file,
+                                std::int64_t lineNumber);
+  // at is where the directive stands ("FILE:LINE: "), put before its errors.
+  Velkor::Status runDirective(const Directive& d, std::string_view scriptFile,
+                              const std::string& at);
   Velkor::Result<std::string> typedLine(std::string_view line);
   // The one-line answer to a directive that took that many ticks and frames.
   std::string describe(const Directive& d, std::uint64_t ticks, std::uint64_t frames);
@@ -146,12 +128,13 @@ class Simulator {
   static std::optional<std::string> directiveHelp(std::string_view line);
   bool logDirectiveHelp(std::string_view line);
   void logDirectiveList();
-  Failure replay(const std::string& path, std::string_view scriptFile);
-  std::string writePng(const std::string& path, std::string_view scriptFile);
+  Velkor::Status replay(const std::string& path, std::string_view scriptFile,
+                        const std::string& at);
+  Velkor::Status writePng(const std::string& path, std::string_view scriptFile);
   void noteWritten(const std::string& path);
   void noteMovable();
-  std::string spendStep();
-  std::string afterTick();
+  Velkor::Status spendStep();
+  Velkor::Status afterTick();
   // Draws a frame on the sink; returns true when it equals the frame before.
   bool drawOn(Velkor::CanvasSink& sink);
   void traceFrame(bool unchanged);

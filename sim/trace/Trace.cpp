@@ -1,6 +1,11 @@
 // The trace writer and the car and ball lines of sim_print.
 #include "sim/trace/Trace.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
 namespace sim {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
@@ -13,17 +18,30 @@ double wide(float value) {
 void TraceWriter::line(std::string_view text) {
   buffer_.append(text);
   buffer_.push_back('\n');
-  if (file_ != nullptr && buffer_.size() >= kFlushSize) flush();
+  // A failure is kept and reported by the next flush the caller checks.
+  if (file_ != nullptr && buffer_.size() >= kFlushSize) static_cast<void>(flush());
 }
 
-bool TraceWriter::flush() {
-  if (file_ == nullptr) return !failed_;
-  if (!buffer_.empty() && !failed_) {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+void TraceWriter::format(const char* pattern, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, pattern);
+  const int length = std::vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  if (length < 0) return;
+  line(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
+}
+
+Velkor::Status TraceWriter::flush() {
+  if (file_ == nullptr) return failed_;
+  if (!buffer_.empty() && failed_.ok()) {
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+      failed_ = Velkor::fail(std::strerror(errno));
+    }
   }
   buffer_.clear();
-  if (std::fflush(file_) != 0) failed_ = true;
-  return !failed_;
+  if (std::fflush(file_) != 0 && failed_.ok()) failed_ = Velkor::fail(std::strerror(errno));
+  return failed_;
 }
 
 void traceCar(TraceWriter& trace, const Velkor::CarState& car) {

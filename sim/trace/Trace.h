@@ -3,7 +3,6 @@
 // without a trace.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,6 +11,8 @@
 #include "inprocess_host/CanvasSink.h"
 #include "inprocess_host/CountingCanvas.h"
 #include "inprocess_host/GameState.h"
+#include "inprocess_host/Result.h"
+#include "sim/trace/PrintfFormat.h"
 
 namespace sim {
 
@@ -23,27 +24,23 @@ class TraceWriter {
   explicit TraceWriter(std::FILE* file) : file_(file) {}
   TraceWriter(const TraceWriter&) = delete;
   TraceWriter& operator=(const TraceWriter&) = delete;
-  ~TraceWriter() { flush(); }
+  ~TraceWriter() { static_cast<void>(flush()); }  // whoever cares asked flush() before
 
   // Appends text and a line end.
   void line(std::string_view text);
-  // printf-style line, for short lines (at most 511 characters are kept).
-  template <typename... Args>
-  void format(const char* pattern, Args... args) {
-    char buffer[512];
-    const int length = std::snprintf(buffer, sizeof buffer, pattern, args...);
-    if (length < 0) return;
-    line(std::string_view(buffer, std::min(static_cast<std::size_t>(length), sizeof buffer - 1)));
-  }
-  // Writes what is pending to the file. False once any write has failed.
-  bool flush();
+  // printf-style line, for short lines (at most 511 characters are kept); the compiler checks
+  // the pattern against the arguments.
+  void format(const char* pattern, ...) VELKOR_PRINTF_FORMAT(2, 3);
+  // Writes what is pending to the file. Fails once any write has failed, with the reason of
+  // the first failure ("No space left on device").
+  Velkor::Status flush();
   // The trace so far (memory mode: everything; file mode: only what is pending).
   const std::string& text() const { return buffer_; }
 
  private:
   std::FILE* file_ = nullptr;
   std::string buffer_;
-  bool failed_ = false;
+  Velkor::Status failed_;
 };
 
 // The car and ball as sim_print writes them.
