@@ -78,9 +78,10 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
     first.host.executeLine("a 333");
     first.host.executeLine("b \"two words\"");
     first.host.executeLine("temp 9");
-    std::vector<std::string> skipped;
-    EXPECT_EQ(file.save(first.host.console(), skipped), "");
-    EXPECT_THAT(skipped, IsEmpty());
+    auto saved = file.save(first.host.console());
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_TRUE(saved->wrote);
+    EXPECT_THAT(saved->skipped, IsEmpty());
   }
   const std::string text = readText(path);
   EXPECT_THAT(text, HasSubstr("a \"333\"\n"));
@@ -97,21 +98,21 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
 
   // Back at its default, a variable leaves the file; an unchanged file is not written again.
   second.host.executeLine("a 1");
-  std::vector<std::string> skipped;
-  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  EXPECT_TRUE(file.save(second.host.console()).ok());
   EXPECT_THAT(readText(path), ::testing::Not(HasSubstr("a ")));
   const auto written = fs::last_write_time(path);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  auto again = file.save(second.host.console());
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(again->wrote);
   EXPECT_EQ(fs::last_write_time(path), written);
 }
 
 TEST_F(SavedSettings, NothingToSaveWritesNoFile) {
   Session session;
   Velkor::SettingsFile file((dir / "none.cfg").string());
-  file.load(session.host.console());
-  std::vector<std::string> skipped;
-  EXPECT_EQ(file.save(session.host.console(), skipped), "");
+  EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+  EXPECT_TRUE(file.save(session.host.console()).ok());
   EXPECT_FALSE(fs::exists(dir / "none.cfg"));
 }
 
@@ -142,15 +143,26 @@ TEST_F(SavedSettings, DamagedLinesAreReportedOneByOneAndTheRestIsRun) {
   EXPECT_EQ(session.value("b"), "kept");
   EXPECT_EQ(session.value("temp"), "0");
 
-  // The next save drops the damage and keeps the other module's line.
-  std::vector<std::string> skipped;
-  ASSERT_EQ(file.save(session.host.console(), skipped), "");
+  // The next save changes only the value that changed, in place; every line the host did not
+  // write itself (comments, damage, the other module's line) stays as it was.
+  session.host.executeLine("b changed");
+  ASSERT_TRUE(file.save(session.host.console()).ok());
+  EXPECT_EQ(readText(path),
+            "# comment\r\n"
+            "a \"unterminated\n"
+            "b\n"
+            "a 5 6\n"
+            "temp 4\n"
+            "other_module_setting 7\n"
+            "\x01\x02\x03 garbage\n"
+            "\n"
+            "b \"changed\"\n"
+            "a \"42\"\n");
   Session next;
   Velkor::SettingsFile again(path.string());
-  const std::vector<std::string> left = again.load(next.host.console());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_THAT(left[0], HasSubstr("other_module_setting"));
+  EXPECT_EQ(again.load(next.host.console()).size(), 6u);
   EXPECT_EQ(next.value("a"), "42");
+  EXPECT_EQ(next.value("b"), "changed");
 }
 
 TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
@@ -164,8 +176,7 @@ TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
   EXPECT_EQ(session.value("a"), "1");
   // A file that could not be read is never replaced.
   session.host.executeLine("a 2");
-  std::vector<std::string> skipped;
-  EXPECT_NE(huge.save(session.host.console(), skipped), "");
+  EXPECT_FALSE(huge.save(session.host.console()).ok());
   EXPECT_EQ(fs::file_size(dir / "huge.cfg"), Velkor::SettingsFile::kMaxSize + 1);
 }
 
@@ -173,11 +184,12 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
   Session session;
   session.cvars->getCvar("b").setValue("say \"hi\"");
   Velkor::SettingsFile file((dir / "q.cfg").string());
-  std::vector<std::string> skipped;
-  const std::string text = file.render(session.host.console(), skipped);
-  EXPECT_THAT(text, ::testing::Not(HasSubstr("say")));
-  ASSERT_EQ(skipped.size(), 1u);
-  EXPECT_THAT(skipped[0], ::testing::StartsWith("b: "));
+  session.host.executeLine("a 7");
+  auto saved = file.save(session.host.console());
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_THAT(readText(dir / "q.cfg"), ::testing::Not(HasSubstr("say")));
+  ASSERT_EQ(saved->skipped.size(), 1u);
+  EXPECT_THAT(saved->skipped[0], ::testing::StartsWith("b: "));
 }
 
 // A writer is killed at random moments while it rewrites the file over and over with one of
@@ -185,7 +197,7 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
 TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
   const std::string path = (dir / "atomic.cfg").string();
   const std::string contents[2] = {std::string(300000, 'a') + "\n", std::string(200000, 'b')};
-  ASSERT_EQ(Velkor::writeFileAtomically(path, contents[0]), "");
+  ASSERT_TRUE(Velkor::writeFileAtomically(path, contents[0]).ok());
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pause(0, 3000);
   for (int round = 0; round < 40; ++round) {
@@ -193,7 +205,7 @@ TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (unsigned i = 0;; ++i) {
-        if (!Velkor::writeFileAtomically(path, contents[i % 2]).empty()) _exit(3);
+        if (!Velkor::writeFileAtomically(path, contents[i % 2]).ok()) _exit(3);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
@@ -209,8 +221,8 @@ TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
 
 TEST_F(SavedSettings, FailedWriteLeavesTheFileAlone) {
   const fs::path path = dir / "kept.cfg";
-  ASSERT_EQ(Velkor::writeFileAtomically(path.string(), "old\n"), "");
-  EXPECT_NE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n"), "");
+  ASSERT_TRUE(Velkor::writeFileAtomically(path.string(), "old\n").ok());
+  EXPECT_FALSE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n").ok());
   EXPECT_EQ(readText(path), "old\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

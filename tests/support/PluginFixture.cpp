@@ -8,7 +8,8 @@ namespace test {
 
 std::unique_ptr<Velkor::LoadedModule> loadLinkedPlugin(Velkor::Host& host) {
   return Velkor::LoadedModule::load(
-      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll))
+          .value();
 }
 
 PluginFixture::PluginFixture() {
