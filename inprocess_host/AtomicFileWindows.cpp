@@ -46,7 +46,7 @@ Status writeFileAtomically(const std::string& path, std::string_view text) {
   if (error.ok() && !FlushFileBuffers(file)) error = lastError("cannot flush", temporary);
   CloseHandle(file);
   if (error.ok() && !MoveFileExW(wideTemporary.c_str(), wide(path).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = lastError("cannot replace", path);
   }
   if (!error.ok()) DeleteFileW(wideTemporary.c_str());

@@ -174,8 +174,8 @@ bool DynamicLibrary::isLoaded(const std::string& path) {
   Result<std::wstring> full = fullPath(path);
   if (!full) return false;
   HMODULE handle = nullptr;
-  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, full->c_str(),
-                            &handle) != 0;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, full->c_str(), &handle) !=
+         0;
 }
 
 void* DynamicLibrary::symbol(const char* name) const {

@@ -5,7 +5,6 @@
 
 #include <exception>
 
-
 namespace Velkor {
 namespace {
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-
 namespace Velkor {
 
 Status ModuleFile::check(const std::string& name, const ExportRecord& record) {
@@ -50,8 +49,7 @@ Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path) {
   return file;
 }
 
-Result<std::unique_ptr<ModuleFile>> ModuleFile::linked(const ExportRecord& record,
-                                                       std::string name,
+Result<std::unique_ptr<ModuleFile>> ModuleFile::linked(const ExportRecord& record, std::string name,
                                                        std::function<void()> close) {
   if (Status checked = check(name, record); !checked) return checked;
   std::unique_ptr<ModuleFile> file(new ModuleFile(std::move(name), &record));

@@ -217,20 +217,15 @@ struct RefusedCase {
 
 TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
-      {CORVANE_SOURCE_DIR "/no/such/module.so", "cannot open module",
-       "cannot open module"},
+      {CORVANE_SOURCE_DIR "/no/such/module.so", "cannot open module", "cannot open module"},
 #ifdef _WIN32
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module",
-       "not a PE file"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module", "not a PE file"},
 #else
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module",
-       "not an ELF file"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module", "not an ELF file"},
 #endif
       {FIXTURE_NO_RECORD_PATH, "refused module", "no exported record \"exports\""},
-      {FIXTURE_WRONG_API_PATH, "refused module",
-       "API version 72, expected 73"},
-      {FIXTURE_NO_CREATE_PATH, "refused module",
-       "no create or destroy function"},
+      {FIXTURE_WRONG_API_PATH, "refused module", "API version 72, expected 73"},
+      {FIXTURE_NO_CREATE_PATH, "refused module", "no create or destroy function"},
       {FIXTURE_EMPTY_PLUGIN_PATH, "refused module", "create returned no plugin"},
       {CORVANE_SOURCE_DIR "/tests", "refused module", "not a regular file"},
 #ifndef _WIN32

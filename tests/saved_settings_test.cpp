@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -190,6 +191,103 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
   EXPECT_THAT(readText(dir / "q.cfg"), ::testing::Not(HasSubstr("say")));
   ASSERT_EQ(saved->skipped.size(), 1u);
   EXPECT_THAT(saved->skipped[0], ::testing::StartsWith("b: "));
+}
+
+struct LeftAloneCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // makes the file at the path
+  const char* problem;                        // within the one message load gives
+};
+
+// A file that cannot be read, is too large or is not a settings file is not run, and the run's
+// end leaves it exactly as it was, whatever changed meanwhile.
+TEST_F(SavedSettings, FilesThatAreNotReadableSettingsAreLeftAsTheyAre) {
+  const LeftAloneCase cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "not a regular file"},
+      {"a link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+       "cannot read"},
+      {"a sparse file of 2 GB",
+       [](const fs::path& p) {
+         std::ofstream(p) << "a \"5\"\n";
+         fs::resize_file(p, std::uintmax_t{2} << 30);
+       },
+       "larger than 1 MiB"},
+      {"a text",
+       [](const fs::path& p) {
+         std::ofstream(p) << "A README for the program\n\nIt says what the program does.\na "
+                             "\"5\"\nSee the end.\n";
+       },
+       "not a settings file (3 of 4 lines"},
+      {"a binary",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << std::string(
+             "\x7f"
+             "ELF\x02\x01\0\0\n\0\x03\n",
+             12);
+       },
+       "not a settings file"},
+  };
+  for (const LeftAloneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / c.name;
+    c.make(path);
+    const bool link = fs::is_symlink(path);
+    std::error_code ignored;
+    const bool regular = fs::is_regular_file(path, ignored);
+    const std::uintmax_t size = regular ? fs::file_size(path) : 0;
+    Session session;
+    Velkor::SettingsFile file(path.string());
+    const std::vector<std::string> problems = file.load(session.host.console());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr(c.problem));
+    EXPECT_FALSE(file.usable());
+    EXPECT_EQ(session.value("a"), "1");  // nothing of it was run
+    session.host.executeLine("a 2");
+    EXPECT_FALSE(file.save(session.host.console()).ok());
+    EXPECT_EQ(fs::is_symlink(path), link);
+    EXPECT_EQ(fs::is_regular_file(path, ignored), regular);
+    if (regular) {
+      EXPECT_EQ(fs::file_size(path), size);
+    }
+  }
+  // No temporary file was left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
+}
+
+// An unchanged value never rewrites the file, however it is written; a changed one keeps the
+// file's permissions and, through a link, updates the file linked to.
+TEST_F(SavedSettings, ARewriteHappensOnlyOnAChangeAndKeepsTheFilesPlaceAndPermissions) {
+  const fs::path target = dir / "private.cfg";
+  const std::string text = "# mine\na 5\nb \"x\"\n";  // b at its default, a without quotes
+  std::ofstream(target) << text;
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("private.cfg", dir / "link.cfg");
+  {
+    Session session;
+    Velkor::SettingsFile file((dir / "link.cfg").string());
+    EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+    EXPECT_EQ(session.value("a"), "5");
+    session.host.executeLine("a 6");
+    session.host.executeLine("a 5");  // back where it was
+    session.host.executeLine("temp 3");
+    auto saved = file.save(session.host.console());
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_FALSE(saved->wrote);
+    EXPECT_EQ(readText(target), text);
+  }
+  Session session;
+  Velkor::SettingsFile file((dir / "link.cfg").string());
+  EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+  session.host.executeLine("a 7");
+  auto saved = file.save(session.host.console());
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_TRUE(saved->wrote);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
+  // The line of b, at its default, goes as the file holds only values that differ from it.
+  EXPECT_EQ(readText(target), "# mine\na \"7\"\n");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // A writer is killed at random moments while it rewrites the file over and over with one of

@@ -169,8 +169,8 @@ class Run {
       traceFile_ = stdout;
     } else if (!args_.trace.empty()) {
       if (std::string clash = guard_.checkOutput(args_.trace); !clash.empty()) {
-        std::cerr << "velkor-sim: refusing to write the trace onto " << args_.trace << ": "
-                  << clash << "\n";
+        std::cerr << "velkor-sim: refusing to write the trace onto " << args_.trace << ": " << clash
+                  << "\n";
         return kExitUsage;
       }
       guard_.addOutput(args_.trace, "trace");
@@ -226,8 +226,7 @@ class Run {
   }
 
   // The module, and the recording that --record starts with it; null when either failed.
-  std::unique_ptr<Velkor::LoadedModule> loadModule(Velkor::Host& host,
-                                                   sim::Simulator& simulator) {
+  std::unique_ptr<Velkor::LoadedModule> loadModule(Velkor::Host& host, sim::Simulator& simulator) {
     auto loaded = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args_.plugin));
     if (!loaded) {
       std::cerr << "velkor-sim: " << loaded.message() << "\n";
@@ -301,8 +300,7 @@ class Run {
       traceOutput_->discard();
       noteFailure(status_, kExitUsage);
     } else if (std::string error; !traceOutput_->commit(error)) {
-      std::cerr << "velkor-sim: writing the trace " << args_.trace << " failed: " << error
-                << "\n";
+      std::cerr << "velkor-sim: writing the trace " << args_.trace << " failed: " << error << "\n";
       noteFailure(status_, kExitFailed);
     }
   }
