@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <elf.h>
+#endif
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -293,6 +297,34 @@ std::size_t firstSection(const ModuleCopy& m) {
   std::memcpy(&optionalSize, m.bytes.data() + peHeader(m) + 20, sizeof optionalSize);
   return peHeader(m) + 24 + optionalSize;
 }
+#else
+template <typename Header>
+Header headerAt(const ModuleCopy& m, std::size_t offset) {
+  Header header{};
+  std::memcpy(&header, m.bytes.data() + offset, sizeof header);
+  return header;
+}
+// Where the program header of the first loadable segment lies in the file.
+std::size_t firstLoadSegment(const ModuleCopy& m) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_phnum; ++i) {
+    const std::size_t at = file.e_phoff + i * sizeof(Elf64_Phdr);
+    if (headerAt<Elf64_Phdr>(m, at).p_type == PT_LOAD) return at;
+  }
+  return 0;
+}
+// Where the header of the first section with data in the file lies.
+std::size_t firstSectionWithData(const ModuleCopy& m) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_shnum; ++i) {
+    const std::size_t at = file.e_shoff + i * sizeof(Elf64_Shdr);
+    const auto section = headerAt<Elf64_Shdr>(m, at);
+    if (section.sh_type != SHT_NULL && section.sh_type != SHT_NOBITS && section.sh_size > 0) {
+      return at;
+    }
+  }
+  return 0;
+}
 #endif
 
 // A cut or forged file must be refused before the system's loader maps it: the Linux loader
@@ -336,6 +368,19 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
        "program headers"},
       {"section headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(40, 1ull << 40); },
        "section headers beyond the end of the file"},
+      {"loadable segment larger in the file than in memory",
+       [](ModuleCopy& m) {
+         const std::size_t at = firstLoadSegment(m);
+         m.put<std::uint64_t>(at + offsetof(Elf64_Phdr, p_filesz),
+                              headerAt<Elf64_Phdr>(m, at).p_memsz + 1);
+       },
+       "larger in the file than in memory"},
+      {"section data beyond the end of the file",
+       [](ModuleCopy& m) {
+         m.put<std::uint64_t>(firstSectionWithData(m) + offsetof(Elf64_Shdr, sh_offset),
+                              m.bytes.size());
+       },
+       "beyond the end of the file (cut short?)"},
   };
 #endif
   for (const ForgedCase& c : cases) {
@@ -414,6 +459,18 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
        "hook Function Hostile.Event threw: hostile failure 7; the module is stopped"},
       {HOSTILE_DRAWABLE_PATH, Trigger::Frame,
        "drawable threw: hostile failure 8; the module is stopped"},
+      // The same places throwing an int, which is no std::exception.
+      {HOSTILE_PLAIN_COMMAND_PATH, Trigger::Command,
+       "command hostile_command threw: an exception that is not a std::exception; the module is "
+       "stopped"},
+      {HOSTILE_PLAIN_VALUE_CHANGED_PATH, Trigger::ValueChange,
+       "value change of hostile_value threw: an exception that is not a std::exception; the "
+       "module is stopped"},
+      {HOSTILE_PLAIN_HOOK_PATH, Trigger::Event,
+       "hook Function Hostile.Event threw: an exception that is not a std::exception; the module "
+       "is stopped"},
+      {HOSTILE_PLAIN_DRAWABLE_PATH, Trigger::Frame,
+       "drawable threw: an exception that is not a std::exception; the module is stopped"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.path);
