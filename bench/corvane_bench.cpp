@@ -81,8 +81,10 @@ class LoadedPlugin {
   explicit LoadedPlugin(int extraCvars = 0) {
     host.setLogSink([](std::string_view) {});
     // The plugin linked into this program, loaded as a module file is.
-    module_ = Velkor::LoadedModule::load(
-        host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+    module_ =
+        Velkor::LoadedModule::load(host, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
+                                                                    &ExerciseStore::releaseAll))
+            .value();
     plugin = std::static_pointer_cast<Corvane>(module_->plugin());
     for (int i = 0; i < extraCvars; ++i) {
       plugin->cvarManager->registerCvar("bench_extra_" + std::to_string(i), "1");

@@ -29,8 +29,10 @@ constexpr int kHeight = 720;
 class LiveScene {
  public:
   LiveScene() : log_(std::tmpfile()), trace_(log_.get()), simulator_(host_, &trace_, options()) {
-    module_ = Velkor::LoadedModule::load(
-        host_, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+    module_ =
+        Velkor::LoadedModule::load(host_, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
+                                                                     &ExerciseStore::releaseAll))
+            .value();
     std::ifstream in(CORVANE_SOURCE_DIR "/bench/live_1200.vsim");
     std::ostringstream script;
     script << in.rdbuf();

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "inprocess_host/Result.h"
+
 namespace Velkor {
 
 // Writes text to a new temporary file beside path, flushes it to disk, renames it over path
 // and flushes the folder, so the rename itself survives a power cut. An existing file keeps
-// its permissions. Returns an error message, empty on success; on failure path is untouched.
-std::string writeFileAtomically(const std::string& path, std::string_view text);
+// its permissions; through a symbolic link, the file linked to is the one replaced. On failure
+// (the message names the file and the reason) path is untouched and no temporary file is left.
+Status writeFileAtomically(const std::string& path, std::string_view text);
 
 }  // namespace Velkor

@@ -15,8 +15,8 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0644;
 
-std::string failure(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
+Status failure(const std::string& what, const std::string& path) {
+  return fail(what + " " + path + ": " + std::strerror(errno));
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -33,7 +33,14 @@ bool writeAll(int fd, std::string_view text) {
 
 }  // namespace
 
-std::string writeFileAtomically(const std::string& path, std::string_view text) {
+Status writeFileAtomically(const std::string& linkedPath, std::string_view text) {
+  // Through a link, the file linked to is replaced and the link stays.
+  std::string path = linkedPath;
+  std::error_code error;
+  if (std::filesystem::is_symlink(linkedPath, error)) {
+    path = std::filesystem::weakly_canonical(linkedPath, error).string();
+    if (error) return fail("cannot follow the link " + linkedPath + ": " + error.message());
+  }
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
   std::string temporary = path + ".XXXXXX";
@@ -46,21 +53,21 @@ std::string writeFileAtomically(const std::string& path, std::string_view text) 
   struct stat existing {};
   const mode_t mode =
       ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : kNewFileMode;
-  std::string error;
+  Status failed;
   if (::fchmod(fd, mode) != 0) {
-    error = failure("cannot set the permissions of", temporary);
+    failed = failure("cannot set the permissions of", temporary);
   } else if (!writeAll(fd, text)) {
-    error = failure("cannot write", temporary);
+    failed = failure("cannot write", temporary);
   } else if (::fsync(fd) != 0) {
-    error = failure("cannot flush", temporary);
+    failed = failure("cannot flush", temporary);
   }
-  if (::close(fd) != 0 && error.empty()) error = failure("cannot close", temporary);
-  if (error.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = failure("cannot replace", path);
+  if (::close(fd) != 0 && failed.ok()) failed = failure("cannot close", temporary);
+  if (failed.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    failed = failure("cannot replace", path);
   }
-  if (!error.empty()) {
+  if (!failed.ok()) {
     ::unlink(temporary.c_str());
-    return error;
+    return failed;
   }
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {

@@ -21,21 +21,21 @@ std::wstring wide(const std::string& text) {
   return out;
 }
 
-std::string lastError(const std::string& what, const std::string& path) {
-  return what + " " + path + ": system error " + std::to_string(GetLastError());
+Status lastError(const std::string& what, const std::string& path) {
+  return fail(what + " " + path + ": system error " + std::to_string(GetLastError()));
 }
 
 }  // namespace
 
-std::string writeFileAtomically(const std::string& path, std::string_view text) {
+Status writeFileAtomically(const std::string& path, std::string_view text) {
   const std::string temporary =
       path + ".tmp" + std::to_string(static_cast<unsigned long>(GetCurrentProcessId()));
   const std::wstring wideTemporary = wide(temporary);
   HANDLE file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError("cannot create", temporary);
-  std::string error;
-  while (!text.empty() && error.empty()) {
+  Status error;
+  while (!text.empty() && error.ok()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
     if (!WriteFile(file, text.data(), chunk, &written, nullptr)) {
@@ -43,13 +43,13 @@ std::string writeFileAtomically(const std::string& path, std::string_view text) 
     }
     text.remove_prefix(written);
   }
-  if (error.empty() && !FlushFileBuffers(file)) error = lastError("cannot flush", temporary);
+  if (error.ok() && !FlushFileBuffers(file)) error = lastError("cannot flush", temporary);
   CloseHandle(file);
-  if (error.empty() && !MoveFileExW(wideTemporary.c_str(), wide(path).c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (error.ok() && !MoveFileExW(wideTemporary.c_str(), wide(path).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = lastError("cannot replace", path);
   }
-  if (!error.empty()) DeleteFileW(wideTemporary.c_str());
+  if (!error.ok()) DeleteFileW(wideTemporary.c_str());
   return error;
 }
 

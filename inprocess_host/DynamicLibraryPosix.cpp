@@ -23,24 +23,21 @@ std::string unsearched(const std::string& path) {
 
 }  // namespace
 
-DynamicLibrary DynamicLibrary::open(const std::string& path, std::string& error) {
-  if (path.empty()) {
-    error = "empty path";
-    return DynamicLibrary();
-  }
+Status DynamicLibrary::checkFile(const std::string& path) {
   const std::string file = unsearched(path);
-  if (::access(file.c_str(), R_OK) != 0) {
-    error = std::strerror(errno);
-    return DynamicLibrary();
-  }
-  if (std::string reason = checkElfLibrary(file); !reason.empty()) {
-    error = std::move(reason);
-    return DynamicLibrary(Failure::NotALibrary);
-  }
+  if (path.empty() || ::access(file.c_str(), R_OK) != 0) return {};
+  return checkElfLibrary(file);
+}
+
+Result<DynamicLibrary> DynamicLibrary::open(const std::string& path) {
+  if (path.empty()) return fail("empty path");
+  const std::string file = unsearched(path);
+  if (::access(file.c_str(), R_OK) != 0) return fail(std::strerror(errno));
+  if (Status checked = checkElfLibrary(file); !checked) return checked;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : "unknown error";
+    return fail(reason != nullptr ? reason : "unknown error");
   }
   return DynamicLibrary(handle);
 }

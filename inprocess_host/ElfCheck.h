@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "inprocess_host/Result.h"
+
 namespace Velkor {
 
 // Checks that the file at the path is a regular file holding an ELF shared object for this
 // machine (class, byte order, machine) whose program headers, segments, section headers and
-// sections all lie inside the file. Returns why not; empty when it is.
-std::string checkElfLibrary(const std::string& path);
+// sections all lie inside the file. Fails with why not.
+Status checkElfLibrary(const std::string& path);
 
 }  // namespace Velkor

@@ -5,8 +5,6 @@
 
 #include <exception>
 
-#include "inprocess_host/ModuleError.h"
-
 namespace Velkor {
 namespace {
 
@@ -23,24 +21,25 @@ std::string callModule(Call&& call) {
   }
 }
 
-ModuleError pluginFailed(const std::string& name, const char* call, const std::string& reason) {
-  return ModuleError(ModuleErrorKind::PluginFailed,
-                     "refused module " + name + ": " + call + " threw: " + reason);
+Status pluginFailed(const std::string& name, const char* call, const std::string& reason) {
+  return fail("refused module " + name + ": " + call + " threw: " + reason);
 }
 
 }  // namespace
 
-std::unique_ptr<LoadedModule> LoadedModule::load(Host& host, std::unique_ptr<ModuleFile> file) {
+Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
+    Host& host, Result<std::unique_ptr<ModuleFile>> opened) {
+  if (!opened) return opened.status();
+  std::unique_ptr<ModuleFile> file = std::move(opened).value();
   const ExportRecord& record = file->record();
   PluginHandle* instance = nullptr;
   if (std::string e = callModule([&] { instance = record.create(); }); !e.empty()) {
     callModule(record.destroy);  // whatever create made before it threw
-    throw pluginFailed(file->name(), "create", e);
+    return pluginFailed(file->name(), "create", e);
   }
   if (instance == nullptr || !*instance) {
     callModule(record.destroy);
-    throw ModuleError(ModuleErrorKind::NoPlugin,
-                      "refused module " + file->name() + ": create returned no plugin");
+    return fail("refused module " + file->name() + ": create returned no plugin");
   }
   const int module = host.addModule(file->name());
   std::unique_ptr<LoadedModule> loaded(new LoadedModule(host, std::move(file), module));
@@ -57,7 +56,7 @@ std::unique_ptr<LoadedModule> LoadedModule::load(Host& host, std::unique_ptr<Mod
     loaded->plugin_.reset();
     loaded->file_.reset();
     host.removeModule(module);
-    throw pluginFailed(name, "onLoad", failure);
+    return pluginFailed(name, "onLoad", failure);
   }
   return loaded;
 }

@@ -10,13 +10,17 @@
 #include "host/ExportRecord.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/ModuleFile.h"
+#include "inprocess_host/Result.h"
 
 namespace Velkor {
 
 class LoadedModule {
  public:
-  // Throws ModuleError; a module that fails to load is closed and leaves nothing behind.
-  static std::unique_ptr<LoadedModule> load(Host& host, std::unique_ptr<ModuleFile> file);
+  // Starts the module opened by ModuleFile::open or linked (a failed opening is passed on).
+  // Fails with "refused module NAME: ..." when the module cannot start; a module that fails to
+  // load is closed and leaves nothing behind.
+  static Result<std::unique_ptr<LoadedModule>> load(Host& host,
+                                                    Result<std::unique_ptr<ModuleFile>> file);
   ~LoadedModule();  // unloads
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;

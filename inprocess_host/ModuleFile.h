@@ -8,19 +8,22 @@
 
 #include "host/ExportRecord.h"
 #include "inprocess_host/DynamicLibrary.h"
+#include "inprocess_host/Result.h"
 
 namespace Velkor {
 
 class ModuleFile {
  public:
   // Opens the module file at the path (relative to the current folder, never searched for)
-  // and checks its record. Throws ModuleError.
-  static std::unique_ptr<ModuleFile> open(const std::string& path);
+  // and checks its record. Fails with a message saying why the module was refused:
+  // "refused module PATH: ..." (not a module, or a record this host cannot use) or
+  // "cannot open module PATH: ..." (missing, unreadable, or the system cannot load it).
+  static Result<std::unique_ptr<ModuleFile>> open(const std::string& path);
   // A module linked into the program itself, for hosts that run a plugin in-process (tests,
   // fuzzing, benchmarks): its record is checked the same way, and close stands in for closing
   // the library (it frees what the module keeps for its lifetime).
-  static std::unique_ptr<ModuleFile> linked(const ExportRecord& record, std::string name,
-                                            std::function<void()> close);
+  static Result<std::unique_ptr<ModuleFile>> linked(const ExportRecord& record, std::string name,
+                                                    std::function<void()> close);
   ~ModuleFile();
   ModuleFile(const ModuleFile&) = delete;
   ModuleFile& operator=(const ModuleFile&) = delete;
@@ -32,7 +35,7 @@ class ModuleFile {
  private:
   ModuleFile(std::string name, const ExportRecord* record)
       : name_(std::move(name)), record_(record) {}
-  static void check(const std::string& name, const ExportRecord& record);
+  static Status check(const std::string& name, const ExportRecord& record);
 
   std::string name_;
   const ExportRecord* record_;

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <elf.h>
+#endif
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +22,6 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/DynamicLibrary.h"
 #include "inprocess_host/LoadedModule.h"
-#include "inprocess_host/ModuleError.h"
 
 namespace {
 
@@ -35,17 +38,11 @@ class ModuleLoaderTest : public ::testing::Test {
   }
 
   // Both steps: open and check the file, then start the plugin. Null on a refusal, with its
-  // kind and message kept.
+  // message kept.
   std::unique_ptr<Velkor::LoadedModule> load(const std::string& path) {
-    error.clear();
-    kind.reset();
-    try {
-      return Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(path));
-    } catch (const Velkor::ModuleError& refused) {
-      error = refused.what();
-      kind = refused.kind();
-      return nullptr;
-    }
+    auto loaded = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(path));
+    error = loaded.message();
+    return loaded ? std::move(loaded).value() : nullptr;
   }
 
   // Whether the dynamic loader still has the module file mapped.
@@ -53,16 +50,14 @@ class ModuleLoaderTest : public ::testing::Test {
 
   // The module opened straight through the system's loader.
   static Velkor::DynamicLibrary openLibrary(const char* path) {
-    std::string reason;
-    Velkor::DynamicLibrary library = Velkor::DynamicLibrary::open(path, reason);
-    EXPECT_TRUE(library.isOpen()) << reason;
-    return library;
+    auto library = Velkor::DynamicLibrary::open(path);
+    EXPECT_TRUE(library.ok()) << library.message();
+    return library ? std::move(library).value() : Velkor::DynamicLibrary();
   }
 
   Velkor::Host host;
   std::vector<std::string> log;
   std::string error;
-  std::optional<Velkor::ModuleErrorKind> kind;
 };
 
 TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
@@ -186,7 +181,9 @@ TEST_F(ModuleLoaderTest, LoadsAgainAfterUnload) {
 
 TEST_F(ModuleLoaderTest, OpeningChecksTheFileWithoutStartingThePlugin) {
   {
-    std::unique_ptr<Velkor::ModuleFile> file = Velkor::ModuleFile::open(kModulePath);
+    auto opened = Velkor::ModuleFile::open(kModulePath);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    const std::unique_ptr<Velkor::ModuleFile>& file = opened.value();
     EXPECT_STREQ(file->record().className, "Corvane");
     EXPECT_EQ(file->name(), kModulePath);
     EXPECT_TRUE(mapped(kModulePath));
@@ -218,39 +215,34 @@ TEST_F(ModuleLoaderTest, LoadsFromAPathBeyondASCII) {
 
 struct RefusedCase {
   const char* path;
-  Velkor::ModuleErrorKind kind;
+  const char* prefix;  // how the refusal starts
   const char* reason;
 };
 
 TEST_F(ModuleLoaderTest, RefusesFilesThatAreNotPlugins) {
   const RefusedCase cases[] = {
-      {CORVANE_SOURCE_DIR "/no/such/module.so", Velkor::ModuleErrorKind::CannotOpen,
-       "cannot open module"},
+      {CORVANE_SOURCE_DIR "/no/such/module.so", "cannot open module", "cannot open module"},
 #ifdef _WIN32
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
-       "not a PE file"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module", "not a PE file"},
 #else
-      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", Velkor::ModuleErrorKind::NotAModule,
-       "not an ELF file"},
+      {CORVANE_SOURCE_DIR "/tests/CMakeLists.txt", "refused module", "not an ELF file"},
 #endif
-      {FIXTURE_NO_RECORD_PATH, Velkor::ModuleErrorKind::NoRecord, "no exported record \"exports\""},
-      {FIXTURE_WRONG_API_PATH, Velkor::ModuleErrorKind::WrongApiVersion,
-       "API version 72, expected 73"},
-      {FIXTURE_NO_CREATE_PATH, Velkor::ModuleErrorKind::NoEntryPoints,
-       "no create or destroy function"},
-      {FIXTURE_EMPTY_PLUGIN_PATH, Velkor::ModuleErrorKind::NoPlugin, "create returned no plugin"},
-      {CORVANE_SOURCE_DIR "/tests", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+      {FIXTURE_NO_RECORD_PATH, "refused module", "no exported record \"exports\""},
+      {FIXTURE_WRONG_API_PATH, "refused module", "API version 72, expected 73"},
+      {FIXTURE_NO_CREATE_PATH, "refused module", "no create or destroy function"},
+      {FIXTURE_EMPTY_PLUGIN_PATH, "refused module", "create returned no plugin"},
+      {CORVANE_SOURCE_DIR "/tests", "refused module", "not a regular file"},
 #ifndef _WIN32
       // Only the ELF symbol table records a symbol's size; a DLL's export table does not.
-      {FIXTURE_SHORT_RECORD_PATH, Velkor::ModuleErrorKind::ShortRecord,
+      {FIXTURE_SHORT_RECORD_PATH, "refused module",
        "bytes, expected 64"},  // 8 bytes; more with a sanitizer's padding, still too few
-      {"/dev/zero", Velkor::ModuleErrorKind::NotAModule, "not a regular file"},
+      {"/dev/zero", "refused module", "not a regular file"},
 #endif
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(load(c.path), nullptr);
-    EXPECT_EQ(kind, c.kind);
+    EXPECT_THAT(error, ::testing::StartsWith(c.prefix));
     EXPECT_THAT(error, HasSubstr(c.reason));
     EXPECT_THAT(error, HasSubstr(c.path));
     EXPECT_FALSE(mapped(c.path));
@@ -305,6 +297,34 @@ std::size_t firstSection(const ModuleCopy& m) {
   std::memcpy(&optionalSize, m.bytes.data() + peHeader(m) + 20, sizeof optionalSize);
   return peHeader(m) + 24 + optionalSize;
 }
+#else
+template <typename Header>
+Header headerAt(const ModuleCopy& m, std::size_t offset) {
+  Header header{};
+  std::memcpy(&header, m.bytes.data() + offset, sizeof header);
+  return header;
+}
+// Where the program header of the first loadable segment lies in the file.
+std::size_t firstLoadSegment(const ModuleCopy& m) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_phnum; ++i) {
+    const std::size_t at = file.e_phoff + i * sizeof(Elf64_Phdr);
+    if (headerAt<Elf64_Phdr>(m, at).p_type == PT_LOAD) return at;
+  }
+  return 0;
+}
+// Where the header of the first section with data in the file lies.
+std::size_t firstSectionWithData(const ModuleCopy& m) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_shnum; ++i) {
+    const std::size_t at = file.e_shoff + i * sizeof(Elf64_Shdr);
+    const auto section = headerAt<Elf64_Shdr>(m, at);
+    if (section.sh_type != SHT_NULL && section.sh_type != SHT_NOBITS && section.sh_size > 0) {
+      return at;
+    }
+  }
+  return 0;
+}
 #endif
 
 // A cut or forged file must be refused before the system's loader maps it: the Linux loader
@@ -348,6 +368,19 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
        "program headers"},
       {"section headers far out", [](ModuleCopy& m) { m.put<std::uint64_t>(40, 1ull << 40); },
        "section headers beyond the end of the file"},
+      {"loadable segment larger in the file than in memory",
+       [](ModuleCopy& m) {
+         const std::size_t at = firstLoadSegment(m);
+         m.put<std::uint64_t>(at + offsetof(Elf64_Phdr, p_filesz),
+                              headerAt<Elf64_Phdr>(m, at).p_memsz + 1);
+       },
+       "larger in the file than in memory"},
+      {"section data beyond the end of the file",
+       [](ModuleCopy& m) {
+         m.put<std::uint64_t>(firstSectionWithData(m) + offsetof(Elf64_Shdr, sh_offset),
+                              m.bytes.size());
+       },
+       "beyond the end of the file (cut short?)"},
   };
 #endif
   for (const ForgedCase& c : cases) {
@@ -356,7 +389,7 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
     c.change(copy);
     const std::string path = copy.write();
     EXPECT_EQ(load(path), nullptr);
-    EXPECT_EQ(kind, Velkor::ModuleErrorKind::NotAModule);
+    EXPECT_THAT(error, ::testing::StartsWith("refused module "));
     EXPECT_THAT(error, HasSubstr(c.reason));
     EXPECT_THAT(error, HasSubstr(path));
     EXPECT_FALSE(mapped(path.c_str()));
@@ -380,13 +413,13 @@ TEST_F(ModuleLoaderTest, BareNamesAreFilesInTheCurrentFolder) {
   module.reset();
   // A system library the dynamic loader would find by searching.
   EXPECT_EQ(load("libm.so.6"), nullptr);
-  EXPECT_EQ(kind, Velkor::ModuleErrorKind::CannotOpen);
+  EXPECT_THAT(error, ::testing::StartsWith("cannot open module "));
   EXPECT_THAT(error, HasSubstr("No such file"));
   std::filesystem::current_path(before);
   std::filesystem::remove_all(folder);
 
   EXPECT_EQ(load(""), nullptr);
-  EXPECT_EQ(kind, Velkor::ModuleErrorKind::CannotOpen);
+  EXPECT_THAT(error, ::testing::StartsWith("cannot open module "));
   EXPECT_THAT(error, HasSubstr("empty path"));
 }
 
@@ -426,6 +459,18 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
        "hook Function Hostile.Event threw: hostile failure 7; the module is stopped"},
       {HOSTILE_DRAWABLE_PATH, Trigger::Frame,
        "drawable threw: hostile failure 8; the module is stopped"},
+      // The same places throwing an int, which is no std::exception.
+      {HOSTILE_PLAIN_COMMAND_PATH, Trigger::Command,
+       "command hostile_command threw: an exception that is not a std::exception; the module is "
+       "stopped"},
+      {HOSTILE_PLAIN_VALUE_CHANGED_PATH, Trigger::ValueChange,
+       "value change of hostile_value threw: an exception that is not a std::exception; the "
+       "module is stopped"},
+      {HOSTILE_PLAIN_HOOK_PATH, Trigger::Event,
+       "hook Function Hostile.Event threw: an exception that is not a std::exception; the module "
+       "is stopped"},
+      {HOSTILE_PLAIN_DRAWABLE_PATH, Trigger::Frame,
+       "drawable threw: an exception that is not a std::exception; the module is stopped"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.path);
@@ -433,7 +478,7 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
     auto module = load(c.path);
     if (c.trigger == Trigger::None) {
       EXPECT_EQ(module, nullptr);
-      EXPECT_EQ(kind, Velkor::ModuleErrorKind::PluginFailed);
+      EXPECT_THAT(error, ::testing::StartsWith("refused module "));
       EXPECT_THAT(error, HasSubstr(c.path));
       EXPECT_THAT(error, HasSubstr(c.message));
     } else {

@@ -120,7 +120,9 @@ class ModuleSoak : public ::testing::Test {
   }
 
   std::unique_ptr<Velkor::LoadedModule> load() {
-    return Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(CORVANE_MODULE_PATH));
+    auto loaded = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(CORVANE_MODULE_PATH));
+    EXPECT_TRUE(loaded.ok()) << loaded.message();
+    return loaded ? std::move(loaded).value() : nullptr;
   }
 
   // The module's plugin object: the class the module was built from, as this program knows it.

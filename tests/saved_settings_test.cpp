@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -78,9 +79,10 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
     first.host.executeLine("a 333");
     first.host.executeLine("b \"two words\"");
     first.host.executeLine("temp 9");
-    std::vector<std::string> skipped;
-    EXPECT_EQ(file.save(first.host.console(), skipped), "");
-    EXPECT_THAT(skipped, IsEmpty());
+    auto saved = file.save(first.host.console());
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_TRUE(saved->wrote);
+    EXPECT_THAT(saved->skipped, IsEmpty());
   }
   const std::string text = readText(path);
   EXPECT_THAT(text, HasSubstr("a \"333\"\n"));
@@ -97,21 +99,21 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
 
   // Back at its default, a variable leaves the file; an unchanged file is not written again.
   second.host.executeLine("a 1");
-  std::vector<std::string> skipped;
-  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  EXPECT_TRUE(file.save(second.host.console()).ok());
   EXPECT_THAT(readText(path), ::testing::Not(HasSubstr("a ")));
   const auto written = fs::last_write_time(path);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(file.save(second.host.console(), skipped), "");
+  auto again = file.save(second.host.console());
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(again->wrote);
   EXPECT_EQ(fs::last_write_time(path), written);
 }
 
 TEST_F(SavedSettings, NothingToSaveWritesNoFile) {
   Session session;
   Velkor::SettingsFile file((dir / "none.cfg").string());
-  file.load(session.host.console());
-  std::vector<std::string> skipped;
-  EXPECT_EQ(file.save(session.host.console(), skipped), "");
+  EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+  EXPECT_TRUE(file.save(session.host.console()).ok());
   EXPECT_FALSE(fs::exists(dir / "none.cfg"));
 }
 
@@ -142,15 +144,26 @@ TEST_F(SavedSettings, DamagedLinesAreReportedOneByOneAndTheRestIsRun) {
   EXPECT_EQ(session.value("b"), "kept");
   EXPECT_EQ(session.value("temp"), "0");
 
-  // The next save drops the damage and keeps the other module's line.
-  std::vector<std::string> skipped;
-  ASSERT_EQ(file.save(session.host.console(), skipped), "");
+  // The next save changes only the value that changed, in place; every line the host did not
+  // write itself (comments, damage, the other module's line) stays as it was.
+  session.host.executeLine("b changed");
+  ASSERT_TRUE(file.save(session.host.console()).ok());
+  EXPECT_EQ(readText(path),
+            "# comment\r\n"
+            "a \"unterminated\n"
+            "b\n"
+            "a 5 6\n"
+            "temp 4\n"
+            "other_module_setting 7\n"
+            "\x01\x02\x03 garbage\n"
+            "\n"
+            "b \"changed\"\n"
+            "a \"42\"\n");
   Session next;
   Velkor::SettingsFile again(path.string());
-  const std::vector<std::string> left = again.load(next.host.console());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_THAT(left[0], HasSubstr("other_module_setting"));
+  EXPECT_EQ(again.load(next.host.console()).size(), 6u);
   EXPECT_EQ(next.value("a"), "42");
+  EXPECT_EQ(next.value("b"), "changed");
 }
 
 TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
@@ -164,8 +177,7 @@ TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
   EXPECT_EQ(session.value("a"), "1");
   // A file that could not be read is never replaced.
   session.host.executeLine("a 2");
-  std::vector<std::string> skipped;
-  EXPECT_NE(huge.save(session.host.console(), skipped), "");
+  EXPECT_FALSE(huge.save(session.host.console()).ok());
   EXPECT_EQ(fs::file_size(dir / "huge.cfg"), Velkor::SettingsFile::kMaxSize + 1);
 }
 
@@ -173,11 +185,109 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
   Session session;
   session.cvars->getCvar("b").setValue("say \"hi\"");
   Velkor::SettingsFile file((dir / "q.cfg").string());
-  std::vector<std::string> skipped;
-  const std::string text = file.render(session.host.console(), skipped);
-  EXPECT_THAT(text, ::testing::Not(HasSubstr("say")));
-  ASSERT_EQ(skipped.size(), 1u);
-  EXPECT_THAT(skipped[0], ::testing::StartsWith("b: "));
+  session.host.executeLine("a 7");
+  auto saved = file.save(session.host.console());
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_THAT(readText(dir / "q.cfg"), ::testing::Not(HasSubstr("say")));
+  ASSERT_EQ(saved->skipped.size(), 1u);
+  EXPECT_THAT(saved->skipped[0], ::testing::StartsWith("b: "));
+}
+
+struct LeftAloneCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;  // makes the file at the path
+  const char* problem;                        // within the one message load gives
+};
+
+// A file that cannot be read, is too large or is not a settings file is not run, and the run's
+// end leaves it exactly as it was, whatever changed meanwhile.
+TEST_F(SavedSettings, FilesThatAreNotReadableSettingsAreLeftAsTheyAre) {
+  const LeftAloneCase cases[] = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p); }, "not a regular file"},
+      {"a link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+       "cannot read"},
+      {"a sparse file of 2 GB",
+       [](const fs::path& p) {
+         std::ofstream(p) << "a \"5\"\n";
+         fs::resize_file(p, std::uintmax_t{2} << 30);
+       },
+       "larger than 1 MiB"},
+      {"a text",
+       [](const fs::path& p) {
+         std::ofstream(p) << "A README for the program\n\nIt says what the program does.\na "
+                             "\"5\"\nSee the end.\n";
+       },
+       "not a settings file (3 of 4 lines"},
+      {"a binary",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << std::string(
+             "\x7f"
+             "ELF\x02\x01\0\0\n\0\x03\n",
+             12);
+       },
+       "not a settings file"},
+  };
+  for (const LeftAloneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / c.name;
+    c.make(path);
+    const bool link = fs::is_symlink(path);
+    std::error_code ignored;
+    const bool regular = fs::is_regular_file(path, ignored);
+    const std::uintmax_t size = regular ? fs::file_size(path) : 0;
+    Session session;
+    Velkor::SettingsFile file(path.string());
+    const std::vector<std::string> problems = file.load(session.host.console());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr(c.problem));
+    EXPECT_FALSE(file.usable());
+    EXPECT_EQ(session.value("a"), "1");  // nothing of it was run
+    session.host.executeLine("a 2");
+    EXPECT_FALSE(file.save(session.host.console()).ok());
+    EXPECT_EQ(fs::is_symlink(path), link);
+    EXPECT_EQ(fs::is_regular_file(path, ignored), regular);
+    if (regular) {
+      EXPECT_EQ(fs::file_size(path), size);
+    }
+  }
+  // No temporary file was left beside them.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
+}
+
+// An unchanged value never rewrites the file, however it is written; a changed one keeps the
+// file's permissions and, through a link, updates the file linked to.
+TEST_F(SavedSettings, ARewriteHappensOnlyOnAChangeAndKeepsTheFilesPlaceAndPermissions) {
+  const fs::path target = dir / "private.cfg";
+  const std::string text = "# mine\na 5\nb \"x\"\n";  // b at its default, a without quotes
+  std::ofstream(target) << text;
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("private.cfg", dir / "link.cfg");
+  {
+    Session session;
+    Velkor::SettingsFile file((dir / "link.cfg").string());
+    EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+    EXPECT_EQ(session.value("a"), "5");
+    session.host.executeLine("a 6");
+    session.host.executeLine("a 5");  // back where it was
+    session.host.executeLine("temp 3");
+    auto saved = file.save(session.host.console());
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_FALSE(saved->wrote);
+    EXPECT_EQ(readText(target), text);
+  }
+  Session session;
+  Velkor::SettingsFile file((dir / "link.cfg").string());
+  EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+  session.host.executeLine("a 7");
+  auto saved = file.save(session.host.console());
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_TRUE(saved->wrote);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.cfg"));
+  // The line of b, at its default, goes as the file holds only values that differ from it.
+  EXPECT_EQ(readText(target), "# mine\na \"7\"\n");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // A writer is killed at random moments while it rewrites the file over and over with one of
@@ -185,7 +295,7 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
 TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
   const std::string path = (dir / "atomic.cfg").string();
   const std::string contents[2] = {std::string(300000, 'a') + "\n", std::string(200000, 'b')};
-  ASSERT_EQ(Velkor::writeFileAtomically(path, contents[0]), "");
+  ASSERT_TRUE(Velkor::writeFileAtomically(path, contents[0]).ok());
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pause(0, 3000);
   for (int round = 0; round < 40; ++round) {
@@ -193,7 +303,7 @@ TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (unsigned i = 0;; ++i) {
-        if (!Velkor::writeFileAtomically(path, contents[i % 2]).empty()) _exit(3);
+        if (!Velkor::writeFileAtomically(path, contents[i % 2]).ok()) _exit(3);
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
@@ -209,8 +319,8 @@ TEST_F(SavedSettings, KillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
 
 TEST_F(SavedSettings, FailedWriteLeavesTheFileAlone) {
   const fs::path path = dir / "kept.cfg";
-  ASSERT_EQ(Velkor::writeFileAtomically(path.string(), "old\n"), "");
-  EXPECT_NE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n"), "");
+  ASSERT_TRUE(Velkor::writeFileAtomically(path.string(), "old\n").ok());
+  EXPECT_FALSE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n").ok());
   EXPECT_EQ(readText(path), "old\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -272,6 +272,62 @@ TEST_F(SimReliability, TheTraceTakesItsFilesPlaceThroughLinksAndKeepsItsPermissi
   EXPECT_EQ(out.out.rfind("log Corvane loaded.\ncar ", 0), 0u);
 }
 
+struct SettingsCase {
+  const char* name;
+  std::string command;
+  int status;
+  std::string error;   // within standard error
+  const char* victim;  // a file that must stay as it was, or null
+};
+
+// The settings file is an input and an output of the run: never written onto the script, the
+// module or the trace, never replaced when it is no settings file, and a named one that
+// cannot be saved fails the run. Options that need live mode, or a picture folder that is
+// missing, are refused before anything runs (no trace is written).
+TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
+  fs::copy_file(CORVANE_MODULE_PATH, dir / "module.so");
+  const std::string script = "turn_graph_x 123\nsim_print\n";
+  const SettingsCase cases[] = {
+      {"settings onto the script", "SIM --trace t --settings s.vsim s.vsim", 2,
+       "refusing to keep settings in s.vsim: it is the script s.vsim", "s.vsim"},
+      {"settings onto the module", "SIM --plugin ./module.so --trace t --settings module.so s.vsim",
+       2, "refusing to keep settings in module.so: it is the module ./module.so", "module.so"},
+      {"trace onto the settings", "SIM --settings set.cfg --trace set.cfg s.vsim", 2,
+       "refusing to write the trace onto set.cfg: it is the settings file set.cfg", "set.cfg"},
+      {"recording onto the settings", "SIM --settings set.cfg --record set.cfg s.vsim", 2,
+       "refusing to record onto set.cfg", "set.cfg"},
+      {"settings that are a text", "SIM --trace t --settings notes.txt s.vsim", 1,
+       "not a settings file", "notes.txt"},
+      {"settings that cannot be saved", "SIM --trace t --settings notes.txt/set.cfg s.vsim", 1,
+       "settings not saved: ", "notes.txt"},
+      {"picture folder without live mode", "SIM --trace t --picture-dir . s.vsim", 2,
+       "--picture-dir applies only to live mode (--live)", nullptr},
+      {"time limit without live mode", "SIM --trace t --quit-after 5 s.vsim", 2,
+       "--quit-after applies only to live mode (--live)", nullptr},
+  };
+  for (const SettingsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "t");
+    writeText(dir / "s.vsim", script);
+    writeText(dir / "set.cfg", "turn_graph_y \"5\"\n");
+    writeText(dir / "notes.txt", "Things to do this week\nbuy more milk and bread\n");
+    const std::string before = c.victim ? readText(dir / c.victim) : "";
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    if (c.victim != nullptr) {
+      EXPECT_EQ(readText(dir / c.victim), before);
+    }
+    if (c.status == 2) {
+      EXPECT_FALSE(fs::exists(dir / "t"));
+    }
+  }
+  // A named settings file that reads as one is updated, and only then.
+  writeText(dir / "set.cfg", "# my settings\nturn_graph_y \"5\"\n");
+  ASSERT_EQ(sh("SIM --settings set.cfg s.vsim").status, 0);
+  EXPECT_EQ(readText(dir / "set.cfg"), "# my settings\nturn_graph_y \"5\"\nturn_graph_x \"123\"\n");
+}
+
 struct PluginCase {
   const char* name;
   std::string command;

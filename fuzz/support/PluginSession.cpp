@@ -92,8 +92,9 @@ PluginSession::PluginSession() {
   host.setLogSink([this](std::string_view) { ++logLines_; });
   // The plugin linked into this program, loaded as a module file is; unloading frees the
   // exercises as closing the module file does.
-  module_ = Velkor::LoadedModule::load(
-      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+  module_ = Velkor::LoadedModule::load(host, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
+                                                                        &ExerciseStore::releaseAll))
+                .value();
   plugin = std::static_pointer_cast<Corvane>(module_->plugin());
 }
 

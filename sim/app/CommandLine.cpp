@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "sim/script/Directives.h"
@@ -149,6 +150,23 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
     std::cerr << "velkor-sim: " << clash
               << " exclude each other\nvelkor-sim: see velkor-sim --help\n";
     return ParseOutcome::Error;
+  }
+  // Options of live mode mean nothing without it; a picture folder must exist before the run
+  // starts, not when the first picture is taken.
+  for (const char* liveOnly : {"--picture-dir", "--quit-after"}) {
+    if (!args.live && app.count(liveOnly) > 0) {
+      std::cerr << "velkor-sim: " << liveOnly
+                << " applies only to live mode (--live)\nvelkor-sim: see velkor-sim --help\n";
+      return ParseOutcome::Error;
+    }
+  }
+  if (args.live && app.count("--picture-dir") > 0) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(args.liveOptions.pictureDir, error)) {
+      std::cerr << "velkor-sim: --picture-dir: " << args.liveOptions.pictureDir
+                << " is not a folder\n";
+      return ParseOutcome::Error;
+    }
   }
   if (!size.empty()) parseSize(size, args.width, args.height);
   args.liveOptions.stats = args.stats;

@@ -3,7 +3,11 @@
 // the argument of cvarlist and help).
 #include <editline/readline.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +24,13 @@ constexpr int kHistoryLength = 1000;
 // readline's completion hook takes plain functions: the one editor's completer lives here.
 Completer activeCompleter;
 std::vector<std::string> pendingMatches;
+
+// Set by Ctrl-C while a line is read.
+volatile std::sig_atomic_t interrupted = 0;
+
+void noteInterrupt(int) {
+  interrupted = 1;
+}
 
 char* nextMatch(const char* /*text*/, int state) {
   if (state == 0) std::reverse(pendingMatches.begin(), pendingMatches.end());
@@ -61,8 +72,21 @@ class LibeditLineEditor final : public LineEditor {
     clear_history();
   }
 
+  // Ctrl-C ends the input as Ctrl-D does, so the run ends as usual (settings saved, trace kept)
+  // instead of being killed.
   bool readLine(const std::string& prompt, std::string& line) override {
+    struct sigaction previous {};
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;  // no SA_RESTART: the read returns
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous);
+    interrupted = 0;
     char* text = readline(prompt.c_str());
+    if (interrupted != 0 && text != nullptr) {
+      std::free(text);
+      text = nullptr;
+    }
+    sigaction(SIGINT, &previous, nullptr);
     if (text == nullptr) return false;
     line = text;
     std::free(text);

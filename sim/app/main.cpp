@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "inprocess_host/LoadedModule.h"
-#include "inprocess_host/ModuleError.h"
 #include "inprocess_host/SettingsFile.h"
 #include "sim/app/CommandLine.h"
+#include "sim/app/ExitStatus.h"
 #include "sim/app/LineEditor.h"
 #include "sim/app/ProgramPath.h"
 #include "sim/app/RunSummary.h"
@@ -31,6 +31,15 @@
 
 namespace {
 
+using sim::kExitFailed;
+using sim::kExitOk;
+using sim::kExitUsage;
+
+// The later status wins only over success: the first failure decides the exit status.
+void noteFailure(int& status, int failure) {
+  if (status == kExitOk) status = failure;
+}
+
 std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
@@ -38,6 +47,7 @@ std::string defaultPlugin(const char* argv0) {
 // Reads the console line by line (on a terminal with a prompt, line editing and history),
 // answering each line in one line on standard output and reporting each error in one line on
 // standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
+// Ctrl-C at an empty prompt ends it as Ctrl-D does.
 bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
   // What loading the plugin logged; a failed write is reported at the end of the run.
@@ -67,37 +77,20 @@ bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   return true;
 }
 
-// Writes the saved console variables back, making the settings folder when needed.
-void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console,
-                  std::vector<std::string>& written) {
-  std::vector<std::string> skipped;
-  const std::filesystem::path folder = std::filesystem::path(settings.path()).parent_path();
-  std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
-  if (std::string error = settings.save(console, skipped); !error.empty()) {
-    std::cerr << "velkor-sim: settings not saved: " << error << "\n";
-  } else if (settings.wroteLastSave()) {
-    written.push_back(settings.path());
-  }
-  for (const std::string& message : skipped) {
-    std::cerr << "velkor-sim: settings: " << message << "\n";
-  }
-}
-
-// Runs one script; returns 0, or the exit status after reporting its error.
+// Runs one script; returns kExitOk, or the exit status after reporting its error.
 int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script,
               bool interactive) {
   std::unique_ptr<sim::FileSource> source;
   std::string name = script;
   if (script == "-") {
-    if (interactive) return runInteractive(simulator, trace) ? 0 : 1;
+    if (interactive) return runInteractive(simulator, trace) ? kExitOk : kExitFailed;
     source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
     auto opened = sim::FileSource::open(script);
     if (!opened) {
       std::cerr << script << ": cannot read script: " << opened.message() << "\n";
-      return 2;
+      return kExitUsage;
     }
     source = std::move(*opened);
   }
@@ -105,46 +98,241 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
   if (Velkor::Status error = simulator.runLines(lines, name); !error) {
     if (trace != nullptr) static_cast<void>(trace->flush());
     std::cerr << error.message() << "\n";
-    return simulator.pluginFailed() ? 1 : 2;
+    return simulator.pluginFailed() ? kExitFailed : kExitUsage;
   }
-  return 0;
+  return kExitOk;
 }
 
-// Ends the trace file: it takes the destination's place only when it was written whole, is no
-// input of the run, and the run got as far as running something (a run that failed before its
-// module was loaded leaves an earlier trace as it was). Returns true when it was written; a
-// new status, if any, goes to status.
-bool finishTrace(sim::TraceWriter& trace, sim::OutputFile* output, bool ran,
-                 const sim::OutputGuard& guard, const std::string& path, int& status) {
-  const auto failWith = [&status](int code) {
-    if (status == 0) status = code;
-  };
-  if (Velkor::Status flushed = trace.flush(); !flushed) {
-    std::cerr << "velkor-sim: cannot write the trace " << path << ": " << flushed.message() << "\n";
-    if (output != nullptr) output->discard();
-    failWith(1);
-    return false;
+// One run of the program: the options, the guard over its files, the trace, the module, the
+// scripts and the settings, in that order.
+class Run {
+ public:
+  explicit Run(sim::Arguments args) : args_(std::move(args)) {}
+
+  int execute() {
+    if (int status = checkOptions(); status != kExitOk) return status;
+    if (int status = guardFiles(); status != kExitOk) return status;
+    if (int status = openTrace(); status != kExitOk) return status;
+    runWithTrace();
+    sim::releasePictureCaches();
+    return status_;
   }
-  if (output == nullptr) return false;  // standard output: nothing to put in place
-  // The run may have taken the trace's file as an input since it started (a replay).
-  if (Velkor::Status clash = guard.findInput(path); !clash) {
-    std::cerr << "velkor-sim: the trace is not written onto " << path << ": " << clash.message()
-              << "\n";
-    output->discard();
-    failWith(2);
-    return false;
+
+ private:
+  // What the options leave to be decided before anything runs.
+  int checkOptions() {
+    if (args_.live) {
+      if (const Velkor::Status live = sim::liveModeAvailable(); !live) {
+        std::cerr << "velkor-sim: --live: " << live.message() << "\n";
+        return kExitFailed;
+      }
+    }
+    if (args_.interactive &&
+        std::find(args_.scripts.begin(), args_.scripts.end(), "-") == args_.scripts.end()) {
+      args_.scripts.push_back("-");  // the scripts, then the console
+    }
+    const bool interactive =
+        args_.interactive ||
+        (args_.scripts.size() == 1 && args_.scripts.front() == "-" && isatty(STDIN_FILENO) != 0);
+    settingsPath_ = args_.settings;
+    if (settingsPath_.empty() && interactive) settingsPath_ = sim::userSettingsFile();
+    if (args_.noSettings) settingsPath_.clear();
+    return kExitOk;
   }
-  if (!ran) {
-    output->discard();
-    return false;
+
+  // No file the run reads is ever opened for writing, and no two outputs are one file.
+  int guardFiles() {
+    for (const std::string& script : args_.scripts) {
+      if (script != "-") guard_.addInput(script, "script");
+    }
+    guard_.addInput(args_.plugin, "module");
+    if (!settingsPath_.empty()) {
+      // The settings file is read and then written: no other input or output may be it.
+      if (Velkor::Status clash = guard_.addSettings(settingsPath_); !clash) {
+        std::cerr << "velkor-sim: refusing to keep settings in " << settingsPath_ << ": "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+    }
+    if (!args_.record.empty()) {
+      if (Velkor::Status clash = guard_.claimOutput(args_.record, "recording", true); !clash) {
+        std::cerr << "velkor-sim: refusing to record onto " << args_.record << ": "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+    }
+    return kExitOk;
   }
-  if (Velkor::Status committed = output->commit(); !committed) {
-    std::cerr << "velkor-sim: " << committed.message() << "\n";
-    failWith(1);
-    return false;
+
+  int openTrace() {
+    if (args_.trace == "-") {
+      // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
+      if (Velkor::Status clash = guard_.checkOutput("/dev/stdout"); !clash) {
+        std::cerr << "velkor-sim: refusing to write the trace to standard output: "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+      traceFile_ = stdout;
+    } else if (!args_.trace.empty()) {
+      if (Velkor::Status clash = guard_.claimOutput(args_.trace, "trace"); !clash) {
+        std::cerr << "velkor-sim: refusing to write the trace onto " << args_.trace << ": "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+      auto created = sim::OutputFile::create(args_.trace);
+      if (!created) {
+        std::cerr << "velkor-sim: " << created.message() << "\n";
+        return kExitFailed;
+      }
+      traceOutput_ = std::move(*created);
+      traceFile_ = traceOutput_->stream();
+    }
+    return kExitOk;
   }
-  return true;
-}
+
+  // Everything that writes to the trace: the module, the scripts, live mode, the settings.
+  void runWithTrace() {
+    std::unique_ptr<sim::TraceWriter> trace;
+    if (traceFile_ != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile_);
+    Velkor::Host host;
+    sim::Options options;
+    options.projection = Velkor::ScreenProjection::forSize(args_.width, args_.height);
+    options.showProgress = true;
+    options.guard = &guard_;
+    sim::Simulator simulator(host, trace.get(), options);
+
+    std::unique_ptr<Velkor::LoadedModule> module = loadModule(host, simulator);
+    if (module) {
+      std::optional<Velkor::SettingsFile> settings = loadSettings(host.console());
+      const auto started = std::chrono::steady_clock::now();
+      runScripts(simulator, trace.get());
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      if (Velkor::Status error = simulator.stopRecording(); !error) {
+        std::cerr << "velkor-sim: " << error.message() << "\n";
+        noteFailure(status_, kExitFailed);
+      }
+      if (settings) saveSettings(*settings, host.console());
+      if (!module->unload()) noteFailure(status_, kExitFailed);  // it threw while unloading
+      if (args_.stats) printStats(simulator, took.count());
+    }
+    if (trace && finishTrace(*trace, module != nullptr)) {
+      written_.insert(written_.begin(), args_.trace);
+    }
+    if (module) {
+      for (const std::string& file : simulator.writtenFiles()) written_.push_back(file);
+      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
+                                   simulator.unchangedFrames(), simulator.turnGraphs(), written_)
+                << "\n";
+    }
+  }
+
+  // The module, and the recording that --record starts with it; null when either failed.
+  std::unique_ptr<Velkor::LoadedModule> loadModule(Velkor::Host& host, sim::Simulator& simulator) {
+    auto loaded = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args_.plugin));
+    if (!loaded) {
+      std::cerr << "velkor-sim: " << loaded.message() << "\n";
+      status_ = kExitFailed;
+      return nullptr;
+    }
+    std::unique_ptr<Velkor::LoadedModule> module = std::move(loaded).value();
+    if (!args_.record.empty()) {
+      if (Velkor::Status error = simulator.startRecording(args_.record); !error) {
+        std::cerr << "velkor-sim: --record: " << error.message() << "\n";
+        module->unload();
+        status_ = kExitFailed;
+        return nullptr;
+      }
+    }
+    return module;
+  }
+
+  std::optional<Velkor::SettingsFile> loadSettings(Velkor::Console& console) {
+    std::optional<Velkor::SettingsFile> settings;
+    if (settingsPath_.empty()) return settings;
+    settings.emplace(settingsPath_);
+    for (const std::string& problem : settings->load(console)) {
+      std::cerr << "velkor-sim: settings: " << problem << "\n";
+    }
+    return settings;
+  }
+
+  void runScripts(sim::Simulator& simulator, sim::TraceWriter* trace) {
+    Velkor::Console& console = simulator.host().console();
+    for (const std::string& script : args_.scripts) {
+      status_ = runScript(simulator, trace, script, args_.interactive || isatty(STDIN_FILENO) != 0);
+      if (status_ != kExitOk || console.quitRequested()) return;
+    }
+    if (args_.live) status_ = sim::runLive(simulator, args_.liveOptions);
+  }
+
+  // Writes the saved console variables back when one changed, making the settings folder when
+  // needed. A settings file named with --settings that cannot be saved fails the run.
+  void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console) {
+    const std::filesystem::path folder = std::filesystem::path(settings.path()).parent_path();
+    std::error_code ignored;
+    if (!folder.empty() && settings.usable()) std::filesystem::create_directories(folder, ignored);
+    auto saved = settings.save(console);
+    if (!saved) {
+      std::cerr << "velkor-sim: settings not saved: " << saved.message() << "\n";
+      if (!args_.settings.empty()) noteFailure(status_, kExitFailed);
+      return;
+    }
+    if (saved->wrote) written_.push_back(settings.path());
+    for (const std::string& message : saved->skipped) {
+      std::cerr << "velkor-sim: settings: " << message << "\n";
+    }
+  }
+
+  void printStats(const sim::Simulator& simulator, double seconds) const {
+    std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
+              << " frames, " << simulator.counted().total() << " counted canvas calls in "
+              << seconds << " s";
+    if (seconds > 0.0) {
+      std::cerr << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
+    }
+    std::cerr << "\n";
+  }
+
+  // Ends the trace file: it takes the destination's place only when it was written whole, is
+  // no input of the run, and the run got as far as running something (a run that failed before
+  // its module was loaded leaves an earlier trace as it was). True when it was written.
+  bool finishTrace(sim::TraceWriter& trace, bool ran) {
+    if (Velkor::Status flushed = trace.flush(); !flushed) {
+      std::cerr << "velkor-sim: cannot write the trace " << args_.trace << ": " << flushed.message()
+                << "\n";
+      if (traceOutput_) traceOutput_->discard();
+      noteFailure(status_, kExitFailed);
+      return false;
+    }
+    if (!traceOutput_) return false;  // standard output: nothing to put in place
+    // The run may have taken the trace's file as an input since it started (a replay).
+    if (Velkor::Status clash = guard_.findInput(args_.trace); !clash) {
+      std::cerr << "velkor-sim: the trace is not written onto " << args_.trace << ": "
+                << clash.message() << "\n";
+      traceOutput_->discard();
+      noteFailure(status_, kExitUsage);
+      return false;
+    }
+    if (!ran) {
+      traceOutput_->discard();
+      return false;
+    }
+    if (Velkor::Status committed = traceOutput_->commit(); !committed) {
+      std::cerr << "velkor-sim: " << committed.message() << "\n";
+      noteFailure(status_, kExitFailed);
+      return false;
+    }
+    return true;
+  }
+
+  sim::Arguments args_;
+  std::string settingsPath_;
+  sim::OutputGuard guard_;
+  std::FILE* traceFile_ = nullptr;
+  std::unique_ptr<sim::OutputFile> traceOutput_;
+  std::vector<std::string> written_;
+  int status_ = kExitOk;
+};
 
 }  // namespace
 
@@ -154,148 +342,11 @@ int main(int argc, char** argv) {
     case sim::ParseOutcome::Run:
       break;
     case sim::ParseOutcome::Exit:
-      return 0;
+      return kExitOk;
     case sim::ParseOutcome::Error:
-      return 2;
+      return kExitUsage;
   }
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
-  if (args.live) {
-    if (const Velkor::Status live = sim::liveModeAvailable(); !live) {
-      std::cerr << "velkor-sim: --live: " << live.message() << "\n";
-      return 1;
-    }
-  }
-  if (args.interactive &&
-      std::find(args.scripts.begin(), args.scripts.end(), "-") == args.scripts.end()) {
-    args.scripts.push_back("-");  // the scripts, then the console
-  }
-  const bool interactive =
-      args.interactive ||
-      (args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0);
-  std::string settingsPath = args.settings;
-  if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
-  if (args.noSettings) settingsPath.clear();
-
-  // No file the run reads is ever opened for writing, and no file is written twice: every
-  // output (trace, recording, settings, pictures) is claimed from the guard.
-  sim::OutputGuard guard;
-  for (const std::string& script : args.scripts) {
-    if (script != "-") guard.addInput(script, "script");
-  }
-  guard.addInput(args.plugin, "module");
-  if (!settingsPath.empty()) {
-    if (Velkor::Status clash = guard.addSettings(settingsPath); !clash) {
-      std::cerr << "velkor-sim: refusing to use the settings file " << settingsPath << ": "
-                << clash.message() << "\n";
-      return 2;
-    }
-  }
-  if (!args.record.empty()) {
-    if (Velkor::Status clash = guard.claimOutput(args.record, "recording", true); !clash) {
-      std::cerr << "velkor-sim: refusing to record onto " << args.record << ": " << clash.message()
-                << "\n";
-      return 2;
-    }
-  }
-  std::FILE* traceFile = nullptr;
-  std::unique_ptr<sim::OutputFile> traceOutput;
-  if (args.trace == "-") {
-    // Standard output may be redirected onto an input ("--trace - s.vsim >>s.vsim").
-    if (Velkor::Status clash = guard.checkOutput("/dev/stdout"); !clash) {
-      std::cerr << "velkor-sim: refusing to write the trace to standard output: " << clash.message()
-                << "\n";
-      return 2;
-    }
-    traceFile = stdout;
-  } else if (!args.trace.empty()) {
-    if (Velkor::Status clash = guard.claimOutput(args.trace, "trace"); !clash) {
-      std::cerr << "velkor-sim: refusing to write the trace onto " << args.trace << ": "
-                << clash.message() << "\n";
-      return 2;
-    }
-    auto created = sim::OutputFile::create(args.trace);
-    if (!created) {
-      std::cerr << "velkor-sim: " << created.message() << "\n";
-      return 1;
-    }
-    traceOutput = std::move(*created);
-    traceFile = traceOutput->stream();
-  }
-
-  int status = 0;
-  std::vector<std::string> written;
-  {
-    std::unique_ptr<sim::TraceWriter> trace;
-    if (traceFile != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile);
-    Velkor::Host host;
-    sim::Options options;
-    options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
-    options.showProgress = true;
-    options.guard = &guard;
-    sim::Simulator simulator(host, trace.get(), options);
-
-    std::unique_ptr<Velkor::LoadedModule> module;
-    try {
-      module = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args.plugin));
-    } catch (const Velkor::ModuleError& error) {
-      std::cerr << "velkor-sim: " << error.what() << "\n";
-      status = 1;
-    }
-    if (module && !args.record.empty()) {
-      if (Velkor::Status error = simulator.startRecording(args.record); !error) {
-        std::cerr << "velkor-sim: --record: " << error.message() << "\n";
-        module->unload();
-        module.reset();
-        status = 1;
-      }
-    }
-    std::optional<Velkor::SettingsFile> settings;
-    if (module && !settingsPath.empty()) {
-      settings.emplace(settingsPath);
-      for (const std::string& problem : settings->load(host.console())) {
-        std::cerr << "velkor-sim: settings: " << problem << "\n";
-      }
-    }
-    if (module) {
-      const auto started = std::chrono::steady_clock::now();
-      for (const std::string& script : args.scripts) {
-        status = runScript(simulator, trace.get(), script,
-                           args.interactive || isatty(STDIN_FILENO) != 0);
-        if (status != 0 || host.console().quitRequested()) break;
-      }
-      if (status == 0 && args.live && !host.console().quitRequested()) {
-        status = sim::runLive(simulator, args.liveOptions);
-      }
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-      if (Velkor::Status error = simulator.stopRecording(); !error) {
-        std::cerr << "velkor-sim: " << error.message() << "\n";
-        if (status == 0) status = 1;
-      }
-      if (settings) saveSettings(*settings, host.console(), written);
-      if (!module->unload() && status == 0) status = 1;  // it threw while unloading
-      if (args.stats) {
-        const double seconds = took.count();
-        std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
-                  << " frames, " << simulator.counted().total() << " counted canvas calls in "
-                  << seconds << " s";
-        if (seconds > 0.0) {
-          std::cerr << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
-        }
-        std::cerr << "\n";
-      }
-    }
-    if (trace &&
-        finishTrace(*trace, traceOutput.get(), module != nullptr, guard, args.trace, status)) {
-      written.insert(written.begin(), args.trace);
-    }
-    if (module) {
-      for (const std::string& file : simulator.writtenFiles()) written.push_back(file);
-      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
-                                   simulator.unchangedFrames(), simulator.turnGraphs(), written)
-                << "\n";
-    }
-  }
-  sim::releasePictureCaches();
-  return status;
+  return Run(std::move(args)).execute();
 }

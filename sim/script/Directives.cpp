@@ -98,7 +98,8 @@ using Velkor::Status;
 Status parseVector(const Words& w, std::size_t first, const char* const names[3], Vector& out) {
   float* fields[3] = {&out.x, &out.y, &out.z};
   for (std::size_t i = 0; i < 3; ++i) {
-    if (Status s = parseFloat(w[first + i], *fields[i]); !s) return s.prefixed(std::string(names[i]) + ": ");
+    if (Status s = parseFloat(w[first + i], *fields[i]); !s)
+      return s.prefixed(std::string(names[i]) + ": ");
   }
   return {};
 }
@@ -185,7 +186,8 @@ Status parseTick(const Words& w, Directive& d) {
                   " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
     if (d.tick.has(key)) return fail("key " + std::string(name) + " given twice");
-    if (Status s = parseTickValue(key, value, d.tick).prefixed(std::string(name) + ": "); !s) return s;
+    if (Status s = parseTickValue(key, value, d.tick).prefixed(std::string(name) + ": "); !s)
+      return s;
   }
   return {};
 }

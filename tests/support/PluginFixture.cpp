@@ -7,8 +7,9 @@
 namespace test {
 
 std::unique_ptr<Velkor::LoadedModule> loadLinkedPlugin(Velkor::Host& host) {
-  return Velkor::LoadedModule::load(
-      host, Velkor::ModuleFile::linked(exports, "Corvane (linked)", &ExerciseStore::releaseAll));
+  return Velkor::LoadedModule::load(host, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
+                                                                     &ExerciseStore::releaseAll))
+      .value();
 }
 
 PluginFixture::PluginFixture() {
