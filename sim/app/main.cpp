@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const bool interactive =
-      args.scripts.size() == 1 && args.scripts.front() == "-" && isatty(STDIN_FILENO) != 0;
+  // A live window is interactive too: its console's changes are kept as at the prompt.
+  const bool interactive = args.live || (args.scripts.size() == 1 && args.scripts.front() == "-" &&
+                                         isatty(STDIN_FILENO) != 0);
   std::string settingsPath = args.settings;
   if (settingsPath.empty() && interactive) settingsPath = sim::userSettingsFile();
   if (args.noSettings) settingsPath.clear();
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
         status = 1;
       }
     }
+    sim::LiveOutcome live;  // the live window's frames and pictures, when there is one
     std::optional<Velkor::SettingsFile> settings;
     if (module && !settingsPath.empty()) {
       settings.emplace(settingsPath);
@@ -210,7 +212,10 @@ int main(int argc, char** argv) {
         status = runScript(simulator, trace.get(), script);
         if (status != 0) break;
       }
-      if (status == 0 && args.live) status = sim::runLive(simulator, args.liveOptions);
+      if (status == 0 && args.live) {
+        live = sim::runLive(simulator, args.liveOptions);
+        status = live.status;
+      }
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
       if (std::string error = simulator.stopRecording(); !error.empty()) {
         std::cerr << "velkor-sim: " << error << "\n";
@@ -238,7 +243,8 @@ int main(int argc, char** argv) {
     }
     if (module) {
       for (const std::string& file : simulator.writtenFiles()) written.push_back(file);
-      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
+      written.insert(written.end(), live.pictures.begin(), live.pictures.end());
+      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames() + live.frames,
                                    simulator.unchangedFrames(), simulator.turnGraphs(), written)
                 << "\n";
     }

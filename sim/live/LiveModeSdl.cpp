@@ -4,7 +4,7 @@
 
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
-#include "sim/live/LiveWindow.h"
+#include "sim/live/SdlWindow.h"
 
 namespace sim {
 namespace {
@@ -15,25 +15,25 @@ constexpr int kWindowHeight = 720;
 }  // namespace
 
 std::string liveModeProblem() {
-  return LiveWindow::problem();
+  return SdlWindow::problem();
 }
 
-int runLive(Simulator& simulator, const LiveOptions& options) {
+LiveOutcome runLive(Simulator& simulator, const LiveOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
-    return 2;
+    return {2, 0, {}};
   }
   std::string problem;
-  auto window = LiveWindow::open("velkor-sim", kWindowWidth, kWindowHeight, problem);
+  auto window = SdlWindow::open("velkor-sim", kWindowWidth, kWindowHeight, problem);
   if (!window) {
     std::cerr << "velkor-sim: " << problem << "\n";
-    return 1;
+    return {1, 0, {}};
   }
   LiveSession session(simulator, *window, options);
   session.run();
   if (options.stats) session.printStats();
-  return 0;
+  return {0, session.frames(), session.pictures()};
 }
 
 }  // namespace sim

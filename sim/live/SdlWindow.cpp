@@ -1,11 +1,12 @@
 // The live window on SDL2.
-#include "sim/live/LiveWindow.h"
+#include "sim/live/SdlWindow.h"
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace sim {
@@ -40,6 +41,17 @@ UiKey uiKey(const SDL_Keysym& key) {
       return UiKey::P;
     case SDLK_r:
       return UiKey::R;
+    case SDLK_c:
+      return UiKey::C;
+    case SDLK_v:
+      return UiKey::V;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // the + key without Shift on most layouts
+    case SDLK_KP_PLUS:
+      return UiKey::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return UiKey::Minus;
     case SDLK_h:
       return UiKey::H;
     case SDLK_RETURN:
@@ -103,7 +115,7 @@ bool startVideo(std::string& error) {
 
 }  // namespace
 
-struct LiveWindow::Sdl {
+struct SdlWindow::Sdl {
   ~Sdl() {
     if (pad != nullptr) SDL_GameControllerClose(pad);
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -123,7 +135,7 @@ struct LiveWindow::Sdl {
   bool gamepads = false;
 };
 
-std::string LiveWindow::problem() {
+std::string SdlWindow::problem() {
   // Video stays started for the window: SDL's X11 video does not always start again after
   // SDL_Quit in the same process. The window's end, or the program's, quits it.
   std::string error;
@@ -133,8 +145,8 @@ std::string LiveWindow::problem() {
   return {};
 }
 
-std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width, int height,
-                                             std::string& error) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, int height,
+                                           std::string& error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !startVideo(error)) return nullptr;
   // SDL's software renderer shows its frames through the window's own surface; by default SDL
   // would put that surface on an OpenGL texture, which costs more than it saves when OpenGL is
@@ -161,7 +173,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<LiveWindow> window(new LiveWindow(std::move(sdl)));
+  std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(sdl)));
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window->sdl_->window);
   const int hz =
@@ -172,11 +184,11 @@ std::unique_ptr<LiveWindow> LiveWindow::open(const std::string& title, int width
   return window;
 }
 
-LiveWindow::LiveWindow(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
+SdlWindow::SdlWindow(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
 
-LiveWindow::~LiveWindow() = default;
+SdlWindow::~SdlWindow() = default;
 
-void LiveWindow::openGamepad(int deviceIndex) {
+void SdlWindow::openGamepad(int deviceIndex) {
   if (sdl_->pad != nullptr || !SDL_IsGameController(deviceIndex)) return;
   sdl_->pad = SDL_GameControllerOpen(deviceIndex);
   if (sdl_->pad != nullptr) {
@@ -184,19 +196,26 @@ void LiveWindow::openGamepad(int deviceIndex) {
   }
 }
 
-bool LiveWindow::poll(WindowEvent& out) {
+bool SdlWindow::poll(WindowEvent& out) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT:
-        out = {WindowEvent::Kind::Quit, UiKey::Other, {}};
+        out = {WindowEvent::Kind::Quit, UiKey::Other, {}, 0};
         return true;
       case SDL_KEYDOWN:
-        out = {WindowEvent::Kind::Key, uiKey(event.key.keysym), {}};
+        out = {WindowEvent::Kind::Key, uiKey(event.key.keysym), {}, 0};
         return true;
       case SDL_TEXTINPUT:
-        out = {WindowEvent::Kind::Text, UiKey::Other, event.text.text};
+        out = {WindowEvent::Kind::Text, UiKey::Other, event.text.text, 0};
         return true;
+      case SDL_MOUSEWHEEL: {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0) break;
+        out = {WindowEvent::Kind::Wheel, UiKey::Other, {}, notches};
+        return true;
+      }
       case SDL_CONTROLLERDEVICEADDED:
         openGamepad(event.cdevice.which);
         break;
@@ -214,7 +233,7 @@ bool LiveWindow::poll(WindowEvent& out) {
   return false;
 }
 
-KeyboardState LiveWindow::keyboard() const {
+KeyboardState SdlWindow::keyboard() const {
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   KeyboardState keys;
@@ -224,7 +243,7 @@ KeyboardState LiveWindow::keyboard() const {
   return keys;
 }
 
-GamepadState LiveWindow::gamepad() const {
+GamepadState SdlWindow::gamepad() const {
   GamepadState state;
   SDL_GameController* pad = sdl_->pad;
   if (pad == nullptr) return state;
@@ -237,21 +256,21 @@ GamepadState LiveWindow::gamepad() const {
   return state;
 }
 
-int LiveWindow::width() const {
+int SdlWindow::width() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return w;
 }
 
-int LiveWindow::height() const {
+int SdlWindow::height() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return h;
 }
 
-void LiveWindow::present(const unsigned char* pixels, int stride, int width, int height) {
+void SdlWindow::present(const unsigned char* pixels, int stride, int width, int height) {
   if (sdl_->texture == nullptr || sdl_->textureWidth != width || sdl_->textureHeight != height) {
     if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888,
@@ -266,7 +285,7 @@ void LiveWindow::present(const unsigned char* pixels, int stride, int width, int
   SDL_RenderPresent(sdl_->renderer);
 }
 
-std::chrono::nanoseconds LiveWindow::now() const {
+std::chrono::nanoseconds SdlWindow::now() const {
   static const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 count = SDL_GetPerformanceCounter();
   // Whole seconds and the rest apart, so that the product cannot overflow.
@@ -276,7 +295,12 @@ std::chrono::nanoseconds LiveWindow::now() const {
       static_cast<std::int64_t>(seconds * 1'000'000'000ULL + rest * 1'000'000'000ULL / frequency));
 }
 
-std::string LiveWindow::rendererName() const {
+void SdlWindow::waitUntil(std::chrono::nanoseconds moment) {
+  const std::chrono::nanoseconds left = moment - now();
+  if (left > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(left);
+}
+
+std::string SdlWindow::rendererName() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_->renderer, &info) != 0 || info.name == nullptr) return "unknown";
   return info.name;
