@@ -357,11 +357,13 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
   EXPECT_NE(firstText.find("try again"), std::string::npos) << firstText;
   EXPECT_NE(readText(settings).find("turn_graph_scale \"150\""), std::string::npos)
       << readText(settings);
-  // The summary counts the window's frames and names the picture.
-  EXPECT_EQ(firstText.find(" 0 frames"), std::string::npos) << firstText;
-  EXPECT_NE(firstText.find("wrote " + (dir / "first.trace").string() + ", " + graph.string()),
-            std::string::npos)
-      << firstText;
+  // The summary counts the window's frames and names the trace and the picture.
+  const std::size_t summary = firstText.rfind("velkor-sim: ");
+  ASSERT_NE(summary, std::string::npos) << firstText;
+  const std::string line = firstText.substr(summary);
+  EXPECT_EQ(line.find(" 0 frames"), std::string::npos) << line;
+  EXPECT_NE(line.find((dir / "first.trace").string()), std::string::npos) << line;
+  EXPECT_NE(line.find(graph.string()), std::string::npos) << line;
 
   // The graph shows the second try only: a straight drive, with no steering (blue) on the path
   // right of the legend.
