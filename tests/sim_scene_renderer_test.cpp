@@ -211,4 +211,39 @@ TEST(SceneRenderer, TheLegendsLongestLabelEndsLeftOfTheGraphAtTheDefaults) {
   EXPECT_LT(rightmost, graph.x) << "a legend label reaches into the graph's square";
 }
 
+TEST(SceneRenderer, AKeptDrawingLayerShowsWhatPaintingDirectlyShows) {
+  // A window's canvas lays the plugin's drawing over the scene from a layer kept while the
+  // drawing stays the same; the scene beneath may change.
+  const auto projection = Velkor::ScreenProjection::forSize(320, 300);
+  sim::Scene moved = busyScene();
+  moved.car.actor.location.x += 800.0f;
+  sim::SceneRenderer kept(projection, busyScene());
+  kept.keepDrawingLayer(true);
+  for (const sim::Scene& scene : {busyScene(), busyScene(), moved, moved}) {
+    sim::SceneRenderer direct(projection, scene);
+    drawBusyFrame(direct, "Total # ticks: 120");
+    kept.repaint(scene);
+    drawBusyFrame(kept, "Total # ticks: 120");
+    const std::vector<unsigned char> expected = picture(direct);
+    const std::vector<unsigned char> shown = picture(kept);
+    ASSERT_EQ(shown.size(), expected.size());
+    // Laying a layer over the scene rounds differently from painting on it: a level or two.
+    int worst = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      worst = std::max(worst, std::abs(shown[i] - expected[i]));
+    EXPECT_LE(worst, 2);
+  }
+  // Other drawing replaces the layer.
+  kept.repaint(moved);
+  drawBusyFrame(kept, "Total # ticks: 121");
+  sim::SceneRenderer direct(projection, moved);
+  drawBusyFrame(direct, "Total # ticks: 121");
+  const std::vector<unsigned char> expected = picture(direct);
+  const std::vector<unsigned char> shown = picture(kept);
+  int worst = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    worst = std::max(worst, std::abs(shown[i] - expected[i]));
+  EXPECT_LE(worst, 2);
+}
+
 }  // namespace

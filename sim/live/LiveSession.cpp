@@ -269,6 +269,7 @@ void LiveSession::drawFrame() {
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: a new canvas for it.
     canvas_ = std::make_unique<SceneRenderer>(view, scene);
+    canvas_->keepDrawingLayer(true);
   } else {
     // The plugin's Project calls use the canvas's projection: its world-to-screen drawing
     // follows the view.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
@@ -133,6 +134,7 @@ struct SdlWindow::Sdl {
   SDL_GameController* pad = nullptr;
   SDL_JoystickID padId = -1;
   bool gamepads = false;
+  bool direct = false;  // frames copied into the window's surface, without a renderer
 };
 
 std::string SdlWindow::problem() {
@@ -162,14 +164,28 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
     return nullptr;
   }
   sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (sdl->renderer != nullptr && renderedInSoftware(sdl->renderer)) {
+  SDL_RendererInfo info;
+  const bool software = sdl->renderer != nullptr &&
+                        (renderedInSoftware(sdl->renderer) ||
+                         (SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+                          SDL_GetRendererInfo(sdl->renderer, &info) == 0 && info.name != nullptr &&
+                          std::string_view(info.name) == "software"));
+  if (software) {
     // The frame is painted on the CPU already; OpenGL emulated on the CPU would only add an
-    // upload and a read-back. SDL's own software renderer shows it directly.
+    // upload and a read-back, and a software renderer a texture copy. The frame goes straight
+    // into the window's own surface.
     SDL_DestroyRenderer(sdl->renderer);
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    sdl->renderer = nullptr;
+    if (SDL_GetWindowSurface(sdl->window) != nullptr) {
+      sdl->direct = true;
+    } else {
+      sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
-  if (sdl->renderer == nullptr) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-  if (sdl->renderer == nullptr) {
+  if (!sdl->direct && sdl->renderer == nullptr) {
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+  }
+  if (!sdl->direct && sdl->renderer == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return nullptr;
   }
@@ -258,19 +274,33 @@ GamepadState SdlWindow::gamepad() const {
 
 int SdlWindow::width() const {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+  if (sdl_->direct || SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return w;
 }
 
 int SdlWindow::height() const {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+  if (sdl_->direct || SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return h;
 }
 
 void SdlWindow::present(const unsigned char* pixels, int stride, int width, int height) {
+  if (sdl_->direct) {
+    // The surface follows the window's size; a frame painted for the size before is cut to it.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (surface == nullptr) return;
+    const int w = std::min(width, surface->w);
+    const int h = std::min(height, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // A plain copy of rows when the formats match (as on X11), else converted.
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, stride, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(sdl_->window);
+    return;
+  }
   if (sdl_->texture == nullptr || sdl_->textureWidth != width || sdl_->textureHeight != height) {
     if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888,
@@ -301,6 +331,7 @@ void SdlWindow::waitUntil(std::chrono::nanoseconds moment) {
 }
 
 std::string SdlWindow::rendererName() const {
+  if (sdl_->direct) return "window surface";
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_->renderer, &info) != 0 || info.name == nullptr) return "unknown";
   return info.name;

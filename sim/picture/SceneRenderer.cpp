@@ -493,9 +493,46 @@ void SceneRenderer::markRepeatedLines() {
   }
 }
 
+void SceneRenderer::paintMarksOnLayer() {
+  const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
+                    std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
+                               [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  if (!same) {
+    if (layer_ == nullptr) {
+      layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                              cairo_image_surface_get_width(surface_.get()),
+                                              cairo_image_surface_get_height(surface_.get())));
+      layerCr_.reset(cairo_create(layer_.get()));
+      cairo_set_font_face(layerCr_.get(), cairo_get_font_face(cr_.get()));
+    }
+    // The layer's drawing goes through the same code as a picture's, on the layer's context.
+    std::swap(cr_, layerCr_);
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_.get());
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
+    markRepeatedLines();
+    paintLayer(true);
+    paintLayer(false);
+    cairo_new_path(cr_.get());
+    cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+    std::swap(cr_, layerCr_);
+    textMasks_->keepOnlyUsed();
+    // Kept for the next frame's comparison; marks_ takes the old list's room.
+    std::swap(marks_, layerMarks_);
+  }
+  cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr_.get(), layer_.get(), 0.0, 0.0);
+  cairo_paint(cr_.get());
+  cairo_new_path(cr_.get());
+}
+
 void SceneRenderer::paintMarks() {
   if (painted_) return;
   painted_ = true;
+  if (keepLayer_) {
+    paintMarksOnLayer();
+    return;
+  }
   markRepeatedLines();
   paintLayer(true);
   paintLayer(false);

@@ -58,6 +58,10 @@ class SceneRenderer : public Velkor::CanvasSink {
   // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
   const unsigned char* pixels();
   int stride() const;
+  // For a window that shows frame after frame: the plugin's drawing is painted into a layer of
+  // its own, kept while the next frame draws the same (a finished turn's graph stays for many
+  // frames), and laid over the scene. Pictures of scripts do not use it.
+  void keepDrawingLayer(bool keep) { keepLayer_ = keep; }
 
   // The host's text size in pixels: small enough that the turn graph's longest legend label,
   // at the plugin's default layout, ends left of the graph.
@@ -76,11 +80,18 @@ class SceneRenderer : public Velkor::CanvasSink {
     // A line drawn before in the same run of lines of its colour: stroking it again would
     // change no pixel, so it is left out.
     bool repeated = false;
+
+    // The same call (whether it repeats a line is worked out from the calls).
+    bool sameCall(const Mark& other) const {
+      return kind == other.kind && color == other.color && x0 == other.x0 && y0 == other.y0 &&
+             x1 == other.x1 && y1 == other.y1 && text == other.text;
+    }
   };
 
   void paintScene(const Scene& scene);
   void paintFrozen(const Scene& scene);
   void paintMarks();
+  void paintMarksOnLayer();
   void markRepeatedLines();
   void paintLayer(bool outlines);
   void strokeLines(double width);
@@ -108,6 +119,10 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
+  std::vector<Mark> layerMarks_;  // what the kept layer shows
+  std::unique_ptr<cairo_surface_t, Release> layer_;
+  std::unique_ptr<cairo_t, Release> layerCr_;
+  bool keepLayer_ = false;
   SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
 };
