@@ -14,7 +14,6 @@
 namespace sim {
 namespace {
 
-constexpr double kFontSize = SceneRenderer::kFontSize;
 constexpr double kCarLength = 118.0;  // world units
 constexpr double kCarWidth = 84.0;
 constexpr double kMinCarLengthPixels = 18.0;  // a smaller car is drawn at this length
