@@ -30,7 +30,7 @@ done
 display=":$(head -1 "$work/display")"
 
 for run in $(seq "$runs"); do
-  DISPLAY="$display" "$build/velkor-sim" --live --stats --quit-after "$seconds" \
+  DISPLAY="$display" "$build/velkor-sim" --live --no-settings --stats --quit-after "$seconds" \
     --picture-dir "$work" "$root/bench/live_1200.vsim" 2>&1 | grep -E 'live:|velkor-sim: --live|no display' |
     sed "s/^velkor-sim: live:/run $run:/"
 done

@@ -94,6 +94,25 @@ void BM_LiveFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame as the live window paints it now: the plugin's drawing, unchanged since the
+// frame before, laid over the scene from the kept layer.
+void BM_LiveFrameKeptLayer(benchmark::State& state) {
+  LiveScene& live = liveScene();
+  if (!live.ok()) {
+    state.SkipWithError("the live benchmark's script failed");
+    return;
+  }
+  const sim::Scene scene = live.scene();
+  sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  canvas.keepDrawingLayer(true);
+  for (auto _ : state) {
+    canvas.repaint(scene);
+    live.host().drawFrame(canvas);
+    benchmark::DoNotOptimize(canvas.pixels());
+  }
+}
+BENCHMARK(BM_LiveFrameKeptLayer)->Unit(benchmark::kMillisecond);
+
 // The part beneath the plugin's drawing alone: the field, car, ball and track.
 void BM_LiveScene(benchmark::State& state) {
   LiveScene& live = liveScene();

@@ -1,7 +1,9 @@
 // velkor-sim's live mode as a user runs it: on a virtual X display (Xvfb) with real key events
 // (xdotool) the car drives a turn, F12 saves pictures, the console line moves the graph, the
 // window is resized, and --quit-after ends the run; the drive it recorded replays in a batch
-// run to the same turn graph; and without a display it says so and stops.
+// run to the same turn graph; a practice session tries the drill again with R, keeps a value
+// set in the console for the next run, and saves the follow view; and without a display it
+// says so and stops.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -192,9 +194,9 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path output = dir / "sim.txt";
   const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim";
   // The drive is recorded; the trace gets the frame that the console's sim_frame draws.
-  Child sim({VELKOR_SIM_PATH, "--live", "--quit-after", "20", "--picture-dir", pictures.string(),
-             "--record", (dir / "drive.csv").string(), "--trace", (dir / "live.trace").string(),
-             "--stats", setup},
+  Child sim({VELKOR_SIM_PATH, "--live", "--no-settings", "--quit-after", "20", "--picture-dir",
+             pictures.string(), "--record", (dir / "drive.csv").string(), "--trace",
+             (dir / "live.trace").string(), "--stats", setup},
             {"DISPLAY=" + display,
              "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
             output);
@@ -303,6 +305,93 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const long long liveTicks = summaryTicks(text);
   EXPECT_GT(liveTicks, 1000) << text;
   EXPECT_EQ(summaryTicks(readText(replayOutput)), liveTicks) << readText(replayOutput);
+}
+
+// Waits until the file exists and is not empty; false after 20 s.
+bool appears(const fs::path& path) {
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (!fs::exists(path) || fs::file_size(path) == 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
+  ASSERT_TRUE(onPath("Xvfb") && onPath("xdotool"))
+      << "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)";
+  ASSERT_TRUE(startDisplay()) << readText(dir / "xvfb.log");
+  const fs::path pictures = dir / "pictures";
+  fs::create_directories(pictures);
+  const fs::path settings = dir / "settings.cfg";
+  const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/fixed.vsim";
+  const auto start = [&](const fs::path& output) {
+    return std::make_unique<Child>(
+        std::vector<std::string>{VELKOR_SIM_PATH, "--live", "--quit-after", "40", "--settings",
+                                 settings.string(), "--picture-dir", pictures.string(), "--trace",
+                                 (dir / output.stem()).string() + ".trace", setup},
+        std::vector<std::string>{"DISPLAY=" + display,
+                                 "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR
+                                 "/tests/live/lsan.supp"},
+        output);
+  };
+  const auto focus = [&] {
+    return onDisplay("timeout 20 xdotool search --sync --name '^velkor-sim$' >/dev/null") == 0 &&
+           onDisplay("xdotool search --name '^velkor-sim$' windowfocus --sync") == 0;
+  };
+
+  // First run: a try that backs away steering (no ball contact), R, then a straight try into
+  // the ball; F12. Then a setting changed in the console, and Esc.
+  const fs::path firstOutput = dir / "first.txt";
+  auto first = start(firstOutput);
+  ASSERT_TRUE(focus()) << readText(firstOutput);
+  ASSERT_EQ(onDisplay("xdotool keydown s sleep 0.6 keydown d sleep 0.8 keyup d keyup s sleep 0.3 "
+                      "key r sleep 0.3 keydown w sleep 3 keyup w sleep 0.3 key F12"),
+            0);
+  const fs::path graph = pictures / "velkor-sim-0001.png";
+  ASSERT_TRUE(appears(graph)) << readText(firstOutput);
+  ASSERT_EQ(onDisplay("xdotool key grave type --delay 20 'turn_graph_scale 150'"), 0);
+  ASSERT_EQ(onDisplay("xdotool key Return key grave key Escape"), 0);
+  EXPECT_EQ(first->wait(30s), 0) << readText(firstOutput);
+  const std::string firstText = readText(firstOutput);
+  EXPECT_NE(firstText.find("try again"), std::string::npos) << firstText;
+  EXPECT_NE(readText(settings).find("turn_graph_scale \"150\""), std::string::npos)
+      << readText(settings);
+  // The summary counts the window's frames and names the trace and the picture.
+  const std::size_t summary = firstText.rfind("velkor-sim: ");
+  ASSERT_NE(summary, std::string::npos) << firstText;
+  const std::string line = firstText.substr(summary);
+  EXPECT_EQ(line.find(" 0 frames"), std::string::npos) << line;
+  EXPECT_NE(line.find((dir / "first.trace").string()), std::string::npos) << line;
+  EXPECT_NE(line.find(graph.string()), std::string::npos) << line;
+
+  // The graph shows the second try only: a straight drive, with no steering (blue) on the path
+  // right of the legend.
+  Picture shown(graph);
+  ASSERT_TRUE(shown.ok());
+  EXPECT_GE(shown.count({255, 255, 255}, 358, 598, 450, 620), 20) << "no graph caption";
+  EXPECT_EQ(shown.count({0, 0, 255}, 300, 380, 700, 720), 0) << "the first try is on the graph";
+
+  // Second run: the value set in the console is there; the follow view's picture.
+  const fs::path secondOutput = dir / "second.txt";
+  auto second = start(secondOutput);
+  ASSERT_TRUE(focus()) << readText(secondOutput);
+  ASSERT_EQ(onDisplay("xdotool key grave type --delay 20 'turn_graph_scale'"), 0);
+  ASSERT_EQ(onDisplay("xdotool key Return key grave key v sleep 0.3 key F12"), 0);
+  const fs::path follow = pictures / "velkor-sim-0002.png";
+  ASSERT_TRUE(appears(follow)) << readText(secondOutput);
+  ASSERT_EQ(onDisplay("xdotool key Escape"), 0);
+  EXPECT_EQ(second->wait(30s), 0) << readText(secondOutput);
+  EXPECT_NE(readText(dir / "second.trace").find("turn_graph_scale = \"150\""), std::string::npos)
+      << readText(dir / "second.trace");
+
+  // The follow view: the car (blue, about 47 pixels long) at the centre, and the drill's red
+  // target lines (200 world units: 80 pixels) under the ball, 800 units above the car.
+  Picture view(follow);
+  ASSERT_TRUE(view.ok());
+  EXPECT_GE(view.count({74, 163, 255}, 620, 340, 660, 380), 600) << "no large car at the centre";
+  const int ballY = 360 - static_cast<int>(800.0 * 720.0 / 1800.0);
+  EXPECT_GE(view.count({255, 0, 0}, 560, ballY, 720, ballY + 90), 150) << "no target lines";
 }
 
 #endif

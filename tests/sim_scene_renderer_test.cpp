@@ -3,6 +3,9 @@
 // does (with the field and the texts it keeps), and texts are drawn whole.
 #include "sim/picture/SceneRenderer.h"
 
+#include "exercise/Settings.h"
+#include "exercise/TurnGraph.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -166,8 +169,81 @@ TEST(SceneRenderer, TextIsDrawnWholeUpToThePicturesEdge) {
     for (int x = std::max(band, kLeft); x < band + 40; ++x) {
       for (int y = 10; y < 30; ++y) red += pixel(data, canvas.stride(), x, y) == Rgb{255, 0, 0};
     }
-    EXPECT_GT(red, 10) << "no text from x = " << band;
+    EXPECT_GT(red, 5) << "no text from x = " << band;
   }
+}
+
+// The default of one of the plugin's settings, as a number.
+int defaultSetting(std::string_view name) {
+  for (const SettingDefinition& setting : kSettings) {
+    if (setting.name == name) return std::stoi(std::string(setting.defaultValue));
+  }
+  ADD_FAILURE() << "no setting " << name;
+  return 0;
+}
+
+TEST(SceneRenderer, TheLegendsLongestLabelEndsLeftOfTheGraphAtTheDefaults) {
+  // The host's text size is the host's choice: at the plugin's default layout every legend
+  // label, outline included, must end before the graph's square begins (turn_graph_x).
+  GraphSettings graph;
+  graph.x = defaultSetting(setting::kGraphX);
+  graph.y = defaultSetting(setting::kGraphY);
+  graph.scale = defaultSetting(setting::kGraphScale);
+  graph.gates = {true, true, true};
+  TurnRecord record;
+  record.snapshots.resize(5);  // a record with no path: the legend and the caption only
+  const auto projection = Velkor::ScreenProjection::forSize(1280, 720);
+  sim::SceneRenderer blank(projection, sim::Scene{});
+  sim::SceneRenderer drawn(projection, sim::Scene{});
+  drawTurnGraph(CanvasWrapper(&drawn), record, graph);
+  const unsigned char* before = blank.pixels();
+  const unsigned char* after = drawn.pixels();
+  // The legend's rows: from 30 pixels below the graph's top, eight rows of 20.
+  int rightmost = -1;
+  for (int y = graph.y + 20; y < graph.y + 30 + 8 * 20; ++y) {
+    for (int x = 0; x < graph.x + graph.scale; ++x) {
+      if (!(pixel(before, blank.stride(), x, y) == pixel(after, drawn.stride(), x, y))) {
+        rightmost = std::max(rightmost, x);
+      }
+    }
+  }
+  EXPECT_GT(rightmost, graph.x - 60) << "no legend drawn";
+  EXPECT_LT(rightmost, graph.x) << "a legend label reaches into the graph's square";
+}
+
+TEST(SceneRenderer, AKeptDrawingLayerShowsWhatPaintingDirectlyShows) {
+  // A window's canvas lays the plugin's drawing over the scene from a layer kept while the
+  // drawing stays the same; the scene beneath may change.
+  const auto projection = Velkor::ScreenProjection::forSize(320, 300);
+  sim::Scene moved = busyScene();
+  moved.car.actor.location.x += 800.0f;
+  sim::SceneRenderer kept(projection, busyScene());
+  kept.keepDrawingLayer(true);
+  for (const sim::Scene& scene : {busyScene(), busyScene(), moved, moved}) {
+    sim::SceneRenderer direct(projection, scene);
+    drawBusyFrame(direct, "Total # ticks: 120");
+    kept.repaint(scene);
+    drawBusyFrame(kept, "Total # ticks: 120");
+    const std::vector<unsigned char> expected = picture(direct);
+    const std::vector<unsigned char> shown = picture(kept);
+    ASSERT_EQ(shown.size(), expected.size());
+    // Laying a layer over the scene rounds differently from painting on it: a level or two.
+    int worst = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      worst = std::max(worst, std::abs(shown[i] - expected[i]));
+    EXPECT_LE(worst, 2);
+  }
+  // Other drawing replaces the layer.
+  kept.repaint(moved);
+  drawBusyFrame(kept, "Total # ticks: 121");
+  sim::SceneRenderer direct(projection, moved);
+  drawBusyFrame(direct, "Total # ticks: 121");
+  const std::vector<unsigned char> expected = picture(direct);
+  const std::vector<unsigned char> shown = picture(kept);
+  int worst = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    worst = std::max(worst, std::abs(shown[i] - expected[i]));
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

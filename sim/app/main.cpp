@@ -131,8 +131,9 @@ class Run {
         std::find(args_.scripts.begin(), args_.scripts.end(), "-") == args_.scripts.end()) {
       args_.scripts.push_back("-");  // the scripts, then the console
     }
+    // A live window is interactive too: its console's changes are kept as at the prompt.
     const bool interactive =
-        args_.interactive ||
+        args_.interactive || args_.live ||
         (args_.scripts.size() == 1 && args_.scripts.front() == "-" && isatty(STDIN_FILENO) != 0);
     settingsPath_ = args_.settings;
     if (settingsPath_.empty() && interactive) settingsPath_ = sim::userSettingsFile();
@@ -220,7 +221,8 @@ class Run {
     }
     if (module) {
       for (const std::string& file : simulator.writtenFiles()) written_.push_back(file);
-      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
+      written_.insert(written_.end(), live_.pictures.begin(), live_.pictures.end());
+      std::cerr << sim::runSummary(simulator.ticks(), simulator.frames() + live_.frames,
                                    simulator.unchangedFrames(), simulator.turnGraphs(), written_)
                 << "\n";
     }
@@ -262,7 +264,10 @@ class Run {
       status_ = runScript(simulator, trace, script, args_.interactive || isatty(STDIN_FILENO) != 0);
       if (status_ != kExitOk || console.quitRequested()) return;
     }
-    if (args_.live) status_ = sim::runLive(simulator, args_.liveOptions);
+    if (args_.live) {
+      live_ = sim::runLive(simulator, args_.liveOptions);
+      status_ = live_.status;
+    }
   }
 
   // Writes the saved console variables back when one changed, making the settings folder when
@@ -331,6 +336,7 @@ class Run {
   std::FILE* traceFile_ = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput_;
   std::vector<std::string> written_;
+  sim::LiveOutcome live_;  // the live window's frames and pictures, when there is one
   int status_ = kExitOk;
 };
 

@@ -17,3 +17,15 @@ double percentile(std::vector<double> values, double p) {
 }
 
 }  // namespace sim
+
+namespace sim {
+
+void FrameStats::add(double frameMs, double intervalMs, double cpuMs) {
+  ++frames_;
+  if (!keepTimes_) return;
+  frameMs_.push_back(frameMs);
+  if (intervalMs > 0.0) intervalMs_.push_back(intervalMs);
+  cpuMs_.push_back(cpuMs);
+}
+
+}  // namespace sim

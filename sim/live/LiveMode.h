@@ -3,7 +3,9 @@
 // that says so.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "inprocess_host/Result.h"
 
@@ -17,10 +19,17 @@ struct LiveOptions {
   bool stats = false;             // frame-time percentiles on standard error at the end
 };
 
+// How a live run ended: its exit status (0, 1 when the window failed, 2 for a bad option), the
+// frames the window showed and the pictures F12 saved.
+struct LiveOutcome {
+  int status = 0;
+  std::uint64_t frames = 0;
+  std::vector<std::string> pictures;
+};
+
 // Succeeds when live mode can run here; else says why not in one line.
 Velkor::Status liveModeAvailable();
-// Runs the live window until it is closed, Esc is pressed or the time is up. Returns the exit
-// status: 0, 1 when the window failed, 2 for a bad option.
-int runLive(Simulator& simulator, const LiveOptions& options);
+// Runs the live window until it is closed, Esc is pressed or the time is up.
+LiveOutcome runLive(Simulator& simulator, const LiveOptions& options);
 
 }  // namespace sim

@@ -7,8 +7,8 @@ Velkor::Status liveModeAvailable() {
   return Velkor::fail("this build of velkor-sim has no live mode (it was built without SDL2)");
 }
 
-int runLive(Simulator&, const LiveOptions&) {
-  return 1;
+LiveOutcome runLive(Simulator&, const LiveOptions&) {
+  return {1, 0, {}};
 }
 
 }  // namespace sim

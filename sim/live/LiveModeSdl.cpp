@@ -4,7 +4,7 @@
 
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
-#include "sim/live/LiveWindow.h"
+#include "sim/live/SdlWindow.h"
 
 namespace sim {
 namespace {
@@ -15,24 +15,24 @@ constexpr int kWindowHeight = 720;
 }  // namespace
 
 Velkor::Status liveModeAvailable() {
-  return LiveWindow::available();
+  return SdlWindow::available();
 }
 
-int runLive(Simulator& simulator, const LiveOptions& options) {
+LiveOutcome runLive(Simulator& simulator, const LiveOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
-    return 2;
+    return {2, 0, {}};
   }
-  auto window = LiveWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
+  auto window = SdlWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
   if (!window) {
     std::cerr << "velkor-sim: " << window.message() << "\n";
-    return 1;
+    return {1, 0, {}};
   }
   LiveSession session(simulator, **window, options);
   session.run();
   if (options.stats) session.printStats();
-  return 0;
+  return {0, session.frames(), session.pictures()};
 }
 
 }  // namespace sim

@@ -1,10 +1,11 @@
 // The live mode's loop and the host's drawing on top of the game.
 #include "sim/live/LiveSession.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
-#include <thread>
 
 #include "sim/live/PictureName.h"
 #include "sim/picture/SceneRenderer.h"
@@ -20,8 +21,11 @@ constexpr int kRowHeight = 18;   // one line of the host's text
 constexpr int kShownOutput = 8;  // console output lines above the console line
 constexpr std::chrono::seconds kStatusShown{4};
 constexpr const char* kHelp =
-    "W/S throttle  A/D steer  Space boost  LShift powerslide  R reset car  P pause  "
-    "` console  F12 picture  H hide help  Esc quit";
+    "W/S throttle  A/D steer  Space boost  LShift powerslide  R try again (car and drill)  "
+    "C car back  V view  +/- or wheel zoom  P pause  ` console  F12 picture  H hide help  "
+    "Esc quit";
+// What R runs after putting the car back: the active exercise starts a new try.
+constexpr const char* kResetExercise = "turn_reset";
 
 double milliseconds(Clock duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -44,7 +48,11 @@ void textRow(SceneRenderer& canvas, int x, int y, int width, const std::string& 
 }  // namespace
 
 LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions options)
-    : simulator_(simulator), window_(window), options_(std::move(options)), clock_(window.now()) {
+    : simulator_(simulator),
+      window_(window),
+      options_(std::move(options)),
+      clock_(window.now()),
+      stats_(options_.stats) {
   // R runs the same directives a script would to put the car here again.
   const Velkor::CarState& car = simulator_.host().game().car;
   char lines[256];
@@ -78,7 +86,7 @@ void LiveSession::run() {
   const Clock quitAfter{static_cast<std::int64_t>(options_.quitAfterSeconds * 1e9)};
   while (running_) {
     const Clock now = window_.now();
-    if (now != frameStart) stats_.intervalMs.push_back(milliseconds(now - frameStart));
+    const double intervalMs = milliseconds(now - frameStart);
     if (!paused()) runningTime_ += now - frameStart;
     frameStart = now;
     const std::clock_t cpuStart = std::clock();
@@ -95,12 +103,12 @@ void LiveSession::run() {
     }
     drawFrame();
     const Clock done = window_.now();
-    stats_.frameMs.push_back(milliseconds(done - frameStart));
-    stats_.cpuMs.push_back(1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    stats_.add(milliseconds(done - frameStart), intervalMs,
+               1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     // Wait out the rest of a display refresh rather than spin: presenting waits for it only
     // with vsync, and some renderers say they have vsync and do not wait.
     const Clock next = frameStart + window_.refreshInterval();
-    if (done < next) std::this_thread::sleep_for(next - done);
+    if (done < next) window_.waitUntil(next);
   }
 }
 
@@ -132,6 +140,9 @@ void LiveSession::handle(const WindowEvent& event) {
     case WindowEvent::Kind::Text:
       if (console_.isOpen()) console_.type(event.text);
       return;
+    case WindowEvent::Kind::Wheel:
+      zoomBy(event.wheel);
+      return;
     case WindowEvent::Kind::Key:
       break;
   }
@@ -153,7 +164,20 @@ void LiveSession::handle(const WindowEvent& event) {
       paused_ = !paused_;
       break;
     case UiKey::R:
-      resetCar();
+      resetCar(true);
+      break;
+    case UiKey::C:
+      resetCar(false);
+      break;
+    case UiKey::V:
+      view_ = view_ == LiveView::Field ? LiveView::Follow : LiveView::Field;
+      say(view_ == LiveView::Field ? "view: whole field" : "view: following the car");
+      break;
+    case UiKey::Plus:
+      zoomBy(1);
+      break;
+    case UiKey::Minus:
+      zoomBy(-1);
       break;
     case UiKey::H:
       showHelp_ = !showHelp_;
@@ -204,12 +228,43 @@ void LiveSession::runConsoleLine(const std::string& line) {
   }
 }
 
-void LiveSession::resetCar() {
+void LiveSession::resetCar(bool alsoExercise) {
   if (Velkor::Status error = simulator_.runScript(resetLines_, "<reset>"); !error) {
     say(error.message());
     return;
   }
-  say("car back where the scripts put it");
+  if (!alsoExercise) {
+    say("car back where the scripts put it");
+    return;
+  }
+  // The exercise is reset through the host's console, as typing the command would: the plugin
+  // is a module, and may place the car itself for its try.
+  if (Velkor::Status error = simulator_.runLine(kResetExercise, "<reset>", 1); !error) {
+    say(error.message());
+    return;
+  }
+  say("try again: car back, exercise reset");
+}
+
+void LiveSession::zoomBy(int steps) {
+  if (steps == 0) return;
+  if (view_ != LiveView::Follow) {
+    // Zooming asks for a closer look: the view that can give one.
+    view_ = LiveView::Follow;
+  }
+  const float factor = std::pow(kZoomStep, static_cast<float>(std::clamp(steps, -20, 20)));
+  zoom_ = std::clamp(zoom_ * factor, kMinZoom, kMaxZoom);
+}
+
+Velkor::ScreenProjection LiveSession::viewFor(int width, int height) const {
+  if (view_ == LiveView::Field) return Velkor::ScreenProjection::forSize(width, height);
+  const Velkor::ActorState& car = simulator_.host().game().car.actor;
+  // Never further out than the whole field.
+  const float scale = std::max(static_cast<float>(height) * kFollowScalePerPixel * zoom_,
+                               Velkor::ScreenProjection::fitField(width, height));
+  const float x = std::isfinite(car.location.x) ? car.location.x : 0.0f;
+  const float y = std::isfinite(car.location.y) ? car.location.y : 0.0f;
+  return Velkor::ScreenProjection::centredOn(width, height, scale, x, y);
 }
 
 void LiveSession::drawFrame() {
@@ -218,12 +273,15 @@ void LiveSession::drawFrame() {
   const int height = window_.height();
   if (width <= 0 || height <= 0) return;
   Scene scene{game.car, game.ball, simulator_.recentTrack()};
+  const Velkor::ScreenProjection view = viewFor(width, height);
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
-    // A new size: the projection follows the window.
-    canvas_ =
-        std::make_unique<SceneRenderer>(Velkor::ScreenProjection::forSize(width, height), scene);
+    // A new size: a new canvas for it.
+    canvas_ = std::make_unique<SceneRenderer>(view, scene);
+    canvas_->keepDrawingLayer(true);
   } else {
-    canvas_->repaint(scene);
+    // The plugin's Project calls use the canvas's projection: its world-to-screen drawing
+    // follows the view.
+    canvas_->repaint(scene, view);
   }
   SceneRenderer& canvas = *canvas_;
   simulator_.host().drawFrame(canvas);
@@ -234,6 +292,7 @@ void LiveSession::drawFrame() {
   }
   drawOverlay(canvas);
   window_.present(canvas.pixels(), canvas.stride(), width, height);
+  ++framesShown_;
 }
 
 void LiveSession::savePicture(SceneRenderer& canvas) {
@@ -246,6 +305,7 @@ void LiveSession::savePicture(SceneRenderer& canvas) {
     say("F12: " + e.message());
     return;
   }
+  pictures_.push_back(*path);
   say("saved picture " + *path);
 }
 
@@ -285,9 +345,9 @@ void LiveSession::printStats() const {
                "%.2f; processor time a frame p50 %.2f ms, p99 %.2f; frame interval p50 %.2f ms, "
                "p99 %.2f; %lld ticks in %.2f s unpaused (%.1f ticks/s), %lld dropped by the "
                "catch-up cap; renderer %s\n",
-               stats_.frameMs.size(), p(stats_.frameMs, 50), p(stats_.frameMs, 90),
-               p(stats_.frameMs, 99), p(stats_.frameMs, 100), p(stats_.cpuMs, 50),
-               p(stats_.cpuMs, 99), p(stats_.intervalMs, 50), p(stats_.intervalMs, 99),
+               stats_.frameMs().size(), p(stats_.frameMs(), 50), p(stats_.frameMs(), 90),
+               p(stats_.frameMs(), 99), p(stats_.frameMs(), 100), p(stats_.cpuMs(), 50),
+               p(stats_.cpuMs(), 99), p(stats_.intervalMs(), 50), p(stats_.intervalMs(), 99),
                static_cast<long long>(ticks), seconds,
                seconds > 0.0 ? static_cast<double>(ticks) / seconds : 0.0,
                static_cast<long long>(clock_.droppedTicks()), window_.rendererName().c_str());

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "inprocess_host/ScreenProjection.h"
 #include "sim/live/FixedStepClock.h"
 #include "sim/live/FrameStats.h"
 #include "sim/live/LiveConsole.h"
@@ -19,9 +21,21 @@ namespace sim {
 
 class SceneRenderer;
 
+// What the window shows: the whole field, or a closer view that follows the car.
+enum class LiveView : std::uint8_t { Field, Follow };
+
 class LiveSession {
  public:
-  // The car's state now is where R puts it back.
+  // The follow view's scale at zoom 1, in pixels per world unit for each pixel of the window's
+  // height: a 720-pixel window shows 1800 world units top to bottom (the car about 47 pixels
+  // long, the fixed drill's target lines about 80).
+  static constexpr float kFollowScalePerPixel = 1.0f / 1800.0f;
+  // Each zoom step (a wheel notch, + or -) scales by this, within the limits.
+  static constexpr float kZoomStep = 1.25f;
+  static constexpr float kMinZoom = 0.25f;
+  static constexpr float kMaxZoom = 8.0f;
+
+  // The car's state now is where R and C put it back.
   LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions options);
   ~LiveSession();
   LiveSession(const LiveSession&) = delete;
@@ -31,6 +45,14 @@ class LiveSession {
   void run();
   void printStats() const;
 
+  // Frames shown so far, and the pictures F12 saved, in order.
+  std::uint64_t frames() const { return framesShown_; }
+  const std::vector<std::string>& pictures() const { return pictures_; }
+  LiveView view() const { return view_; }
+  float zoom() const { return zoom_; }
+  // The projection the window's frames are drawn in now, for a window of that size.
+  Velkor::ScreenProjection viewFor(int width, int height) const;
+
  private:
   void handle(const WindowEvent& event);
   void handleConsoleKey(UiKey key);
@@ -39,7 +61,8 @@ class LiveSession {
   void drawFrame();
   void drawOverlay(SceneRenderer& canvas);
   void savePicture(SceneRenderer& canvas);
-  void resetCar();
+  void resetCar(bool alsoExercise);
+  void zoomBy(int steps);
   void say(const std::string& text);
   bool paused() const { return paused_ || console_.isOpen(); }
 
@@ -51,6 +74,9 @@ class LiveSession {
   FrameStats stats_;
   std::unique_ptr<SceneRenderer> canvas_;  // the window's picture, kept while its size stays
   std::string resetLines_;                 // the directives that put the car back
+  std::vector<std::string> pictures_;
+  LiveView view_ = LiveView::Field;
+  float zoom_ = 1.0f;  // of the follow view
   int consoleLines_ = 0;
   bool running_ = true;
   bool paused_ = false;
@@ -62,6 +88,7 @@ class LiveSession {
   std::chrono::nanoseconds started_{};
   std::chrono::nanoseconds runningTime_{};  // real time not paused
   std::int64_t ticksAtStart_ = 0;
+  std::uint64_t framesShown_ = 0;
 };
 
 }  // namespace sim

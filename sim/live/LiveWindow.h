@@ -1,9 +1,10 @@
-// The live mode's window, through SDL2: opening it, its events, the held keys and gamepad,
-// the clock, and showing a frame painted in memory (32-bit pixels, as cairo paints them).
+// What the live loop needs of a window: its events, the held keys and gamepad, a clock, a wait,
+// and showing a frame painted in memory (32-bit pixels, as cairo paints them). SDL is one
+// implementation; tests drive the loop through a scripted one.
 #pragma once
 
 #include <chrono>
-#include <memory>
+#include <cstdint>
 #include <string>
 
 #include "inprocess_host/Result.h"
@@ -19,7 +20,11 @@ enum class UiKey : std::uint8_t {
   F12,
   P,
   R,
+  C,
+  V,
   H,
+  Plus,
+  Minus,
   Return,
   Backspace,
   Up,
@@ -27,48 +32,35 @@ enum class UiKey : std::uint8_t {
 };
 
 struct WindowEvent {
-  enum class Kind : std::uint8_t { Quit, Key, Text };
+  enum class Kind : std::uint8_t { Quit, Key, Text, Wheel };
   Kind kind = Kind::Quit;
   UiKey key = UiKey::Other;  // Key: the key pressed (repeats included)
   std::string text;          // Text: what the key typed, UTF-8
+  int wheel = 0;             // Wheel: notches turned, positive away from the user
 };
 
 class LiveWindow {
  public:
-  // Succeeds when a window can be opened; else says why not, in a few words.
-  static Velkor::Status available();
-  // Opens a resizable window of that size, or says why it cannot.
-  static Velkor::Result<std::unique_ptr<LiveWindow>> open(const std::string& title, int width,
-                                                          int height);
-  ~LiveWindow();
-  LiveWindow(const LiveWindow&) = delete;
-  LiveWindow& operator=(const LiveWindow&) = delete;
+  virtual ~LiveWindow() = default;
 
   // The next event; false when there is none.
-  bool poll(WindowEvent& event);
-  KeyboardState keyboard() const;
-  GamepadState gamepad() const;
+  virtual bool poll(WindowEvent& event) = 0;
+  virtual KeyboardState keyboard() const = 0;
+  virtual GamepadState gamepad() const = 0;
 
   // The size of the picture the window shows, in pixels.
-  int width() const;
-  int height() const;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
   // Shows a picture of 32-bit pixels (0xXXRRGGBB in native order) with rows stride bytes apart.
-  void present(const unsigned char* pixels, int stride, int width, int height);
+  virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
 
-  // A monotonic clock.
-  std::chrono::nanoseconds now() const;
-  // The display's refresh interval (60 Hz when the display does not say).
-  std::chrono::nanoseconds refreshInterval() const { return refresh_; }
-  // The renderer SDL chose, e.g. "software" or "opengl".
-  std::string rendererName() const;
-
- private:
-  struct Sdl;
-  explicit LiveWindow(std::unique_ptr<Sdl> sdl);
-  void openGamepad(int deviceIndex);
-
-  std::unique_ptr<Sdl> sdl_;
-  std::chrono::nanoseconds refresh_{};
+  // A monotonic clock, and a wait until a moment of it.
+  virtual std::chrono::nanoseconds now() const = 0;
+  virtual void waitUntil(std::chrono::nanoseconds moment) = 0;
+  // The display's refresh interval.
+  virtual std::chrono::nanoseconds refreshInterval() const = 0;
+  // What draws the window, e.g. SDL's "software" or "opengl".
+  virtual std::string rendererName() const = 0;
 };
 
 }  // namespace sim

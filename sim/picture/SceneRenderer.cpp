@@ -19,7 +19,6 @@
 namespace sim {
 namespace {
 
-constexpr double kFontSize = 14.0;
 constexpr double kCarLength = 118.0;  // world units
 constexpr double kCarWidth = 84.0;
 constexpr double kMinCarLengthPixels = 18.0;  // a smaller car is drawn at this length
@@ -143,76 +142,106 @@ bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, do
   return true;
 }
 
+void SceneRenderer::Release::operator()(cairo_surface_t* surface) const {
+  cairo_surface_destroy(surface);
+}
+void SceneRenderer::Release::operator()(cairo_t* cr) const {
+  cairo_destroy(cr);
+}
+void SceneRenderer::Release::operator()(TextMasks* masks) const {
+  delete masks;
+}
+
 SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene& scene) {
   projection = p;
-  surface_ =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height));
-  cr_ = cairo_create(surface_);
-  cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  textMasks_ = new TextMasks(cairo_get_font_face(cr_), kFontSize);
+  surface_.reset(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height)));
+  cr_.reset(cairo_create(surface_.get()));
+  cairo_select_font_face(cr_.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                         CAIRO_FONT_WEIGHT_NORMAL);
+  textMasks_.reset(new TextMasks(cairo_get_font_face(cr_.get()), kFontSize));
   repaint(scene);
 }
 
 void SceneRenderer::repaint(const Scene& scene) {
   marks_.clear();
   painted_ = false;
-  cairo_new_path(cr_);
+  cairo_new_path(cr_.get());
   position_ = {};
   color_ = {1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
   paintScene(scene);
   paintFrozen(scene);
 }
 
-SceneRenderer::~SceneRenderer() {
-  delete textMasks_;
-  cairo_surface_destroy(field_);
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
+void SceneRenderer::repaint(const Scene& scene, const Velkor::ScreenProjection& view) {
+  // The surface keeps its size; a view of another size would be cut or leave a border.
+  projection = view;
+  projection.width = cairo_image_surface_get_width(surface_.get());
+  projection.height = cairo_image_surface_get_height(surface_.get());
+  repaint(scene);
 }
+
+SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::paintScene(const Scene& scene) {
   const Velkor::ScreenProjection& p = projection;
   const double k = p.pixelsPerUnit;
   using C = CarModelConstants;
 
-  // The field is painted once for the canvas and copied at the start of every picture.
-  if (field_ == nullptr) {
-    field_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface_),
-                                        cairo_image_surface_get_height(surface_));
-    cairo_t* cr = cairo_create(field_);
-    paintField(cr, p);
-    cairo_destroy(cr);
+  // The field is painted once for a view and copied at the start of every picture in it. A
+  // view that moves every frame (one that follows the car) would only waste the copy: the field
+  // is kept once a view is asked for twice in a row, and painted straight onto the picture
+  // before that.
+  const bool keep = field_ == nullptr || p == lastView_;
+  lastView_ = p;
+  if (field_ == nullptr || !(fieldView_ == p)) {
+    if (keep) {
+      if (field_ == nullptr) {
+        field_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                cairo_image_surface_get_width(surface_.get()),
+                                                cairo_image_surface_get_height(surface_.get())));
+      }
+      fieldView_ = p;
+      const std::unique_ptr<cairo_t, Release> cr(cairo_create(field_.get()));
+      paintField(cr.get(), p);
+    } else {
+      cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
+      paintField(cr_.get(), p);
+    }
   }
-  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr_, field_, 0.0, 0.0);
-  cairo_paint(cr_);
-  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  if (fieldView_ == p) {
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr_.get(), field_.get(), 0.0, 0.0);
+    cairo_paint(cr_.get());
+  }
+  cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
 
   // The car's recent track.
-  cairo_set_source_rgba(cr_, 1.0, 0.78, 0.25, 0.85);
-  cairo_set_line_width(cr_, 2.0);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);  // as on a new canvas, whatever the last frame set
+  cairo_set_source_rgba(cr_.get(), 1.0, 0.78, 0.25, 0.85);
+  cairo_set_line_width(cr_.get(), 2.0);
+  cairo_set_line_join(cr_.get(), CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr_.get(),
+                     CAIRO_LINE_CAP_BUTT);  // as on a new canvas, whatever the last frame set
   for (std::size_t i = 1; i < scene.track.size(); ++i) {
     Point a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
     Point b = toScreen(p, scene.track[i].x, scene.track[i].y);
     if (!clipSegment(a.x, a.y, b.x, b.y, -10.0, -10.0, p.width + 10.0, p.height + 10.0)) continue;
-    cairo_move_to(cr_, a.x, a.y);
-    cairo_line_to(cr_, b.x, b.y);
+    cairo_move_to(cr_.get(), a.x, a.y);
+    cairo_line_to(cr_.get(), b.x, b.y);
   }
-  cairo_stroke(cr_);
+  cairo_stroke(cr_.get());
 
   // The ball.
   const Point ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);
   if (usable(ball)) {
-    cairo_arc(cr_, ball.x, ball.y, std::max(C::kBallRadius * k, kMinBallRadiusPixels), 0.0,
+    cairo_arc(cr_.get(), ball.x, ball.y, std::max(C::kBallRadius * k, kMinBallRadiusPixels), 0.0,
               2 * std::numbers::pi);
-    cairo_set_source_rgb(cr_, 0.9, 0.9, 0.9);
-    cairo_fill_preserve(cr_);
-    cairo_set_source_rgb(cr_, 0.2, 0.2, 0.2);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_stroke(cr_);
+    cairo_set_source_rgb(cr_.get(), 0.9, 0.9, 0.9);
+    cairo_fill_preserve(cr_.get());
+    cairo_set_source_rgb(cr_.get(), 0.2, 0.2, 0.2);
+    cairo_set_line_width(cr_.get(), 1.0);
+    cairo_stroke(cr_.get());
   }
 
   // The car: a box turned to its heading, with a white nose marking the front.
@@ -223,21 +252,21 @@ void SceneRenderer::paintScene(const Scene& scene) {
     const double halfLength = kCarLength * k * grow / 2.0;
     const double halfWidth = kCarWidth * k * grow / 2.0;
     const double angle = car.rotation.yaw / C::kYawUnitsPerRadian;
-    cairo_save(cr_);
-    cairo_translate(cr_, at.x, at.y);
-    cairo_rotate(cr_, angle);  // world and screen y both point down the picture
-    cairo_rectangle(cr_, -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
-    cairo_set_source_rgb(cr_, 0.29, 0.64, 1.0);
-    cairo_fill_preserve(cr_);
-    cairo_set_source_rgb(cr_, 1.0, 1.0, 1.0);
-    cairo_set_line_width(cr_, 1.0);
-    cairo_stroke(cr_);
-    cairo_move_to(cr_, halfLength + 0.3 * halfLength, 0.0);
-    cairo_line_to(cr_, halfLength * 0.4, -halfWidth * 0.8);
-    cairo_line_to(cr_, halfLength * 0.4, halfWidth * 0.8);
-    cairo_close_path(cr_);
-    cairo_fill(cr_);
-    cairo_restore(cr_);
+    cairo_save(cr_.get());
+    cairo_translate(cr_.get(), at.x, at.y);
+    cairo_rotate(cr_.get(), angle);  // world and screen y both point down the picture
+    cairo_rectangle(cr_.get(), -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
+    cairo_set_source_rgb(cr_.get(), 0.29, 0.64, 1.0);
+    cairo_fill_preserve(cr_.get());
+    cairo_set_source_rgb(cr_.get(), 1.0, 1.0, 1.0);
+    cairo_set_line_width(cr_.get(), 1.0);
+    cairo_stroke(cr_.get());
+    cairo_move_to(cr_.get(), halfLength + 0.3 * halfLength, 0.0);
+    cairo_line_to(cr_.get(), halfLength * 0.4, -halfWidth * 0.8);
+    cairo_line_to(cr_.get(), halfLength * 0.4, halfWidth * 0.8);
+    cairo_close_path(cr_.get());
+    cairo_fill(cr_.get());
+    cairo_restore(cr_.get());
   }
 }
 
@@ -264,7 +293,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
       {&scene.car.actor, std::max(kCarLength * k, kMinCarLengthPixels) * 0.75},
       {&scene.ball, std::max(C::kBallRadius * k, kMinBallRadiusPixels)},
   };
-  cairo_set_font_size(cr_, kFontSize);
+  cairo_set_font_size(cr_.get(), kFontSize);
   bool any = false;
   for (const Frozen& frozen : actors) {
     if (frozen.actor->movable) continue;
@@ -273,14 +302,14 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
     if (!usable(at)) continue;
     const double radius = frozen.radius + kFrozenRingGap;
     // An ice-blue ring with dark edges, around the actor.
-    cairo_new_sub_path(cr_);
-    cairo_arc(cr_, at.x, at.y, radius, 0.0, 2 * std::numbers::pi);
-    cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
-    cairo_set_line_width(cr_, kFrozenRingWidth + 2 * kOutline);
-    cairo_stroke_preserve(cr_);
-    cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
-    cairo_set_line_width(cr_, kFrozenRingWidth);
-    cairo_stroke(cr_);
+    cairo_new_sub_path(cr_.get());
+    cairo_arc(cr_.get(), at.x, at.y, radius, 0.0, 2 * std::numbers::pi);
+    cairo_set_source_rgb(cr_.get(), 0.0, 0.0, 0.0);
+    cairo_set_line_width(cr_.get(), kFrozenRingWidth + 2 * kOutline);
+    cairo_stroke_preserve(cr_.get());
+    cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);
+    cairo_set_line_width(cr_.get(), kFrozenRingWidth);
+    cairo_stroke(cr_.get());
   }
   if (!any) return;
   // A banner at the top, so that a frozen drill reads at a glance.
@@ -290,19 +319,19 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
                            : car       ? "FROZEN: car"
                                        : "FROZEN: ball";
   cairo_text_extents_t extents;
-  cairo_text_extents(cr_, text.c_str(), &extents);
+  cairo_text_extents(cr_.get(), text.c_str(), &extents);
   const double x = (p.width - extents.x_advance) / 2.0;
   const double y = kBannerMargin;
-  cairo_rectangle(cr_, x - kBannerPadding, y - kBannerPadding,
+  cairo_rectangle(cr_.get(), x - kBannerPadding, y - kBannerPadding,
                   extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
-  cairo_set_source_rgb(cr_, kIce[0], kIce[1], kIce[2]);
-  cairo_fill(cr_);
+  cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);
+  cairo_fill(cr_.get());
   cairo_font_extents_t font;
-  cairo_font_extents(cr_, &font);
-  cairo_move_to(cr_, x, y + font.ascent);
-  cairo_set_source_rgb(cr_, 0.0, 0.0, 0.0);
-  cairo_show_text(cr_, text.c_str());
-  cairo_new_path(cr_);
+  cairo_font_extents(cr_.get(), &font);
+  cairo_move_to(cr_.get(), x, y + font.ascent);
+  cairo_set_source_rgb(cr_.get(), 0.0, 0.0, 0.0);
+  cairo_show_text(cr_.get(), text.c_str());
+  cairo_new_path(cr_.get());
 }
 
 void SceneRenderer::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
@@ -342,12 +371,12 @@ void SceneRenderer::drawString(std::string_view text, float xScale, float yScale
 void SceneRenderer::textPath(const Mark& mark) {
   cairo_matrix_t font;
   cairo_matrix_init_scale(&font, kFontSize * mark.x1, kFontSize * mark.y1);
-  cairo_set_font_matrix(cr_, &font);
+  cairo_set_font_matrix(cr_.get(), &font);
   cairo_font_extents_t extents;
-  cairo_font_extents(cr_, &extents);
+  cairo_font_extents(cr_.get(), &extents);
   // The position is the text's top-left corner; cairo places the baseline.
-  cairo_move_to(cr_, mark.x0, mark.y0 + extents.ascent);
-  cairo_text_path(cr_, mark.text.c_str());
+  cairo_move_to(cr_.get(), mark.x0, mark.y0 + extents.ascent);
+  cairo_text_path(cr_.get(), mark.text.c_str());
 }
 
 // Paints the source through the text's kept mask (outlineWidth 0: its glyphs, else its
@@ -358,7 +387,7 @@ bool SceneRenderer::paintText(const Mark& mark, double outlineWidth) {
   const TextMasks::Mask* mask = textMasks_->find(mark.text, mark.x1, mark.y1, outlineWidth);
   if (mask == nullptr) return false;
   if (mask->surface != nullptr) {
-    cairo_mask_surface(cr_, mask->surface, mark.x0 + mask->left, mark.y0 + mask->top);
+    cairo_mask_surface(cr_.get(), mask->surface, mark.x0 + mask->left, mark.y0 + mask->top);
   }
   return true;
 }
@@ -368,44 +397,44 @@ bool SceneRenderer::paintText(const Mark& mark, double outlineWidth) {
 void SceneRenderer::outline(const Mark& mark) {
   const double luminance = relativeLuminance(mark.color[0], mark.color[1], mark.color[2]);
   const double shade = contrastRatio(luminance, 0.0) >= contrastRatio(luminance, 1.0) ? 0.0 : 1.0;
-  cairo_set_source_rgba(cr_, shade, shade, shade, mark.color[3]);
+  cairo_set_source_rgba(cr_.get(), shade, shade, shade, mark.color[3]);
   switch (mark.kind) {
     case Mark::Kind::Line:
       strokeLines(1.0 + 2 * kOutline);
       break;
     case Mark::Kind::Box:
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      cairo_rectangle(cr_, mark.x0 - kOutline, mark.y0 - kOutline, mark.x1 - mark.x0 + 2 * kOutline,
-                      mark.y1 - mark.y0 + 2 * kOutline);
-      cairo_fill(cr_);
+      cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_.get(), mark.x0 - kOutline, mark.y0 - kOutline,
+                      mark.x1 - mark.x0 + 2 * kOutline, mark.y1 - mark.y0 + 2 * kOutline);
+      cairo_fill(cr_.get());
       break;
     case Mark::Kind::Text:
       if (paintText(mark, 2 * kTextOutline)) break;
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-      cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-      cairo_set_line_width(cr_, 2 * kTextOutline);
+      cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+      cairo_set_line_join(cr_.get(), CAIRO_LINE_JOIN_ROUND);
+      cairo_set_line_width(cr_.get(), 2 * kTextOutline);
       textPath(mark);
-      cairo_stroke(cr_);
+      cairo_stroke(cr_.get());
       break;
   }
 }
 
 void SceneRenderer::paint(const Mark& mark) {
-  cairo_set_source_rgba(cr_, mark.color[0], mark.color[1], mark.color[2], mark.color[3]);
+  cairo_set_source_rgba(cr_.get(), mark.color[0], mark.color[1], mark.color[2], mark.color[3]);
   switch (mark.kind) {
     case Mark::Kind::Line:
       strokeLines(1.0);
       break;
     case Mark::Kind::Box:
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      cairo_rectangle(cr_, mark.x0, mark.y0, mark.x1 - mark.x0, mark.y1 - mark.y0);
-      cairo_fill(cr_);
+      cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
+      cairo_rectangle(cr_.get(), mark.x0, mark.y0, mark.x1 - mark.x0, mark.y1 - mark.y0);
+      cairo_fill(cr_.get());
       break;
     case Mark::Kind::Text:
       if (paintText(mark, 0.0)) break;
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
       textPath(mark);
-      cairo_fill(cr_);
+      cairo_fill(cr_.get());
       break;
   }
 }
@@ -413,10 +442,10 @@ void SceneRenderer::paint(const Mark& mark) {
 // Strokes the segments gathered in the current path, aliased, so that a one-pixel line keeps
 // its exact colour.
 void SceneRenderer::strokeLines(double width) {
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
-  cairo_set_line_width(cr_, width);
-  cairo_stroke(cr_);
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_cap(cr_.get(), CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_width(cr_.get(), width);
+  cairo_stroke(cr_.get());
 }
 
 // One layer (outlines or drawing) in the plugin's order. Consecutive lines of one colour go
@@ -426,13 +455,13 @@ void SceneRenderer::paintLayer(bool outlines) {
     const Mark& mark = marks_[i];
     std::size_t next = i + 1;
     if (mark.kind == Mark::Kind::Line) {
-      cairo_new_path(cr_);
+      cairo_new_path(cr_.get());
       for (next = i; next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
                      marks_[next].color == mark.color;
            ++next) {
         if (marks_[next].repeated) continue;
-        cairo_move_to(cr_, marks_[next].x0, marks_[next].y0);
-        cairo_line_to(cr_, marks_[next].x1, marks_[next].y1);
+        cairo_move_to(cr_.get(), marks_[next].x0, marks_[next].y0);
+        cairo_line_to(cr_.get(), marks_[next].x1, marks_[next].y1);
       }
     }
     if (outlines) {
@@ -468,33 +497,70 @@ void SceneRenderer::markRepeatedLines() {
   }
 }
 
+void SceneRenderer::paintMarksOnLayer() {
+  const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
+                    std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
+                               [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  if (!same) {
+    if (layer_ == nullptr) {
+      layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                              cairo_image_surface_get_width(surface_.get()),
+                                              cairo_image_surface_get_height(surface_.get())));
+      layerCr_.reset(cairo_create(layer_.get()));
+      cairo_set_font_face(layerCr_.get(), cairo_get_font_face(cr_.get()));
+    }
+    // The layer's drawing goes through the same code as a picture's, on the layer's context.
+    std::swap(cr_, layerCr_);
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr_.get());
+    cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
+    markRepeatedLines();
+    paintLayer(true);
+    paintLayer(false);
+    cairo_new_path(cr_.get());
+    cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+    std::swap(cr_, layerCr_);
+    textMasks_->keepOnlyUsed();
+    // Kept for the next frame's comparison; marks_ takes the old list's room.
+    std::swap(marks_, layerMarks_);
+  }
+  cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
+  cairo_set_source_surface(cr_.get(), layer_.get(), 0.0, 0.0);
+  cairo_paint(cr_.get());
+  cairo_new_path(cr_.get());
+}
+
 void SceneRenderer::paintMarks() {
   if (painted_) return;
   painted_ = true;
+  if (keepLayer_) {
+    paintMarksOnLayer();
+    return;
+  }
   markRepeatedLines();
   paintLayer(true);
   paintLayer(false);
   textMasks_->keepOnlyUsed();
-  cairo_new_path(cr_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_new_path(cr_.get());
+  cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
 }
 
 const unsigned char* SceneRenderer::pixels() {
   paintMarks();
-  cairo_surface_flush(surface_);
-  return cairo_image_surface_get_data(surface_);
+  cairo_surface_flush(surface_.get());
+  return cairo_image_surface_get_data(surface_.get());
 }
 
 int SceneRenderer::stride() const {
-  return cairo_image_surface_get_stride(surface_);
+  return cairo_image_surface_get_stride(surface_.get());
 }
 
 Velkor::Status SceneRenderer::writePng(const std::string& path) {
   paintMarks();
-  cairo_surface_flush(surface_);
-  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+  cairo_surface_flush(surface_.get());
+  if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS) {
     return Velkor::fail(std::string("drawing failed: ") +
-                        cairo_status_to_string(cairo_status(cr_)));
+                        cairo_status_to_string(cairo_status(cr_.get())));
   }
   Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
   if (!file) return file.status();
@@ -505,7 +571,7 @@ Velkor::Status SceneRenderer::writePng(const std::string& path) {
                                                           : CAIRO_STATUS_WRITE_ERROR;
   };
   const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface_, write, (*file)->stream());
+      cairo_surface_write_to_png_stream(surface_.get(), write, (*file)->stream());
   if (status != CAIRO_STATUS_SUCCESS) {
     const int error = errno;
     const bool writeFailed = std::ferror((*file)->stream()) != 0 && error != 0;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,21 @@ class SceneRenderer : public Velkor::CanvasSink {
   // Starts the picture again on the same surface with another scene, as for the next frame of
   // a window: cheaper than a new canvas, as the field and the texts' masks are kept.
   void repaint(const Scene& scene);
+  // The same in another view of the same size (a window's view that follows the car): the
+  // projection, which the canvas's Project uses too, becomes that one.
+  void repaint(const Scene& scene, const Velkor::ScreenProjection& view);
   // The picture's pixels (the plugin's drawing painted first), for showing it on screen:
   // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
   const unsigned char* pixels();
   int stride() const;
+  // For a window that shows frame after frame: the plugin's drawing is painted into a layer of
+  // its own, kept while the next frame draws the same (a finished turn's graph stays for many
+  // frames), and laid over the scene. Pictures of scripts do not use it.
+  void keepDrawingLayer(bool keep) { keepLayer_ = keep; }
 
+  // The host's text size in pixels: small enough that the turn graph's longest legend label,
+  // at the plugin's default layout, ends left of the graph.
+  static constexpr double kFontSize = 12.0;
   // Width of the outline around lines and boxes, and around text, in pixels.
   static constexpr double kOutline = 2.0;
   static constexpr double kTextOutline = 2.0;
@@ -71,11 +82,18 @@ class SceneRenderer : public Velkor::CanvasSink {
     // A line drawn before in the same run of lines of its colour: stroking it again would
     // change no pixel, so it is left out.
     bool repeated = false;
+
+    // The same call (whether it repeats a line is worked out from the calls).
+    bool sameCall(const Mark& other) const {
+      return kind == other.kind && color == other.color && x0 == other.x0 && y0 == other.y0 &&
+             x1 == other.x1 && y1 == other.y1 && text == other.text;
+    }
   };
 
   void paintScene(const Scene& scene);
   void paintFrozen(const Scene& scene);
   void paintMarks();
+  void paintMarksOnLayer();
   void markRepeatedLines();
   void paintLayer(bool outlines);
   void strokeLines(double width);
@@ -84,15 +102,29 @@ class SceneRenderer : public Velkor::CanvasSink {
   void textPath(const Mark& mark);
   bool paintText(const Mark& mark, double outlineWidth);
 
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  cairo_surface_t* field_ = nullptr;  // the field, painted once for the canvas's size
-  // Texts rasterised once, kept while they are drawn; owned, deleted by the destructor (held
-  // by pointer so that a build without cairo needs none of it).
-  TextMasks* textMasks_ = nullptr;
+  // Deleters for what the canvas owns, defined where cairo is (a build without it has none).
+  struct Release {
+    void operator()(cairo_surface_t* surface) const;
+    void operator()(cairo_t* cr) const;
+    void operator()(TextMasks* masks) const;
+  };
+
+  // Declared in the order they are made, so that they go in the reverse order.
+  std::unique_ptr<cairo_surface_t, Release> surface_;
+  std::unique_ptr<cairo_t, Release> cr_;
+  // Texts rasterised once, kept while they are drawn.
+  std::unique_ptr<TextMasks, Release> textMasks_;
+  // The field, painted once for the view it was painted in (fieldView_).
+  std::unique_ptr<cairo_surface_t, Release> field_;
+  Velkor::ScreenProjection fieldView_;
+  Velkor::ScreenProjection lastView_;  // the view of the picture before
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
+  std::vector<Mark> layerMarks_;  // what the kept layer shows
+  std::unique_ptr<cairo_surface_t, Release> layer_;
+  std::unique_ptr<cairo_t, Release> layerCr_;
+  bool keepLayer_ = false;
   SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
 };

@@ -13,6 +13,10 @@ SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene&) {
   projection = p;
 }
 SceneRenderer::~SceneRenderer() = default;
+// Nothing is ever made without cairo, so there is nothing to release.
+void SceneRenderer::Release::operator()(cairo_surface_t*) const {}
+void SceneRenderer::Release::operator()(cairo_t*) const {}
+void SceneRenderer::Release::operator()(TextMasks*) const {}
 
 void SceneRenderer::setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {}
 void SceneRenderer::drawLine(Vector2, Vector2) {}

@@ -1,11 +1,13 @@
 // The live window on SDL2.
-#include "sim/live/LiveWindow.h"
+#include "sim/live/SdlWindow.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace sim {
@@ -40,6 +42,17 @@ UiKey uiKey(const SDL_Keysym& key) {
       return UiKey::P;
     case SDLK_r:
       return UiKey::R;
+    case SDLK_c:
+      return UiKey::C;
+    case SDLK_v:
+      return UiKey::V;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:  // the + key without Shift on most layouts
+    case SDLK_KP_PLUS:
+      return UiKey::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      return UiKey::Minus;
     case SDLK_h:
       return UiKey::H;
     case SDLK_RETURN:
@@ -101,7 +114,7 @@ Velkor::Status startVideo() {
 
 }  // namespace
 
-struct LiveWindow::Sdl {
+struct SdlWindow::Sdl {
   ~Sdl() {
     if (pad != nullptr) SDL_GameControllerClose(pad);
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -119,9 +132,10 @@ struct LiveWindow::Sdl {
   SDL_GameController* pad = nullptr;
   SDL_JoystickID padId = -1;
   bool gamepads = false;
+  bool direct = false;  // frames copied into the window's surface, without a renderer
 };
 
-Velkor::Status LiveWindow::available() {
+Velkor::Status SdlWindow::available() {
   // Video stays started for the window: SDL's X11 video does not always start again after
   // SDL_Quit in the same process. The window's end, or the program's, quits it.
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return {};
@@ -130,8 +144,8 @@ Velkor::Status LiveWindow::available() {
   return {};
 }
 
-Velkor::Result<std::unique_ptr<LiveWindow>> LiveWindow::open(const std::string& title, int width,
-                                                             int height) {
+Velkor::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& title, int width,
+                                                           int height) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
     if (Velkor::Status started = startVideo(); !started) return started;
   }
@@ -148,17 +162,31 @@ Velkor::Result<std::unique_ptr<LiveWindow>> LiveWindow::open(const std::string& 
     return Velkor::fail(std::string("cannot open a window: ") + SDL_GetError());
   }
   sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (sdl->renderer != nullptr && renderedInSoftware(sdl->renderer)) {
+  SDL_RendererInfo info;
+  const bool software = sdl->renderer != nullptr &&
+                        (renderedInSoftware(sdl->renderer) ||
+                         (SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+                          SDL_GetRendererInfo(sdl->renderer, &info) == 0 && info.name != nullptr &&
+                          std::string_view(info.name) == "software"));
+  if (software) {
     // The frame is painted on the CPU already; OpenGL emulated on the CPU would only add an
-    // upload and a read-back. SDL's own software renderer shows it directly.
+    // upload and a read-back, and a software renderer a texture copy. The frame goes straight
+    // into the window's own surface.
     SDL_DestroyRenderer(sdl->renderer);
-    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    sdl->renderer = nullptr;
+    if (SDL_GetWindowSurface(sdl->window) != nullptr) {
+      sdl->direct = true;
+    } else {
+      sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
-  if (sdl->renderer == nullptr) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
-  if (sdl->renderer == nullptr) {
+  if (!sdl->direct && sdl->renderer == nullptr) {
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
+  }
+  if (!sdl->direct && sdl->renderer == nullptr) {
     return Velkor::fail(std::string("cannot draw in the window: ") + SDL_GetError());
   }
-  std::unique_ptr<LiveWindow> window(new LiveWindow(std::move(sdl)));
+  std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(sdl)));
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(window->sdl_->window);
   const int hz =
@@ -169,11 +197,11 @@ Velkor::Result<std::unique_ptr<LiveWindow>> LiveWindow::open(const std::string& 
   return window;
 }
 
-LiveWindow::LiveWindow(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
+SdlWindow::SdlWindow(std::unique_ptr<Sdl> sdl) : sdl_(std::move(sdl)) {}
 
-LiveWindow::~LiveWindow() = default;
+SdlWindow::~SdlWindow() = default;
 
-void LiveWindow::openGamepad(int deviceIndex) {
+void SdlWindow::openGamepad(int deviceIndex) {
   if (sdl_->pad != nullptr || !SDL_IsGameController(deviceIndex)) return;
   sdl_->pad = SDL_GameControllerOpen(deviceIndex);
   if (sdl_->pad != nullptr) {
@@ -181,19 +209,26 @@ void LiveWindow::openGamepad(int deviceIndex) {
   }
 }
 
-bool LiveWindow::poll(WindowEvent& out) {
+bool SdlWindow::poll(WindowEvent& out) {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT:
-        out = {WindowEvent::Kind::Quit, UiKey::Other, {}};
+        out = {WindowEvent::Kind::Quit, UiKey::Other, {}, 0};
         return true;
       case SDL_KEYDOWN:
-        out = {WindowEvent::Kind::Key, uiKey(event.key.keysym), {}};
+        out = {WindowEvent::Kind::Key, uiKey(event.key.keysym), {}, 0};
         return true;
       case SDL_TEXTINPUT:
-        out = {WindowEvent::Kind::Text, UiKey::Other, event.text.text};
+        out = {WindowEvent::Kind::Text, UiKey::Other, event.text.text, 0};
         return true;
+      case SDL_MOUSEWHEEL: {
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0) break;
+        out = {WindowEvent::Kind::Wheel, UiKey::Other, {}, notches};
+        return true;
+      }
       case SDL_CONTROLLERDEVICEADDED:
         openGamepad(event.cdevice.which);
         break;
@@ -211,7 +246,7 @@ bool LiveWindow::poll(WindowEvent& out) {
   return false;
 }
 
-KeyboardState LiveWindow::keyboard() const {
+KeyboardState SdlWindow::keyboard() const {
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   KeyboardState keys;
@@ -221,7 +256,7 @@ KeyboardState LiveWindow::keyboard() const {
   return keys;
 }
 
-GamepadState LiveWindow::gamepad() const {
+GamepadState SdlWindow::gamepad() const {
   GamepadState state;
   SDL_GameController* pad = sdl_->pad;
   if (pad == nullptr) return state;
@@ -234,21 +269,35 @@ GamepadState LiveWindow::gamepad() const {
   return state;
 }
 
-int LiveWindow::width() const {
+int SdlWindow::width() const {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+  if (sdl_->direct || SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return w;
 }
 
-int LiveWindow::height() const {
+int SdlWindow::height() const {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
+  if (sdl_->direct || SDL_GetRendererOutputSize(sdl_->renderer, &w, &h) != 0)
     SDL_GetWindowSize(sdl_->window, &w, &h);
   return h;
 }
 
-void LiveWindow::present(const unsigned char* pixels, int stride, int width, int height) {
+void SdlWindow::present(const unsigned char* pixels, int stride, int width, int height) {
+  if (sdl_->direct) {
+    // The surface follows the window's size; a frame painted for the size before is cut to it.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (surface == nullptr) return;
+    const int w = std::min(width, surface->w);
+    const int h = std::min(height, surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    // A plain copy of rows when the formats match (as on X11), else converted.
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, stride, surface->format->format,
+                      surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurface(sdl_->window);
+    return;
+  }
   if (sdl_->texture == nullptr || sdl_->textureWidth != width || sdl_->textureHeight != height) {
     if (sdl_->texture != nullptr) SDL_DestroyTexture(sdl_->texture);
     sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB888,
@@ -263,7 +312,7 @@ void LiveWindow::present(const unsigned char* pixels, int stride, int width, int
   SDL_RenderPresent(sdl_->renderer);
 }
 
-std::chrono::nanoseconds LiveWindow::now() const {
+std::chrono::nanoseconds SdlWindow::now() const {
   static const Uint64 frequency = SDL_GetPerformanceFrequency();
   const Uint64 count = SDL_GetPerformanceCounter();
   // Whole seconds and the rest apart, so that the product cannot overflow.
@@ -273,7 +322,13 @@ std::chrono::nanoseconds LiveWindow::now() const {
       static_cast<std::int64_t>(seconds * 1'000'000'000ULL + rest * 1'000'000'000ULL / frequency));
 }
 
-std::string LiveWindow::rendererName() const {
+void SdlWindow::waitUntil(std::chrono::nanoseconds moment) {
+  const std::chrono::nanoseconds left = moment - now();
+  if (left > std::chrono::nanoseconds::zero()) std::this_thread::sleep_for(left);
+}
+
+std::string SdlWindow::rendererName() const {
+  if (sdl_->direct) return "window surface";
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(sdl_->renderer, &info) != 0 || info.name == nullptr) return "unknown";
   return info.name;

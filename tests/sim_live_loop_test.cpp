@@ -1,0 +1,202 @@
+// The live loop without a display, in a scripted window with the plugin loaded in-process:
+// driving by held keys, pause, the console line, R (a new try of the drill) against C (the car
+// alone), the follow view and its zoom, F12 pictures, and frame statistics kept only when asked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/live/LiveSession.h"
+#include "sim/script/Simulator.h"
+#include "support/Files.h"
+#include "support/PluginFixture.h"
+#include "support/PngPicture.h"
+#include "support/ScriptedWindow.h"
+
+namespace {
+
+using sim::DriveKey;
+using sim::UiKey;
+using test::ScriptedWindow;
+
+class LiveLoop : public ::testing::Test {
+ protected:
+  LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
+
+  void setUp(std::string_view script) { ASSERT_FALSE(simulator.runScript(script, "setup.vsim")); }
+
+  // Runs the loop through the window's whole script.
+  void run(ScriptedWindow& window) {
+    sim::LiveOptions options;
+    options.pictureDir = scratch.path().string();
+    session = std::make_unique<sim::LiveSession>(simulator, window, options);
+    session->run();
+  }
+
+  // The caption of the turn graph the plugin draws now ("Total # ticks: N"), or "".
+  std::string caption() {
+    for (const std::string& call : fixture.frame()) {
+      if (call.rfind("DrawString \"Total # ticks: ", 0) == 0) return call;
+    }
+    return {};
+  }
+
+  std::uint64_t ticks() const { return simulator.ticks(); }
+  const Velkor::ActorState& car() { return fixture.host.game().car.actor; }
+
+  test::ScratchFolder scratch{"velkor_live_loop_"};
+  test::PluginFixture fixture;
+  sim::Simulator simulator;
+  std::unique_ptr<sim::LiveSession> session;
+};
+
+TEST_F(LiveLoop, HeldKeysDriveAtThreeTicksAFrameAndPauseStopsTheGame) {
+  setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
+  ScriptedWindow window;
+  window.hold({DriveKey::W}, 20).press(UiKey::P).idle(10);
+  const std::uint64_t before = ticks();
+  run(window);
+  // The first frame of the loop starts the clock; each later one runs three ticks. P pauses
+  // at the start of its frame, so no tick runs from there on.
+  EXPECT_EQ(ticks() - before, 19u * ScriptedWindow::kTicksPerFrame);
+  EXPECT_GT(car().location.x, 100.0f);  // forward is +x at yaw 0
+  EXPECT_EQ(car().location.y, 0.0f);
+  // Every frame is shown, the one before the loop included.
+  EXPECT_EQ(window.framesShown(), 32u);
+  EXPECT_EQ(session->frames(), 32u);
+
+  ScriptedWindow resumed;
+  resumed.press(UiKey::P).idle(2).press(UiKey::P).idle(2);
+  const std::uint64_t again = ticks();
+  run(resumed);
+  // The first P's frame and the two after it run none; from the second P's frame on, three.
+  EXPECT_EQ(ticks() - again, 3u * ScriptedWindow::kTicksPerFrame);
+}
+
+TEST_F(LiveLoop, TheConsoleLineRunsCommandsAndDirectivesWhileTheGamePauses) {
+  setUp("turn_mode free\nsim_car 0 0 17 0");
+  ScriptedWindow window;
+  window.press(UiKey::Backquote)
+      .type("turn_graph_x 700")
+      .press(UiKey::Return)
+      .type("sim_car 500 -300 17 0")
+      .press(UiKey::Return)
+      .hold({DriveKey::W}, 5)  // typed into the console: no driving
+      .press(UiKey::Escape);   // closes the console, does not quit
+  const std::uint64_t before = ticks();
+  run(window);
+  ASSERT_NE(fixture.host.console().findCvar("turn_graph_x"), nullptr);
+  EXPECT_EQ(fixture.host.console().findCvar("turn_graph_x")->value, "700");
+  EXPECT_EQ(car().location.x, 500.0f);
+  EXPECT_EQ(car().location.y, -300.0f);
+  // Paused from the first key to Escape's frame, which runs its ticks with the console closed.
+  EXPECT_EQ(ticks() - before, 1u * ScriptedWindow::kTicksPerFrame);
+}
+
+// The fixed drill passed as in examples/fixed_drill_pass.vsim, at three ticks a frame: 150
+// ticks of throttle, 144 of full left steer, 60 of throttle into the ball. The frame that
+// starts with key (if any) holds throttle.
+void passTheDrill(ScriptedWindow& window, UiKey key) {
+  if (key == UiKey::Other) {
+    window.hold({DriveKey::W}, 1);
+  } else {
+    window.press(key, {DriveKey::W});
+  }
+  window.hold({DriveKey::W}, 49).hold({DriveKey::A}, 48).hold({DriveKey::W}, 20);
+}
+
+TEST_F(LiveLoop, RStartsANewTryOfTheDrillAndCPutsBackOnlyTheCar) {
+  // The reference: one try from the drill's start.
+  std::string oneTry;
+  {
+    setUp("turn_mode fixed");
+    ScriptedWindow window;
+    window.idle(1);
+    passTheDrill(window, UiKey::Other);
+    run(window);
+    oneTry = caption();
+    ASSERT_FALSE(oneTry.empty()) << "the drill was not passed";
+  }
+  struct Case {
+    UiKey key;
+    bool onlySecondTry;
+  };
+  for (const Case& c : {Case{UiKey::R, true}, Case{UiKey::C, false}}) {
+    SCOPED_TRACE(c.key == UiKey::R ? "R" : "C");
+    setUp("turn_clear_exercise\nturn_mode fixed");
+    ScriptedWindow window;
+    window.idle(1).hold({DriveKey::W}, 30).hold({DriveKey::D}, 20).idle(30);  // a first try
+    passTheDrill(window, c.key);
+    run(window);
+    EXPECT_EQ(caption() == oneTry, c.onlySecondTry) << caption() << " against " << oneTry;
+  }
+}
+
+TEST_F(LiveLoop, TheFollowViewCentresTheCarAndThePluginsLinesFollowIt) {
+  setUp("turn_mode fixed");
+  ScriptedWindow window(640, 360);
+  window.press(UiKey::V).press(UiKey::F12);
+  run(window);
+  ASSERT_EQ(session->view(), sim::LiveView::Follow);
+  ASSERT_EQ(session->pictures().size(), 1u);
+  const Velkor::ScreenProjection view = session->viewFor(640, 360);
+  EXPECT_EQ(view.centreX, car().location.x);
+  EXPECT_EQ(view.centreY, car().location.y);
+  EXPECT_FLOAT_EQ(view.pixelsPerUnit, 360.0f * sim::LiveSession::kFollowScalePerPixel);
+
+  test::PngPicture picture(session->pictures().front());
+  ASSERT_TRUE(picture.ok());
+  // The drill's red target lines start at the ball (the field's centre) as this view shows it,
+  // and reach 200 world units away: about 40 pixels here, not 13 as in the whole field.
+  const auto ball = view.exact(0.0, 0.0);
+  const int bx = static_cast<int>(ball.x);
+  const int by = static_cast<int>(ball.y);
+  EXPECT_GE(picture.count({255, 0, 0}, bx - 45, by - 5, bx + 45, by + 45), 60)
+      << "no target lines under the ball at (" << bx << ", " << by << ")";
+  // The car, at the centre, is drawn in its blue, and large.
+  EXPECT_GE(picture.count({74, 163, 255}, 300, 160, 340, 200), 200);
+}
+
+TEST_F(LiveLoop, ZoomStepsWithTheWheelAndPlusMinusWithinLimits) {
+  setUp("turn_mode free");
+  struct Case {
+    std::vector<int> wheel;  // notches, then
+    int plus;                // + presses (negative: - presses)
+    float zoom;
+  };
+  const Case cases[] = {
+      {{1}, 0, 1.25f},
+      {{1, -1}, 0, 1.0f},
+      {{}, 2, 1.5625f},
+      {{}, -1, 0.8f},
+      {{100}, 0, sim::LiveSession::kMaxZoom},
+      {{}, -30, sim::LiveSession::kMinZoom},
+  };
+  for (const Case& c : cases) {
+    ScriptedWindow window;
+    for (int notches : c.wheel) window.wheel(notches);
+    for (int i = 0; i < std::abs(c.plus); ++i)
+      window.press(c.plus > 0 ? UiKey::Plus : UiKey::Minus);
+    run(window);
+    EXPECT_FLOAT_EQ(session->zoom(), c.zoom);
+    // Zooming asks for a closer look: it goes to the follow view.
+    EXPECT_EQ(session->view(), sim::LiveView::Follow);
+  }
+}
+
+TEST(FrameStats, KeepsTimesOnlyWhenAsked) {
+  sim::FrameStats quiet;
+  sim::FrameStats kept(true);
+  for (int i = 0; i < 10000; ++i) {
+    quiet.add(1.0, 2.0, 0.5);
+    kept.add(1.0, i == 0 ? 0.0 : 2.0, 0.5);
+  }
+  EXPECT_EQ(quiet.frames(), 10000u);
+  EXPECT_TRUE(quiet.frameMs().empty() && quiet.intervalMs().empty() && quiet.cpuMs().empty());
+  EXPECT_EQ(kept.frameMs().size(), 10000u);
+  EXPECT_EQ(kept.intervalMs().size(), 9999u);  // the first frame has no interval
+}
+
+}  // namespace
