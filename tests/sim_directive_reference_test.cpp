@@ -60,7 +60,7 @@ TEST(SimDirectiveReference, HelpCompletionAndParsingFollowTheTable) {
   Velkor::Host host;
   sim::TraceWriter trace;
   sim::Simulator simulator(host, &trace, {});
-  ASSERT_FALSE(simulator.runLine("help", "-", 1));
+  ASSERT_TRUE(simulator.runLine("help", "-", 1).ok());
   const std::vector<std::string> completed = simulator.completions("sim_");
   std::vector<std::string> names;
   for (const sim::DirectiveSpec& spec : sim::directiveTable()) {

@@ -25,7 +25,9 @@ class LiveLoop : public ::testing::Test {
  protected:
   LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
 
-  void setUp(std::string_view script) { ASSERT_FALSE(simulator.runScript(script, "setup.vsim")); }
+  void setUp(std::string_view script) {
+    ASSERT_TRUE(simulator.runScript(script, "setup.vsim").ok());
+  }
 
   // Runs the loop through the window's whole script.
   void run(ScriptedWindow& window) {

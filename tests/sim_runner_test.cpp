@@ -203,7 +203,7 @@ TEST(SimRunner, TypedLinesTraceAsScriptsAndQuitEndsAScript) {
   EXPECT_NE(r.trace.text().find("car 0 0 0 0 0 0"), std::string::npos);
   for (const char* word : {"quit", "exit"}) {
     Runner q;
-    EXPECT_FALSE(q.run(std::string("sim_drive 2\n") + word + "\nsim_drive 5\nno_such_line\n"));
+    EXPECT_TRUE(q.run(std::string("sim_drive 2\n") + word + "\nsim_drive 5\nno_such_line\n").ok());
     EXPECT_EQ(q.simulator.ticks(), 2u) << word;
     EXPECT_TRUE(q.host.console().quitRequested());
   }
