@@ -18,6 +18,7 @@
 #include "inprocess_host/ModuleError.h"
 #include "inprocess_host/SettingsFile.h"
 #include "sim/app/CommandLine.h"
+#include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
 #include "sim/app/ProgramPath.h"
 #include "sim/app/RunSummary.h"
@@ -105,6 +106,31 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
   return 0;
 }
 
+// --expect: 0 when the trace is the expected one; else the first difference and 1.
+int checkExpected(const std::string& path, std::string_view trace, const std::string& actualName) {
+  auto difference = sim::compareWithExpected(path, trace, actualName);
+  if (!difference) {
+    std::cerr << "velkor-sim: --expect: " << difference.message() << "\n";
+    return 1;
+  }
+  if (!difference->has_value()) return 0;
+  std::cerr << "velkor-sim: the trace differs from the expected trace " << path
+            << " (after a deliberate change, --update-expected rewrites it)\n"
+            << **difference;
+  return 1;
+}
+
+// --expect --update-expected: writes the trace as the expected one.
+int updateExpected(const std::string& path, std::string_view trace,
+                   std::vector<std::string>& written) {
+  if (Velkor::Status status = sim::writeExpected(path, trace); !status) {
+    std::cerr << "velkor-sim: --update-expected: " << status.message() << "\n";
+    return 1;
+  }
+  written.push_back(path);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +171,18 @@ int main(int argc, char** argv) {
     }
     guard.addOutput(args.record, "recording");
   }
+  if (!args.expect.empty()) {
+    if (args.updateExpected) {
+      if (std::string clash = guard.checkOutput(args.expect); !clash.empty()) {
+        std::cerr << "velkor-sim: refusing to write the expected trace onto " << args.expect << ": "
+                  << clash << "\n";
+        return 2;
+      }
+      guard.addOutput(args.expect, "expected trace");
+    } else {
+      guard.addInput(args.expect, "expected trace");
+    }
+  }
   std::FILE* traceFile = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput;
   if (args.trace == "-") {
@@ -174,7 +212,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> written;
   {
     std::unique_ptr<sim::TraceWriter> trace;
-    if (traceFile != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile);
+    if (!args.expect.empty()) {
+      trace = std::make_unique<sim::TraceWriter>();  // kept whole for the comparison
+    } else if (traceFile != nullptr) {
+      trace = std::make_unique<sim::TraceWriter>(traceFile);
+    }
     Velkor::Host host;
     sim::Options options;
     options.projection = Velkor::ScreenProjection::forSize(args.width, args.height);
@@ -229,17 +271,38 @@ int main(int argc, char** argv) {
         std::cerr << "\n";
       }
     }
-    if (trace && !trace->flush()) {
+    if (trace && !args.expect.empty()) {
+      // The trace was kept in memory; --trace writes it out too.
+      const std::string& text = trace->text();
+      const bool wrote = traceFile == nullptr ||
+                         (std::fwrite(text.data(), 1, text.size(), traceFile) == text.size() &&
+                          std::fflush(traceFile) == 0);
+      if (!wrote) {
+        std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
+        if (status == 0) status = 1;
+        if (traceOutput) traceOutput->discard();
+      } else if (traceFile != nullptr && args.trace != "-") {
+        written.insert(written.begin(), args.trace);
+      }
+    } else if (trace && !trace->flush()) {
       std::cerr << "velkor-sim: writing the trace " << args.trace << " failed\n";
       if (status == 0) status = 1;
       if (traceOutput) traceOutput->discard();  // an earlier trace there is kept
     } else if (trace && args.trace != "-") {
       written.insert(written.begin(), args.trace);
     }
+    if (module && status == 0 && !args.expect.empty()) {
+      if (args.updateExpected) {
+        status = updateExpected(args.expect, trace->text(), written);
+      } else {
+        status = checkExpected(args.expect, trace->text(),
+                               args.trace.empty() || args.trace == "-" ? "(this run)" : args.trace);
+      }
+    }
     if (module) {
       for (const std::string& file : simulator.writtenFiles()) written.push_back(file);
       std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
-                                   simulator.unchangedFrames(), simulator.turnGraphs(), written)
+                                   simulator.unchangedFrames(), simulator.emptyFrames(), written)
                 << "\n";
     }
   }
