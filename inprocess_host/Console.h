@@ -50,6 +50,7 @@ struct CVarRegistration {
 
 struct CVarEntry {
   CVarRegistration registration;
+  int module = 0;  // the module that registered it last
   std::string value;
   // Typed readings of value, worked out when it is set (TextConversion.h).
   std::int32_t intValue = 0;
@@ -76,7 +77,9 @@ class Console {
   static constexpr int kMaxNesting = 16;
 
   void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
-  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
+  void setFailureHandler(ModuleFailureHandler handler, int* depth = nullptr) {
+    guard_.setHandler(std::move(handler), depth);
+  }
   void log(std::string_view line);
 
   // Registering a name again keeps its current value and updates the rest.
@@ -96,6 +99,9 @@ class Console {
   // Empty when the console took the line, else why it refused it (also logged).
   std::string executeLine(std::string_view line);
   void dropModule(int module);
+  // Removes the console variables the module registered (when it unloads). Wrappers of them
+  // that others still hold stay valid and reach a variable nobody sees.
+  void dropVariables(int module);
 
  private:
   struct NestingGuard;
@@ -108,6 +114,7 @@ class Console {
   ModuleGuard guard_;
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
+  std::vector<std::unique_ptr<CVarEntry>> retired_;  // dropped variables, kept for their wrappers
   int nesting_ = 0;
 };
 

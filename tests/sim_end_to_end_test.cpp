@@ -218,6 +218,44 @@ TEST_F(SimEndToEnd, ExpectRefusesWhatItCannotCompare) {
   EXPECT_EQ(readText(dir / "run.trace"), "expected\n");
 }
 
+// The console's plugin command in a run: the drill's frame draws, an unload leaves no
+// variable and an empty frame, a load brings the plugin back, and a reload keeps a changed
+// variable and the car where it was.
+TEST_F(SimEndToEnd, PluginsAreUnloadedLoadedAndReloadedFromTheConsole) {
+  const Result result = runText(std::string(R"(turn_mode fixed
+sim_car 100 200 17 0
+sim_frame
+plugin unload Corvane
+cvarlist turn_
+sim_frame
+plugin load )") + CORVANE_MODULE_PATH +
+                                R"(
+plugin list
+turn_mode fixed
+turn_graph_scale 333
+sim_frame
+plugin reload Corvane
+turn_graph_scale
+sim_print
+)");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> trace = lines(result.trace);
+  EXPECT_FALSE(frameCalls(trace, 1).empty());
+  EXPECT_TRUE(frameCalls(trace, 2).empty()) << "nothing of the plugin draws once it is unloaded";
+  EXPECT_EQ(frameCalls(trace, 3), frameCalls(trace, 1));
+  for (const std::string& line : {std::string("log plugin Corvane unloaded"),
+                                  std::string("log 0 console variables starting with turn_"),
+                                  "log Corvane 1.0 (" + std::string(CORVANE_MODULE_PATH) + ")",
+                                  std::string("log plugin Corvane reloaded"),
+                                  std::string("log turn_graph_scale = \"333\"")}) {
+    EXPECT_NE(std::find(trace.begin(), trace.end(), line), trace.end()) << line << "\n"
+                                                                        << result.trace;
+  }
+  EXPECT_NE(result.trace.find("\ncar 100 200 17 "), std::string::npos)
+      << "the game went on as it was";
+  EXPECT_NE(result.summary.find("3 frames drawn (1 empty)"), std::string::npos) << result.summary;
+}
+
 TEST_F(SimEndToEnd, WithoutAGameEventTicksAndFramesAreHarmless) {
   const Result result = runText(R"(sim_server off
 # The drill's placing of car and ball reaches nothing.

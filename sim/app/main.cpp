@@ -16,6 +16,7 @@
 
 #include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ModuleError.h"
+#include "inprocess_host/PluginCommands.h"
 #include "inprocess_host/SettingsFile.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExpectedTrace.h"
@@ -73,7 +74,8 @@ void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   if (std::string error = settings.save(console, skipped); !error.empty()) {
     std::cerr << "velkor-sim: settings not saved: " << error << "\n";
-  } else if (settings.wroteLastSave()) {
+  } else if (settings.wroteLastSave() &&
+             std::find(written.begin(), written.end(), settings.path()) == written.end()) {
     written.push_back(settings.path());
   }
   for (const std::string& message : skipped) {
@@ -224,29 +226,38 @@ int main(int argc, char** argv) {
     options.guard = &guard;
     sim::Simulator simulator(host, trace.get(), options);
 
-    std::unique_ptr<Velkor::LoadedModule> module;
-    try {
-      module = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args.plugin));
-    } catch (const Velkor::ModuleError& error) {
-      std::cerr << "velkor-sim: " << error.what() << "\n";
+    // The plugins of the run: --plugin, and those the console's "plugin" command loads.
+    Velkor::PluginCommands plugins(host);
+    bool started = true;
+    if (auto first = plugins.load(args.plugin); !first) {
+      std::cerr << "velkor-sim: " << first.message() << "\n";
       status = 1;
+      started = false;
     }
-    if (module && !args.record.empty()) {
+    if (started && !args.record.empty()) {
       if (std::string error = simulator.startRecording(args.record); !error.empty()) {
         std::cerr << "velkor-sim: --record: " << error << "\n";
-        module->unload();
-        module.reset();
+        (void)plugins.unloadAll();
         status = 1;
+        started = false;
       }
     }
     std::optional<Velkor::SettingsFile> settings;
-    if (module && !settingsPath.empty()) {
+    if (started && !settingsPath.empty()) {
       settings.emplace(settingsPath);
       for (const std::string& problem : settings->load(host.console())) {
         std::cerr << "velkor-sim: settings: " << problem << "\n";
       }
+      // A plugin loaded later gets its saved values too; one unloaded has its values saved
+      // first, and the file read again, so that they are kept when the file is written at the end.
+      plugins.afterLoad = [&](Velkor::LoadedModule&) { (void)settings->load(host.console()); };
+      plugins.beforeUnload = [&](Velkor::LoadedModule&) {
+        saveSettings(*settings, host.console(), written);
+      };
+      plugins.afterUnload = [&] { (void)settings->load(host.console()); };
     }
-    if (module) {
+    if (started) {
+      plugins.registerCommand();
       const auto started = std::chrono::steady_clock::now();
       for (const std::string& script : args.scripts) {
         status = runScript(simulator, trace.get(), script);
@@ -259,7 +270,7 @@ int main(int argc, char** argv) {
         if (status == 0) status = 1;
       }
       if (settings) saveSettings(*settings, host.console(), written);
-      if (!module->unload() && status == 0) status = 1;  // it threw while unloading
+      if (!plugins.unloadAll() && status == 0) status = 1;  // one threw while unloading
       if (args.stats) {
         const double seconds = took.count();
         std::cerr << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames()
@@ -291,7 +302,7 @@ int main(int argc, char** argv) {
     } else if (trace && args.trace != "-") {
       written.insert(written.begin(), args.trace);
     }
-    if (module && status == 0 && !args.expect.empty()) {
+    if (started && status == 0 && !args.expect.empty()) {
       if (args.updateExpected) {
         status = updateExpected(args.expect, trace->text(), written);
       } else {
@@ -299,7 +310,7 @@ int main(int argc, char** argv) {
                                args.trace.empty() || args.trace == "-" ? "(this run)" : args.trace);
       }
     }
-    if (module) {
+    if (started) {
       for (const std::string& file : simulator.writtenFiles()) written.push_back(file);
       std::cerr << sim::runSummary(simulator.ticks(), simulator.frames(),
                                    simulator.unchangedFrames(), simulator.emptyFrames(), written)
