@@ -24,8 +24,8 @@ struct Busy {
 
 }  // namespace
 
-std::string pluginName(const LoadedModule& module, const std::string& path) {
-  const char* className = module.exports().className;
+std::string pluginName(const ExportRecord& record, const std::string& path) {
+  const char* className = record.className;
   if (className != nullptr && *className != '\0') return className;
   return std::filesystem::path(path).stem().string();
 }
@@ -51,18 +51,21 @@ Status PluginCommands::refusedNow() const {
 Result<LoadedModule*> PluginCommands::load(const std::string& path) {
   if (Status now = refusedNow(); !now) return now;
   std::unique_ptr<LoadedModule> module;
+  std::string name;
   {
     Busy busy(busy_);
     try {
-      module = LoadedModule::load(host_, ModuleFile::open(path));
+      std::unique_ptr<ModuleFile> file = ModuleFile::open(path);
+      // Checked before anything of it runs: the same module opened twice is one library with
+      // one plugin, which a second load would start again and its refusal stop.
+      name = pluginName(file->record(), path);
+      if (indexOf(name) != modules_.size()) {
+        return fail("refused module " + path + ": a plugin named " + name + " is loaded already");
+      }
+      module = LoadedModule::load(host_, std::move(file));
     } catch (const ModuleError& error) {
       return fail(error.what());
     }
-  }
-  std::string name = pluginName(*module, path);
-  if (indexOf(name) != modules_.size()) {
-    (void)module->unload();
-    return fail("refused module " + path + ": a plugin named " + name + " is loaded already");
   }
   modules_.push_back({std::move(module), path, std::move(name)});
   LoadedModule& loaded = *modules_.back().module;

@@ -75,6 +75,6 @@ class PluginCommands {
 };
 
 // The name a plugin is known by: its class name, or its file's name without the extension.
-std::string pluginName(const LoadedModule& module, const std::string& path);
+std::string pluginName(const ExportRecord& record, const std::string& path);
 
 }  // namespace Velkor

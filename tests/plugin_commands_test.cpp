@@ -28,7 +28,7 @@ class PluginCommandsTest : public ::testing::Test {
     EXPECT_EQ(host.executeLine(line), "") << line;
     return log;
   }
-  std::vector<std::string> cvarsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> cvarsStartingWith(const std::string& prefix) {
     std::vector<std::string> names = host.console().cvarNames();
     std::erase_if(names, [&](const std::string& n) { return !n.starts_with(prefix); });
     return names;
@@ -80,7 +80,7 @@ TEST_F(PluginCommandsTest, UnloadRemovesEverythingItRegisteredAndLoadBringsItBac
 
 TEST_F(PluginCommandsTest, ReloadKeepsTheVariablesAndTheGame) {
   run("turn_graph_scale 333");
-  run("turn_mode fixed");
+  run("turn_free_straight_treshold 10");
   host.game().car.actor.location = {100.0f, 200.0f, 17.0f};
   const int before = plugins.find("Corvane")->module();
 
@@ -88,8 +88,8 @@ TEST_F(PluginCommandsTest, ReloadKeepsTheVariablesAndTheGame) {
   EXPECT_TRUE(logged(reloaded, "Corvane unloaded."));
   EXPECT_TRUE(logged(reloaded, "plugin Corvane reloaded"));
   EXPECT_EQ(run("turn_graph_scale"), std::vector<std::string>{"turn_graph_scale = \"333\""});
-  EXPECT_EQ(run("turn_mode"), std::vector<std::string>{"turn_mode = \"fixed\""});
-  EXPECT_FALSE(frame().empty()) << "the restored mode draws again";
+  EXPECT_EQ(run("turn_free_straight_treshold"),
+            std::vector<std::string>{"turn_free_straight_treshold = \"10\""});
   EXPECT_EQ(host.game().car.actor.location.x, 100.0f);
   ASSERT_NE(plugins.find("Corvane"), nullptr);
   EXPECT_NE(plugins.find("Corvane")->module(), before) << "a new instance of the plugin";

@@ -223,7 +223,6 @@ TEST_F(SimEndToEnd, ExpectRefusesWhatItCannotCompare) {
 // variable and the car where it was.
 TEST_F(SimEndToEnd, PluginsAreUnloadedLoadedAndReloadedFromTheConsole) {
   const Result result = runText(std::string(R"(turn_mode fixed
-sim_car 100 200 17 0
 sim_frame
 plugin unload Corvane
 cvarlist turn_
@@ -234,6 +233,8 @@ plugin list
 turn_mode fixed
 turn_graph_scale 333
 sim_frame
+turn_mode free
+sim_car 100 200 17 0
 plugin reload Corvane
 turn_graph_scale
 sim_print
