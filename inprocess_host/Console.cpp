@@ -41,11 +41,13 @@ CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
   auto it = cvars_.find(registration.name);
   if (it != cvars_.end()) {
     it->second->registration = std::move(registration);
+    it->second->module = module;
     return CVarWrapper(this, it->second.get(), module);
   }
   auto entry = std::make_unique<CVarEntry>();
   assign(*entry, registration.defaultValue);
   entry->registration = std::move(registration);
+  entry->module = module;
   CVarEntry* raw = entry.get();
   cvars_.emplace(raw->registration.name, std::move(entry));
   return CVarWrapper(this, raw, module);
@@ -260,6 +262,17 @@ std::vector<std::string> Console::completions(std::string_view prefix) const {
 
 std::string Console::nearName(std::string_view typed) const {
   return nearestName(typed, completions(""));
+}
+
+void Console::dropVariables(int module) {
+  for (auto it = cvars_.begin(); it != cvars_.end();) {
+    if (it->second->module == module) {
+      retired_.push_back(std::move(it->second));
+      it = cvars_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Console::dropModule(int module) {

@@ -55,6 +55,7 @@ struct CVarRegistration {
 
 struct CVarEntry {
   CVarRegistration registration;
+  int module = 0;  // the module that registered it last
   std::string value;
   // Typed readings of value, worked out when it is set (TextConversion.h).
   std::int32_t intValue = 0;
@@ -81,7 +82,9 @@ class Console {
   static constexpr int kMaxNesting = 16;
 
   void setLogSink(LogSink sink) { logSink_ = std::move(sink); }
-  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
+  void setFailureHandler(ModuleFailureHandler handler, int* depth = nullptr) {
+    guard_.setHandler(std::move(handler), depth);
+  }
   void log(std::string_view line);
 
   // Registering a name again keeps its current value and updates the rest.
@@ -108,6 +111,9 @@ class Console {
   // True once "quit" or "exit" ran: the host program ends the run as at the end of its input.
   bool quitRequested() const { return quitRequested_; }
   void dropModule(int module);
+  // Removes the console variables the module registered (when it unloads). Wrappers of them
+  // that others still hold stay valid and reach a variable nobody sees.
+  void dropVariables(int module);
 
  private:
   struct NestingGuard;
@@ -131,6 +137,7 @@ class Console {
   ModuleGuard guard_;
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
+  std::vector<std::unique_ptr<CVarEntry>> retired_;  // dropped variables, kept for their wrappers
   int nesting_ = 0;
   bool quitRequested_ = false;
 };

@@ -17,7 +17,9 @@ class Drawables {
   void add(int module, DrawableCallback callback);
   void dropModule(int module);
   void draw(CanvasSink& sink);
-  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
+  void setFailureHandler(ModuleFailureHandler handler, int* depth = nullptr) {
+    guard_.setHandler(std::move(handler), depth);
+  }
   std::size_t count() const { return list_.size(); }
 
  private:

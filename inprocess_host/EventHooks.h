@@ -27,7 +27,9 @@ class EventHooks {
   // Drops the module's hooks of that name, both kinds.
   void unhook(int module, std::string_view eventName);
   void dropModule(int module);
-  void setFailureHandler(ModuleFailureHandler handler) { guard_.setHandler(std::move(handler)); }
+  void setFailureHandler(ModuleFailureHandler handler, int* depth = nullptr) {
+    guard_.setHandler(std::move(handler), depth);
+  }
   // Calls every hook of the name in the order they were registered.
   void fire(std::string_view eventName, CarWrapper caller, void* params);
   std::size_t count(std::string_view eventName) const;

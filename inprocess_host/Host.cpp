@@ -7,9 +7,9 @@ Host::Host() {
   auto failed = [this](int module, ModuleCall call, std::string_view reason) {
     moduleFailed(module, call, reason);
   };
-  hooks_.setFailureHandler(failed);
-  drawables_.setFailureHandler(failed);
-  console_.setFailureHandler(failed);
+  hooks_.setFailureHandler(failed, &moduleCalls_);
+  drawables_.setFailureHandler(failed, &moduleCalls_);
+  console_.setFailureHandler(failed, &moduleCalls_);
 }
 
 int Host::addModule(std::string name) {

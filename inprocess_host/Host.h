@@ -45,6 +45,9 @@ class Host {
   void moduleFailed(int module, ModuleCall call, std::string_view reason);
   bool failed(int module) const { return failed_.contains(module); }
   bool anyFailed() const { return !failed_.empty(); }
+  // A hook, drawable, command or value-changed callback of a module is running: its code is on
+  // the stack, so no module may be unloaded now.
+  bool insideModuleCall() const { return moduleCalls_ > 0; }
 
   // Fires a game event: plain hooks get the name, caller hooks also the player's car (empty
   // when there is none) and the parameter pointer.
@@ -65,6 +68,7 @@ class Host {
   int lastModule_ = 0;
   std::map<int, std::string> names_;
   std::set<int> failed_;
+  int moduleCalls_ = 0;
 };
 
 }  // namespace Velkor

@@ -52,6 +52,7 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
     // Nothing of it stays: what onLoad registered, its own handle, the library.
     const std::string name = loaded->file_->name();
     host.dropModule(module);
+    host.console().dropVariables(module);
     callModule(loaded->file_->record().destroy);
     loaded->plugin_.reset();
     loaded->file_.reset();
@@ -69,6 +70,7 @@ bool LoadedModule::unload() {
     clean = false;
   }
   host_.dropModule(module_);
+  host_.console().dropVariables(module_);
   if (std::string e = callModule(file_->record().destroy); !e.empty()) {
     host_.moduleFailed(module_, {"destroy", {}}, e);
     clean = false;

@@ -1,8 +1,8 @@
 // The second step of loading a plugin module, and unloading it. Loading creates the plugin
 // through the record, fills in its two handles and calls onLoad. Unloading calls onUnload,
-// drops everything the module registered, calls the module's destroy, releases the host's own
-// handle and closes the module file. A module that throws is reported with its name and never
-// takes the host down.
+// drops everything the module registered (hooks, drawables, commands, console variables), calls the
+// module's destroy, releases the host's own handle and closes the module file. A module that throws
+// is reported with its name and never takes the host down.
 #pragma once
 
 #include <memory>

@@ -21,11 +21,25 @@ using ModuleFailureHandler =
 
 class ModuleGuard {
  public:
-  void setHandler(ModuleFailureHandler handler) { handler_ = std::move(handler); }
+  // depth, when given, counts the calls into modules in progress (the host's own, module 0,
+  // are not counted).
+  void setHandler(ModuleFailureHandler handler, int* depth = nullptr) {
+    handler_ = std::move(handler);
+    depth_ = depth;
+  }
 
   // Runs call; true when it returned, false when it threw and the handler took the failure.
   template <typename Call>
   bool run(int module, ModuleCall what, Call&& call) const {
+    struct Counted {
+      int* depth;
+      explicit Counted(int* d) : depth(d) {
+        if (depth != nullptr) ++*depth;
+      }
+      ~Counted() {
+        if (depth != nullptr) --*depth;
+      }
+    } counted(module != 0 ? depth_ : nullptr);
     if (!handler_) {
       call();
       return true;
@@ -43,6 +57,7 @@ class ModuleGuard {
 
  private:
   ModuleFailureHandler handler_;
+  int* depth_ = nullptr;
 };
 
 }  // namespace Velkor

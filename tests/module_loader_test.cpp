@@ -143,8 +143,9 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   EXPECT_EQ(host.hooks().count(Velkor::kGameEventDestroyedEvent), 0u);
   host.executeLine("turn_start_free");
   EXPECT_EQ(log.back(), "Unknown command: turn_start_free");
-  host.executeLine("turn_mode off");  // the variable stays; its handler is gone
-  EXPECT_EQ(log.back(), "Unknown command: turn_start_free");
+  host.executeLine("turn_mode off");  // its console variables go with it
+  EXPECT_EQ(log.back(), "Unknown command: turn_mode");
+  EXPECT_EQ(host.console().findCvar("turn_graph_scale"), nullptr);
   // Nothing of the module, plugin object or exercises, holds the host's handle any more.
   EXPECT_EQ(gameWrapper.use_count(), 1);
   EXPECT_FALSE(mapped(kModulePath));

@@ -56,22 +56,11 @@ std::vector<std::string> frameCalls(const std::vector<std::string>& trace, std::
   return n >= 1 && n <= frames.size() ? frames[n - 1] : std::vector<std::string>{};
 }
 
-// The trace matches the accepted one byte for byte (the first differing line is named);
-// CORVANE_UPDATE_GOLDEN=1 rewrites the accepted one instead.
-void expectAccepted(const std::string& trace, const fs::path& golden) {
-  if (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr) {
-    fs::create_directories(golden.parent_path());
-    writeText(golden, trace);
-  }
-  const std::string accepted = readText(golden);
-  ASSERT_FALSE(accepted.empty()) << "missing " << golden << " (CORVANE_UPDATE_GOLDEN=1 makes it)";
-  const std::vector<std::string> got = lines(trace);
-  const std::vector<std::string> expected = lines(accepted);
-  for (std::size_t i = 0; i < std::min(expected.size(), got.size()); ++i) {
-    ASSERT_EQ(got[i], expected[i]) << "first difference at line " << i + 1 << " of " << golden;
-  }
-  EXPECT_EQ(got.size(), expected.size()) << golden;
-  EXPECT_TRUE(trace == accepted) << "same lines, other bytes (line ends?) than " << golden;
+// The options that make velkor-sim compare its trace with the accepted one (status 1 and the
+// first difference when they differ); CORVANE_UPDATE_GOLDEN=1 rewrites the accepted one instead.
+std::string expectOptions(const fs::path& golden) {
+  return "--expect " + golden.string() +
+         (std::getenv("CORVANE_UPDATE_GOLDEN") != nullptr ? " --update-expected" : "");
 }
 
 struct Result {
@@ -115,7 +104,9 @@ class SimEndToEnd : public ::testing::Test {
 
 TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
   const fs::path source = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim";
-  const Result result = run(source / "free_turn_loop.vsim");
+  // Every call and number of the run, as accepted (velkor-sim --expect compares them).
+  const Result result =
+      run(source / "free_turn_loop.vsim", expectOptions(source / "free_turn_loop.trace"));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
 
@@ -130,9 +121,6 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
   EXPECT_EQ(std::count_if(graph.begin(), graph.end(),
                           [](const std::string& l) { return l.rfind("DrawLine ", 0) == 0; }),
             9 * 26);
-
-  // Every call and number of the run, as accepted; CORVANE_UPDATE_GOLDEN=1 rewrites it.
-  expectAccepted(result.trace, source / "free_turn_loop.trace");
 }
 
 // Every example scenario gives the trace accepted for it, byte for byte, on every system.
@@ -163,12 +151,110 @@ TEST_F(SimEndToEnd, ExampleScenariosTraceAsAccepted) {
       }
       script += '\n';
     }
-    const Result result = runText(script);
+    const fs::path golden = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "examples" /
+                            example.filename().replace_extension(".trace");
+    const Result result = runText(script, expectOptions(golden));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    expectAccepted(result.trace, fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "examples" /
-                                     example.filename().replace_extension(".trace"));
   }
+}
+
+// A golden-trace run as a plugin author uses it: --update-expected writes the expected trace,
+// --expect passes on the same run, and a changed expected line fails with a short diff that
+// names the line in both files (never the whole trace).
+TEST_F(SimEndToEnd, ExpectComparesWithTheExpectedTraceAndUpdatesIt) {
+  const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "free_turn_loop.vsim";
+  const fs::path golden = dir / "expected" / "loop.trace";
+  const Result written = run(script, "--expect " + golden.string() + " --update-expected");
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(readText(golden), written.trace);
+  EXPECT_NE(written.summary.find(golden.string()), std::string::npos) << written.summary;
+
+  const Result same = run(script, "--expect " + golden.string());
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(same.err, "");
+
+  // One number changed in the caption of frame 2.
+  std::vector<std::string> expected = lines(written.trace);
+  const auto caption =
+      std::find(expected.begin(), expected.end(), "DrawString \"Total # ticks: 27\"");
+  ASSERT_NE(caption, expected.end());
+  const std::string line = std::to_string(caption - expected.begin() + 1);
+  *caption = "DrawString \"Total # ticks: 28\"";
+  std::string changed;
+  for (const std::string& l : expected) changed += l + "\n";
+  writeText(golden, changed);
+  const Result differs = run(script, "--expect " + golden.string());
+  EXPECT_EQ(differs.status, 1);
+  EXPECT_EQ(differs.trace, written.trace) << "--trace is written all the same";
+  for (const std::string& part :
+       {"first difference in frame 2, line " + line, "--- expected " + golden.string() + ":" + line,
+        "+++ actual " + (dir / "run.trace").string() + ":" + line,
+        std::string("\n-DrawString \"Total # ticks: 28\"\n+DrawString \"Total # ticks: 27\"\n"),
+        std::string("--update-expected")}) {
+    EXPECT_NE(differs.err.find(part), std::string::npos) << part << "\n" << differs.err;
+  }
+  EXPECT_LT(lines(differs.err).size(), 20u) << differs.err;
+  EXPECT_EQ(readText(golden), changed) << "a comparison never writes the expected trace";
+}
+
+TEST_F(SimEndToEnd, ExpectRefusesWhatItCannotCompare) {
+  const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "free_turn_loop.vsim";
+  const Result missing = run(script, "--expect " + (dir / "none.trace").string());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no expected trace " + (dir / "none.trace").string()),
+            std::string::npos)
+      << missing.err;
+  EXPECT_NE(missing.err.find("--update-expected writes it"), std::string::npos) << missing.err;
+
+  const Result alone = run(script, "--update-expected");
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("--update-expected requires --expect"), std::string::npos) << alone.err;
+
+  // The trace is never written over the expected trace it is compared with.
+  writeText(dir / "run.trace", "expected\n");
+  const Result onto = run(script, "--expect " + (dir / "run.trace").string());
+  EXPECT_EQ(onto.status, 2);
+  EXPECT_EQ(readText(dir / "run.trace"), "expected\n");
+}
+
+// The console's plugin command in a run: the drill's frame draws, an unload leaves no
+// variable and an empty frame, a load brings the plugin back, and a reload keeps a changed
+// variable and the car where it was.
+TEST_F(SimEndToEnd, PluginsAreUnloadedLoadedAndReloadedFromTheConsole) {
+  const Result result = runText(std::string(R"(turn_mode fixed
+sim_frame
+plugin unload Corvane
+cvarlist turn_
+sim_frame
+plugin load )") + CORVANE_MODULE_PATH +
+                                R"(
+plugin list
+turn_mode fixed
+turn_graph_scale 333
+sim_frame
+turn_mode free
+sim_car 100 200 17 0
+plugin reload Corvane
+turn_graph_scale
+sim_print
+)");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::vector<std::string> trace = lines(result.trace);
+  EXPECT_FALSE(frameCalls(trace, 1).empty());
+  EXPECT_TRUE(frameCalls(trace, 2).empty()) << "nothing of the plugin draws once it is unloaded";
+  EXPECT_EQ(frameCalls(trace, 3), frameCalls(trace, 1));
+  for (const std::string& line : {std::string("log plugin Corvane unloaded"),
+                                  std::string("log 0 console variables starting with turn_"),
+                                  "log Corvane 1.0 (" + std::string(CORVANE_MODULE_PATH) + ")",
+                                  std::string("log plugin Corvane reloaded"),
+                                  std::string("log turn_graph_scale = \"333\"")}) {
+    EXPECT_NE(std::find(trace.begin(), trace.end(), line), trace.end()) << line << "\n"
+                                                                        << result.trace;
+  }
+  EXPECT_NE(result.trace.find("\ncar 100 200 17 "), std::string::npos)
+      << "the game went on as it was";
+  EXPECT_NE(result.summary.find("3 frames drawn (1 empty)"), std::string::npos) << result.summary;
 }
 
 TEST_F(SimEndToEnd, WithoutAGameEventTicksAndFramesAreHarmless) {
@@ -379,10 +465,8 @@ TEST_F(SimEndToEnd, LongRunsWriteUnchangedFramesShortly) {
             599);
   EXPECT_EQ(frameCalls(trace, 600), frameCalls(trace, 1));
   EXPECT_FALSE(frameCalls(trace, 1).empty());
-  EXPECT_EQ(result.summary,
-            "velkor-sim: 600 ticks, 600 frames (599 unchanged), 0 turn graphs "
-            "drawn; wrote " +
-                (dir / "run.trace").string());
+  EXPECT_EQ(result.summary, "velkor-sim: 600 ticks, 600 frames drawn (599 unchanged); wrote " +
+                                (dir / "run.trace").string());
 }
 
 TEST_F(SimEndToEnd, PicturesAreWrittenBesideTheScriptIntoFoldersThatExist) {

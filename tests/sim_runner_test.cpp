@@ -210,15 +210,17 @@ TEST(SimRunner, TypedLinesTraceAsScriptsAndQuitEndsAScript) {
 }
 
 // A frame equal to the one before is one short line; a change writes the frame in full, and
-// the next equal one refers to it. Turn graphs are counted when they appear or change.
-TEST(SimRunner, UnchangedFramesAreOneLineAndTurnGraphsAreCounted) {
+// the next equal one refers to it. Frames with nothing drawn on them are counted, whatever text
+// the others draw.
+TEST(SimRunner, UnchangedAndEmptyFramesAreCounted) {
   Velkor::Host host;
   sim::TraceWriter trace;
   sim::Simulator simulator(host, &trace, {});
-  int shown = 0;  // what the drawable draws: 0 nothing, 1 a line, 2 or 3 a graph caption
+  int shown = 0;  // what the drawable draws: 0 nothing (a colour only), 1 a line, 2 or 3 text
   host.drawables().add(host.addModule(), [&shown](CanvasWrapper canvas) {
+    if (shown == 0) canvas.SetColor(1, 2, 3, 4);
     if (shown == 1) canvas.DrawLine({1, 2}, {3, 4});
-    if (shown >= 2) canvas.DrawString("Total # ticks: " + std::to_string(shown * 10));
+    if (shown >= 2) canvas.DrawString("any text " + std::to_string(shown * 10));
   });
   const int steps[] = {0, 0, 1, 1, 1, 2, 2, 3, 0, 3};
   for (int step : steps) {
@@ -226,19 +228,19 @@ TEST(SimRunner, UnchangedFramesAreOneLineAndTurnGraphsAreCounted) {
     ASSERT_TRUE(simulator.frame().ok());
   }
   EXPECT_EQ(trace.text(),
-            "frame 1\n"
+            "frame 1\nSetColor 1 2 3 4\n"
             "frame 2 unchanged\n"
             "frame 3\nDrawLine 1 2 3 4\n"
             "frame 4 unchanged\n"
             "frame 5 unchanged\n"
-            "frame 6\nDrawString \"Total # ticks: 20\"\n"
+            "frame 6\nDrawString \"any text 20\"\n"
             "frame 7 unchanged\n"
-            "frame 8\nDrawString \"Total # ticks: 30\"\n"
-            "frame 9\n"
-            "frame 10\nDrawString \"Total # ticks: 30\"\n");
+            "frame 8\nDrawString \"any text 30\"\n"
+            "frame 9\nSetColor 1 2 3 4\n"
+            "frame 10\nDrawString \"any text 30\"\n");
   EXPECT_EQ(simulator.frames(), 10u);
   EXPECT_EQ(simulator.unchangedFrames(), 4u);
-  EXPECT_EQ(simulator.turnGraphs(), 3u);
+  EXPECT_EQ(simulator.emptyFrames(), 3u);
 }
 
 // The plugin's freezing and releasing of car and ball shows in the trace, once per change.

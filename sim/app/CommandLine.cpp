@@ -32,8 +32,12 @@ are written back at the end. Interactive runs use the user's velkor-sim/settings
 (under $XDG_CONFIG_HOME or ~/.config; on Windows %APPDATA%), other runs none unless
 --settings FILE is given; --no-settings: none.
 
-exit status: 0 success, 1 the plugin or the trace failed, 2 a script error (FILE:LINE: message)
-or bad options.)";
+golden traces: --expect FILE compares the run's trace (kept in memory; --trace also writes it)
+with FILE byte for byte and shows the first difference as a short diff with line numbers in
+both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.
+
+exit status: 0 success, 1 the plugin or the trace failed or differs from the expected trace,
+2 a script error (FILE:LINE: message) or bad options.)";
 
 // The column where the directives' summaries start, and the width the usages wrap at.
 constexpr std::size_t kSummaryColumn = 38;
@@ -115,6 +119,13 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       ->type_name("FILE");
   app.add_flag("-i,--interactive", args.interactive,
                "after the scripts, a console on standard input, terminal or not");
+  auto* expect = app.add_option("--expect", args.expect,
+                                "compare the trace with FILE: status 1 and the first difference "
+                                "when they differ")
+                     ->type_name("FILE");
+  app.add_flag("--update-expected", args.updateExpected,
+               "with --expect: write the trace to FILE instead of comparing")
+      ->needs(expect);
   app.add_flag("--live", args.live, "after the scripts, drive the car in a window");
   app.add_option("--picture-dir", args.liveOptions.pictureDir,
                  "where F12 saves pictures in live mode (default: here)")

@@ -16,8 +16,10 @@ struct Arguments {
   bool stats = false;
   std::string settings;  // empty: the default for the kind of run
   bool noSettings = false;
-  std::string record;  // empty: no recording
-  bool live = false;   // after the scripts, the live window
+  std::string record;           // empty: no recording
+  std::string expect;           // empty: no comparison; else the expected trace
+  bool updateExpected = false;  // write the run's trace as the expected trace instead
+  bool live = false;            // after the scripts, the live window
   // Standard input is an interactive console even when it is not a terminal.
   bool interactive = false;
   LiveOptions liveOptions;

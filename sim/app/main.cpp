@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/PluginCommands.h"
 #include "inprocess_host/SettingsFile.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExitStatus.h"
+#include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
 #include "sim/app/ProgramPath.h"
 #include "sim/app/RunSummary.h"
@@ -103,6 +105,20 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
   return kExitOk;
 }
 
+// --expect: 0 when the trace is the expected one; else the first difference and 1.
+int checkExpected(const std::string& path, std::string_view trace, const std::string& actualName) {
+  auto difference = sim::compareWithExpected(path, trace, actualName);
+  if (!difference) {
+    std::cerr << "velkor-sim: --expect: " << difference.message() << "\n";
+    return kExitFailed;
+  }
+  if (!difference->has_value()) return kExitOk;
+  std::cerr << "velkor-sim: the trace differs from the expected trace " << path
+            << " (after a deliberate change, --update-expected rewrites it)\n"
+            << **difference;
+  return kExitFailed;
+}
+
 // One run of the program: the options, the guard over its files, the trace, the module, the
 // scripts and the settings, in that order.
 class Run {
@@ -155,6 +171,16 @@ class Run {
         return kExitUsage;
       }
     }
+    if (!args_.expect.empty()) {
+      if (!args_.updateExpected) {
+        guard_.addInput(args_.expect, "expected trace");
+      } else if (Velkor::Status clash = guard_.claimOutput(args_.expect, "expected trace");
+                 !clash) {
+        std::cerr << "velkor-sim: refusing to write the expected trace onto " << args_.expect
+                  << ": " << clash.message() << "\n";
+        return kExitUsage;
+      }
+    }
     if (!args_.record.empty()) {
       if (Velkor::Status clash = guard_.claimOutput(args_.record, "recording", true); !clash) {
         std::cerr << "velkor-sim: refusing to record onto " << args_.record << ": "
@@ -191,10 +217,14 @@ class Run {
     return kExitOk;
   }
 
-  // Everything that writes to the trace: the module, the scripts, live mode, the settings.
+  // Everything that writes to the trace: the plugins, the scripts, live mode, the settings.
   void runWithTrace() {
     std::unique_ptr<sim::TraceWriter> trace;
-    if (traceFile_ != nullptr) trace = std::make_unique<sim::TraceWriter>(traceFile_);
+    if (!args_.expect.empty()) {
+      trace = std::make_unique<sim::TraceWriter>();  // kept whole for the comparison
+    } else if (traceFile_ != nullptr) {
+      trace = std::make_unique<sim::TraceWriter>(traceFile_);
+    }
     Velkor::Host host;
     sim::Options options;
     options.projection = Velkor::ScreenProjection::forSize(args_.width, args_.height);
@@ -202,50 +232,86 @@ class Run {
     options.guard = &guard_;
     sim::Simulator simulator(host, trace.get(), options);
 
-    std::unique_ptr<Velkor::LoadedModule> module = loadModule(host, simulator);
-    if (module) {
+    // The plugins of the run: --plugin, and those the console's "plugin" command loads.
+    Velkor::PluginCommands plugins(host);
+    const bool started = loadPlugin(plugins, simulator);
+    if (started) {
       std::optional<Velkor::SettingsFile> settings = loadSettings(host.console());
-      const auto started = std::chrono::steady_clock::now();
+      if (settings) {
+        // A plugin loaded later gets its saved values too; one unloaded has its values saved
+        // first, and the file read again, so that they are kept when it is written at the end.
+        plugins.afterLoad = [&](Velkor::LoadedModule&) {
+          static_cast<void>(settings->load(host.console()));
+        };
+        plugins.beforeUnload = [&](Velkor::LoadedModule&) {
+          saveSettings(*settings, host.console());
+        };
+        plugins.afterUnload = [&] { static_cast<void>(settings->load(host.console())); };
+      }
+      plugins.registerCommand();
+      const auto began = std::chrono::steady_clock::now();
       runScripts(simulator, trace.get());
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
       if (Velkor::Status error = simulator.stopRecording(); !error) {
         std::cerr << "velkor-sim: " << error.message() << "\n";
         noteFailure(status_, kExitFailed);
       }
       if (settings) saveSettings(*settings, host.console());
-      if (!module->unload()) noteFailure(status_, kExitFailed);  // it threw while unloading
+      plugins.afterLoad = nullptr;
+      plugins.beforeUnload = nullptr;
+      plugins.afterUnload = nullptr;
+      if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) {
+        noteFailure(status_, kExitFailed);  // one threw while unloading
+      }
       if (args_.stats) printStats(simulator, took.count());
     }
-    if (trace && finishTrace(*trace, module != nullptr)) {
+    if (trace && !args_.expect.empty() && traceFile_ != nullptr) {
+      // The trace was kept in memory; --trace writes it out too.
+      const std::string& text = trace->text();
+      static_cast<void>(std::fwrite(text.data(), 1, text.size(), traceFile_));
+    }
+    if (trace && finishTrace(*trace, started) && traceFile_ != stdout) {
       written_.insert(written_.begin(), args_.trace);
     }
-    if (module) {
+    if (started && status_ == kExitOk && !args_.expect.empty()) {
+      if (args_.updateExpected) {
+        if (Velkor::Status wrote = sim::writeExpected(args_.expect, trace->text()); !wrote) {
+          std::cerr << "velkor-sim: --update-expected: " << wrote.message() << "\n";
+          status_ = kExitFailed;
+        } else {
+          written_.push_back(args_.expect);
+        }
+      } else {
+        status_ =
+            checkExpected(args_.expect, trace->text(),
+                          args_.trace.empty() || args_.trace == "-" ? "(this run)" : args_.trace);
+      }
+    }
+    if (started) {
       for (const std::string& file : simulator.writtenFiles()) written_.push_back(file);
       written_.insert(written_.end(), live_.pictures.begin(), live_.pictures.end());
       std::cerr << sim::runSummary(simulator.ticks(), simulator.frames() + live_.frames,
-                                   simulator.unchangedFrames(), simulator.turnGraphs(), written_)
+                                   simulator.unchangedFrames(), simulator.emptyFrames(), written_)
                 << "\n";
     }
   }
 
-  // The module, and the recording that --record starts with it; null when either failed.
-  std::unique_ptr<Velkor::LoadedModule> loadModule(Velkor::Host& host, sim::Simulator& simulator) {
-    auto loaded = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(args_.plugin));
-    if (!loaded) {
-      std::cerr << "velkor-sim: " << loaded.message() << "\n";
+  // The first plugin, and the recording that --record starts with it; false when either failed.
+  bool loadPlugin(Velkor::PluginCommands& plugins, sim::Simulator& simulator) {
+    if (auto first = plugins.load(args_.plugin); !first) {
+      std::cerr << "velkor-sim: " << first.message() << "\n";
       status_ = kExitFailed;
-      return nullptr;
+      return false;
     }
-    std::unique_ptr<Velkor::LoadedModule> module = std::move(loaded).value();
     if (!args_.record.empty()) {
       if (Velkor::Status error = simulator.startRecording(args_.record); !error) {
         std::cerr << "velkor-sim: --record: " << error.message() << "\n";
-        module->unload();
+        static_cast<void>(plugins.unloadAll());
         status_ = kExitFailed;
-        return nullptr;
+        return false;
       }
     }
-    return module;
+    return true;
   }
 
   std::optional<Velkor::SettingsFile> loadSettings(Velkor::Console& console) {
@@ -282,7 +348,10 @@ class Run {
       if (!args_.settings.empty()) noteFailure(status_, kExitFailed);
       return;
     }
-    if (saved->wrote) written_.push_back(settings.path());
+    if (saved->wrote &&
+        std::find(written_.begin(), written_.end(), settings.path()) == written_.end()) {
+      written_.push_back(settings.path());
+    }
     for (const std::string& message : saved->skipped) {
       std::cerr << "velkor-sim: settings: " << message << "\n";
     }

@@ -329,9 +329,8 @@ bool Simulator::drawOn(Velkor::CanvasSink& sink) {
   FrameDigest digest(sink);
   host_.drawFrame(digest);
   const bool unchanged = frames_ > 1 && digest.value() == lastDigest_;
-  if (digest.drewTurnGraph() && !(unchanged && lastDrewGraph_)) ++turnGraphs_;
+  if (!digest.drewSomething()) ++emptyFrames_;
   lastDigest_ = digest.value();
-  lastDrewGraph_ = digest.drewTurnGraph();
   if (unchanged) ++unchangedFrames_;
   return unchanged;
 }

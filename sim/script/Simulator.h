@@ -101,8 +101,8 @@ class Simulator {
   std::uint64_t frames() const { return frames_; }
   // Frames equal to the frame before them (one short trace line each).
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
-  // Turn graphs drawn: frames that show a turn graph and differ from the frame before.
-  std::uint64_t turnGraphs() const { return turnGraphs_; }
+  // Frames without a line, box or text on them.
+  std::uint64_t emptyFrames() const { return emptyFrames_; }
   // Files written whole by directives (pictures, recordings), in order, each once.
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   // Canvas calls of frames drawn without a trace.
@@ -150,9 +150,8 @@ class Simulator {
   ReplayRecorder recorder_;
   std::vector<std::string> writtenFiles_;
   std::uint64_t unchangedFrames_ = 0;
-  std::uint64_t turnGraphs_ = 0;
+  std::uint64_t emptyFrames_ = 0;
   std::uint64_t lastDigest_ = 0;
-  bool lastDrewGraph_ = false;
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;

@@ -1,6 +1,6 @@
 // A canvas sink that passes every call on to another sink and folds the calls into a 64-bit
 // digest (FNV-1a), so that frames can be told apart without keeping them. It also notes whether
-// the frame drew a turn graph, recognised by the caption the graph always draws.
+// the frame drew anything at all (a line, a box or text).
 #pragma once
 
 #include <cstdint>
@@ -11,15 +11,12 @@
 
 namespace sim {
 
-// The start of the caption under every turn graph.
-inline constexpr std::string_view kTurnGraphCaption = "Total # ticks: ";
-
 class FrameDigest final : public Velkor::CanvasSink {
  public:
   explicit FrameDigest(Velkor::CanvasSink& next) : next_(next) { projection = next.projection; }
 
   std::uint64_t value() const { return hash_; }
-  bool drewTurnGraph() const { return turnGraph_; }
+  bool drewSomething() const { return drew_; }
 
   void setColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) override {
     const std::uint8_t bytes[] = {'C', r, g, b, a};
@@ -33,10 +30,12 @@ class FrameDigest final : public Velkor::CanvasSink {
   void drawLine(Vector2 a, Vector2 b) override {
     const Vector2 ends[] = {a, b};
     addCall('L', ends, sizeof ends);
+    drew_ = true;
     next_.drawLine(a, b);
   }
   void fillBox(Vector2 s) override {
     addCall('B', &s, sizeof s);
+    drew_ = true;
     next_.fillBox(s);
   }
   void drawString(std::string_view t) override {
@@ -72,12 +71,12 @@ class FrameDigest final : public Velkor::CanvasSink {
     const std::uint64_t length = text.size();
     addCall(kind, &length, sizeof length);
     add(text.data(), text.size());
-    if (text.starts_with(kTurnGraphCaption)) turnGraph_ = true;
+    drew_ = true;
   }
 
   Velkor::CanvasSink& next_;
   std::uint64_t hash_ = kOffset;
-  bool turnGraph_ = false;
+  bool drew_ = false;
 };
 
 }  // namespace sim
