@@ -223,11 +223,19 @@ void BM_TickNoGame(benchmark::State& state) {
 }
 BENCHMARK(BM_TickNoGame);
 
+// The counting canvas of the frame benchmarks, on the heap. As a local its counters lay a fixed
+// distance above the drawing functions' stack frames, and the measured frame moved by several
+// per cent whenever a call level was added or removed between the two.
+std::unique_ptr<Velkor::CountingCanvas> countingCanvas() {
+  return std::make_unique<Velkor::CountingCanvas>();
+}
+
 // One frame of the finished turn through the registered drawable onto a counting canvas.
 void renderFrames(benchmark::State& state, int extraCvars) {
   LoadedPlugin* p = renderFixture(static_cast<int>(state.range(0)), extraCvars, state);
   if (p == nullptr) return;
-  Velkor::CountingCanvas canvas;
+  const auto counting = countingCanvas();
+  Velkor::CountingCanvas& canvas = *counting;
   const std::uint64_t before = bench::allocationCount();
   for (auto _ : state) p->host.drawFrame(canvas);
   state.counters["allocs_per_frame"] = perIteration(bench::allocationCount() - before);
@@ -247,7 +255,8 @@ void BM_RenderFloor(benchmark::State& state) {
   if (p == nullptr) return;
   bench::CallRecorder recorder;
   p->host.drawFrame(recorder);
-  Velkor::CountingCanvas canvas;
+  const auto counting = countingCanvas();
+  Velkor::CountingCanvas& canvas = *counting;
   Velkor::CanvasSink* sink = &canvas;
   benchmark::DoNotOptimize(sink);  // the floor must not see the sink's type either
   for (auto _ : state) recorder.replay(CanvasWrapper(sink));

@@ -164,11 +164,14 @@ void drawTurnGraph(CanvasWrapper canvas, const TurnRecord& record, const GraphSe
 
   const std::size_t points = record.path.size();
   if (drawPath) {
+    // The colours looked up in a copy made once per frame: the loop reads no shared table.
+    const std::array<Color, kInputStyleCodes> palette = styleTables().colors;
     Vector2 previous = origin;
     const std::size_t segmentsEnd = std::min(points, record.snapshots.size());
     for (std::size_t i = 1; i < segmentsEnd; ++i) {
       const Vector2 point = screenPoint(record.path[i]);
-      setColor(canvas, colorOf(record.snapshots[i], gates));
+      const auto code = inputStyle(gatedFlags(record.snapshots[i], gates));
+      setColor(canvas, palette[static_cast<std::size_t>(code)]);
       drawThickLine(canvas, previous, point);
       previous = point;
     }
