@@ -10,6 +10,10 @@ trap 'rm -f "$log"' EXIT
 bash scripts/configure.sh
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
+# The sources as .clang-format writes them, and clang-tidy's checks (.clang-tidy) without a
+# finding, over build/compile_commands.json.
+bash scripts/check-format.sh
+bash scripts/tidy.sh
 # The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default) from its seed corpus.
 bash scripts/sanitize.sh | tee -a "$log"
