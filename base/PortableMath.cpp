@@ -8,10 +8,12 @@
 #include <limits>
 
 // Every operation below must round as written: a fused multiply-add would change the error terms
-// the exact products and sums depend on. The build also compiles this file with
-// -ffp-contract=off; these say the same to compilers that read pragmas.
+// the exact products and sums depend on, and fast-math would drop them. The build also compiles
+// this file with -ffp-contract=off (and -fno-fast-math for g++); these say the same to compilers
+// that read pragmas.
 #if defined(__clang__)
 #pragma clang fp contract(off)
+#pragma float_control(precise, on)
 #elif defined(__GNUC__)
 #pragma GCC optimize("fp-contract=off")
 #elif defined(_MSC_VER)
