@@ -8,10 +8,17 @@ cd "$(dirname "$0")/.."
 build=${TIDY_BUILD_DIR:-build}
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
 [ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: run scripts/configure.sh" >&2; exit 1; }
-# The database as clang reads it: without the g++-only options it holds.
+# The database as clang reads it: without the g++-only options it holds, and without the copy
+# of the portable math built with a consumer's flags (one entry per file).
 mkdir -p "$build/tidy"
-sed -e 's/ -fno-gnu-unique//g' -e 's/ -Wno-restrict//g' "$build/compile_commands.json" \
-  >"$build/tidy/compile_commands.json"
+python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
+import json, sys
+entries = [e for e in json.load(open(sys.argv[1]))
+           if "corvane_portable_math_consumer" not in e.get("output", e["command"])]
+for e in entries:
+    e["command"] = e["command"].replace(" -fno-gnu-unique", "").replace(" -Wno-restrict", "")
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+PY
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
   mapfile -t files < <(python3 - "$build/tidy/compile_commands.json" <<'PY'
