@@ -9,10 +9,7 @@
 
 namespace Velkor::Plugin {
 
-// Exported by every plugin module, which compiles in its own copy. The destructor is not
-// virtual: the module deletes its plugin as its own class (deleteMe), and the host's view of
-// the class has onLoad and onUnload as its only virtual functions.
-// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor)
+// Exported by every plugin module, which compiles in its own copy.
 class VELKOR_EXPORT VelkorPlugin {
  public:
   VelkorPlugin();
