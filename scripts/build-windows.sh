@@ -7,9 +7,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_WINDOWS_DIR:-build-windows}
 packages=(cmake g++-mingw-w64-x86-64-posix googletest libcli11-dev)
 bash scripts/install-packages.sh "${packages[@]}"
-# Release (no debug information): linking the programs with the static C++ runtime is then
-# much quicker.
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_BENCH=OFF -DCORVANE_GTEST_SOURCE_DIR=/usr/src/googletest \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$(pwd)/scripts/wine-run.sh" >/dev/null
+# The "windows" preset of CMakePresets.json: Release (no debug information: linking the programs
+# with the static C++ runtime is then much quicker), Wine as the tests' emulator.
+cmake --preset windows -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)"

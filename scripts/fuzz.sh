@@ -12,8 +12,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_console fuzz_exercises)
   [ -f fuzz/fuzz_scripts.cpp ] && targets+=(fuzz_scripts)
 fi
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCORVANE_FUZZ=ON -DCORVANE_WERROR=ON \
-  -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF >/dev/null
+# The "fuzz" preset of CMakePresets.json, in build-fuzz/ unless FUZZ_BUILD_DIR says.
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

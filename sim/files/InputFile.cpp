@@ -89,6 +89,8 @@ bool LineReader::next(std::string_view& line) {
     // Bytes of an unfinished line are checked as they come, so that binary input without
     // line ends is refused as binary.
     const std::size_t from = start_ + scanned_;
+    // A search for a NUL, not a string copy: nothing here needs a terminator.
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
     if (std::memchr(buffer_.data() + from, '\0', buffer_.size() - from) != nullptr) {
       ++line_;
       return fail("not text (it holds a NUL byte)");

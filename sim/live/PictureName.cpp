@@ -17,7 +17,7 @@ Velkor::Result<std::string> reservePictureName(const std::string& dir) {
   for (int n = 1; n <= kMaxPictures; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "velkor-sim-%04d.png", n);
-    const std::string path = (std::filesystem::path(dir) / name).string();
+    std::string path = (std::filesystem::path(dir) / name).string();
     // "x": fails when the file exists, so a name is never taken twice, even by two programs.
     std::FILE* file = std::fopen(path.c_str(), "wbx");
     if (file != nullptr) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the checks of .clang-tidy over the project's own .cpp files (the plugin,
+# the host and the simulator; not tests, benchmarks or fuzz targets, which would triple the
+# time), two at a time, from build/compile_commands.json (scripts/configure.sh writes it).
+# Any finding fails the run. Usage: scripts/tidy.sh [FILE ...] (default: all of them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${TIDY_BUILD_DIR:-build}
+tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
+[ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: run scripts/configure.sh" >&2; exit 1; }
+# The database as clang reads it: without the g++-only options it holds, and without the copy
+# of the portable math built with a consumer's flags (one entry per file).
+mkdir -p "$build/tidy"
+python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
+import json, sys
+entries = [e for e in json.load(open(sys.argv[1]))
+           if "corvane_portable_math_consumer" not in e.get("output", e["command"])]
+for e in entries:
+    e["command"] = e["command"].replace(" -fno-gnu-unique", "").replace(" -Wno-restrict", "")
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+PY
+files=("$@")
+if [ ${#files[@]} -eq 0 ]; then
+  mapfile -t files < <(python3 - "$build/tidy/compile_commands.json" <<'PY'
+import json, os, sys
+root = os.getcwd() + "/"
+folders = ("host/", "base/", "inprocess_host/", "exercise/", "exercises/", "plugin/", "sim/")
+seen = set()
+for entry in json.load(open(sys.argv[1])):
+    path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if path.startswith(root) and path[len(root):].startswith(folders) and path not in seen:
+        seen.add(path)
+        print(path[len(root):])
+PY
+  )
+fi
+echo "tidy: ${#files[@]} files"
+printf '%s\0' "${files[@]}" |
+  xargs -0 -n 2 -P 2 "$tidy" -p "$build/tidy" --quiet --extra-arg=-Wno-unknown-warning-option
+echo "tidy: no findings"
