@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything with g++ and runs every test; then the sanitizer build, the Windows build
+# Builds everything with g++ and runs every test; then the plugin kit's template; the sanitizer build, the Windows build
 # with its tests under Wine, and the fuzz runs. build/ is configured as the main command
 # configures it, so what that built is reused.
 set -euo pipefail
@@ -10,6 +10,9 @@ trap 'rm -f "$log"' EXIT
 bash scripts/configure.sh
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
+# The plugin kit as an author uses it: the template built against the installed kit and as a
+# subproject, with its golden-trace test.
+bash scripts/test-kit.sh
 # The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default) from its seed corpus.
 bash scripts/sanitize.sh | tee -a "$log"
