@@ -32,9 +32,10 @@ class TouchCounter final : public Velkor::Plugin::VelkorPlugin {
         "touches_reset", [this](std::vector<std::string>) { reset(); }, "set the touch count to 0",
         kPermissionAll);
 
-    // The console variable, between 0 and 1000, saved between runs.
+    // The console variable: default 40, searchable, between 0 and kPanelXMax, saved between
+    // interactive runs.
     cvarManager->registerCvar(kPanelXName, "40", "left edge of the touch panel (pixels)", true,
-                              true, 0.0f, true, 1000.0f, true);
+                              true, 0.0f, true, float{kPanelXMax}, true);
 
     // The event hook: fires when the car touches the ball, with the car as caller.
     gameWrapper->HookEventWithCaller<CarWrapper>(
@@ -101,8 +102,17 @@ VELKOR_EXPORT void deleteMe() {
   plugin.reset();
 }
 
+// The record that describes the module; the host refuses a module whose apiVersion is not its
+// own. The type flags are stored, not read, by this host.
 VELKOR_EXPORT extern const Velkor::ExportRecord exports;
-const Velkor::ExportRecord exports{Velkor::kApiVersion, 0,        __FILE__, "TouchCounter",
-                                   "Touch counter",     "1.0",    0,        0,
-                                   &getPlugin,          &deleteMe};
+const Velkor::ExportRecord exports{.apiVersion = Velkor::kApiVersion,
+                                   .padding0 = 0,
+                                   .sourcePath = __FILE__,
+                                   .className = "TouchCounter",
+                                   .displayName = "Touch counter",
+                                   .version = "1.0",
+                                   .typeFlags = 0,
+                                   .padding1 = 0,
+                                   .create = &getPlugin,
+                                   .destroy = &deleteMe};
 }
