@@ -42,7 +42,8 @@ check_listing "$windows.zip" "$work/windows.txt" "${common[@]/#/$windows/}" \
 
 # The free-turn scenario from the unpacked folder, as the README tells a player to run it: the
 # program finds the module beside it and the host library under the folder, nowhere else.
-(cd "$work" && cmake -E tar xf "$(cd - >/dev/null && pwd)/dist/$linux.tar.gz")
+archive=$(pwd)/dist/$linux.tar.gz
+(cd "$work" && cmake -E tar xf "$archive")
 if (cd "$work/$linux" && env -u LD_LIBRARY_PATH bin/velkor-sim --trace out/free_turn.trace \
       examples/free_turn.vsim 2>"$work/run.log"); then
   if ! cmp -s tests/sim/examples/free_turn.trace "$work/$linux/out/free_turn.trace"; then
