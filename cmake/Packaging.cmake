@@ -16,8 +16,12 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Corvane, a turn-practice plugin, with its
 set(CPACK_PACKAGE_FILE_NAME corvane-${PROJECT_VERSION}-${corvane_platform})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-# One archive with the Runtime component only: no headers, no CMake package.
+# One archive with the Runtime component only: no headers, no CMake package. (A monolithic
+# archive would hold every component.)
 set(CPACK_COMPONENTS_ALL Runtime)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 include(CPack)
