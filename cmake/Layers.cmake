@@ -24,7 +24,9 @@ function(corvane_layer target folder)
   elseif(type STREQUAL "INTERFACE_LIBRARY")
     set(scope INTERFACE)
   endif()
-  target_include_directories(${target} ${scope} ${root})
+  # The include root is a folder of the build tree: an installed target has its own (the kit's
+  # include folder, cmake/Install.cmake).
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${root}>)
 endfunction()
 
 # A build step that reads every source of every folder in the table and fails, naming the file,

@@ -3,6 +3,9 @@
 #   linux     everything built with g++ into build/ and every test run with CTest
 #   sanitize  the same tests built with clang++ under AddressSanitizer and UBSan (build-asan/)
 #   windows   the Windows cross-build (mingw-w64) and its tests under Wine (build-windows/)
+#   kit       the plugin kit: the template built against the installed kit and as a subproject,
+#             with its golden-trace test (after linux, which builds build/)
+#   package   the release archives: what each holds, and the Linux one run from its folder
 #   fuzz      each libFuzzer target for FUZZ_SECONDS (60 by default) from its seed corpus
 #   all       all of the above (the default; what CI runs)
 # Usage: scripts/test.sh [stage ...]. build/ is configured as the main command configures it
@@ -12,12 +15,13 @@ cd "$(dirname "$0")/.."
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=(all)
 if [ "${stages[*]}" = all ]; then
-  stages=(linux sanitize windows fuzz)
+  stages=(linux kit package sanitize windows fuzz)
 fi
 for stage in "${stages[@]}"; do
   case "$stage" in
-    linux|sanitize|windows|fuzz) ;;
-    *) echo "unknown stage '$stage' (linux, sanitize, windows, fuzz or all)" >&2; exit 2 ;;
+    linux|kit|package|sanitize|windows|fuzz) ;;
+    *) echo "unknown stage '$stage' (linux, kit, package, sanitize, windows, fuzz or all)" >&2
+       exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh test
@@ -36,6 +40,8 @@ for stage in "${stages[@]}"; do
       bash scripts/check-format.sh
       bash scripts/tidy.sh
       ;;
+    kit) bash scripts/test-kit.sh ;;
+    package) bash scripts/test-package.sh ;;
     sanitize) bash scripts/sanitize.sh | tee -a "$log" ;;
     windows) bash scripts/test-windows.sh | tee -a "$log" ;;
     fuzz) bash scripts/fuzz.sh ;;

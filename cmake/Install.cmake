@@ -1,0 +1,63 @@
+# What `cmake --install` puts into a prefix, in two components:
+#   Runtime      velkor-sim, the host library, the Corvane module, README, licence, guides,
+#                examples (what the release packages hold, cmake/Packaging.cmake)
+#   Development  the interface headers with the plugin base class's source, the host library's
+#                import library (Windows) and the CMake package Velkor (find_package(Velkor))
+include(CMakePackageConfigHelpers)
+
+# The release packages put the documents at the top of the unpacked folder, with an out/ folder
+# that the examples write their pictures to; an installed kit keeps them in the doc folder.
+option(CORVANE_PACKAGE_LAYOUT "Install the documents at the top of the prefix, as the release packages have them" OFF)
+if(CORVANE_PACKAGE_LAYOUT)
+  set(corvane_docdir .)
+else()
+  set(corvane_docdir ${CMAKE_INSTALL_DOCDIR})
+endif()
+set(velkor_cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/Velkor)
+
+# The programs and the module find the host library in the prefix's library folder.
+file(RELATIVE_PATH bin_to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
+if(NOT WIN32)
+  set(rpath "$ORIGIN")
+  if(bin_to_lib)
+    set(rpath "$ORIGIN/${bin_to_lib}")
+  endif()
+  set_target_properties(Corvane PROPERTIES INSTALL_RPATH "${rpath}")
+  if(TARGET velkor-sim)
+    set_target_properties(velkor-sim PROPERTIES INSTALL_RPATH "${rpath}")
+  endif()
+endif()
+
+install(TARGETS velkor_interface velkor_plugin EXPORT VelkorTargets COMPONENT Development)
+install(TARGETS velkor_host EXPORT VelkorTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+if(TARGET velkor-sim)
+  install(TARGETS velkor-sim EXPORT VelkorTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
+# Beside velkor-sim, which loads the module beside it when no --plugin is given.
+install(TARGETS Corvane LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host
+  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "VelkorPlugin.cpp")
+install(EXPORT VelkorTargets NAMESPACE Velkor:: DESTINATION ${velkor_cmakedir}
+  COMPONENT Development)
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VelkorConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/VelkorConfig.cmake INSTALL_DESTINATION ${velkor_cmakedir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
+  DESTINATION ${velkor_cmakedir} COMPONENT Development)
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${corvane_docdir} COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/players-guide.md DESTINATION ${corvane_docdir}/docs
+  COMPONENT Runtime OPTIONAL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${corvane_docdir}/examples
+  COMPONENT Runtime)
+if(CORVANE_PACKAGE_LAYOUT)
+  install(DIRECTORY DESTINATION out COMPONENT Runtime)
+endif()

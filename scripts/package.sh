@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the release packages with CPack into dist/: corvane-VERSION-linux-x86_64.tar.gz (from
+# build-package-linux/) and corvane-VERSION-windows-x64.zip (cross-built with mingw-w64 into
+# build-package-windows/). Each holds velkor-sim, the module, the host library, README.md,
+# LICENSE, docs/ and examples/; no tests are built. Usage: scripts/package.sh [linux|windows]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+platforms=("$@")
+[ ${#platforms[@]} -gt 0 ] || platforms=(linux windows)
+mkdir -p dist
+for platform in "${platforms[@]}"; do
+  build=build-package-$platform
+  options=(-DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_TESTS=OFF
+           -DCORVANE_BUILD_BENCH=OFF -DCORVANE_PACKAGE_LAYOUT=ON)
+  case $platform in
+    linux)
+      bash scripts/install-packages.sh cmake g++ libcairo2-dev fonts-dejavu-core pkg-config \
+        libsdl2-dev libcli11-dev libedit-dev
+      options+=(-DCMAKE_CXX_COMPILER=g++) ;;
+    windows)
+      bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix libcli11-dev
+      options+=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) ;;
+    *) echo "package.sh: unknown platform $platform (linux or windows)" >&2; exit 2 ;;
+  esac
+  cmake -S . -B "$build" "${options[@]}" >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target Corvane velkor-sim
+  (cd "$build" && cpack -B "$(pwd)/../dist" >/dev/null)
+done
+rm -rf dist/_CPack_Packages
+ls -l dist/corvane-*
