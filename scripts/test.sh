@@ -39,6 +39,8 @@ for stage in "${stages[@]}"; do
       # a finding, over build/compile_commands.json.
       bash scripts/check-format.sh
       bash scripts/tidy.sh
+      # The README's commands, run as it shows them.
+      bash scripts/check-readme.sh
       ;;
     kit) bash scripts/test-kit.sh ;;
     package) bash scripts/test-package.sh ;;
