@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/run.sh >/dev/null
+mkdir -p docs/images
 sim=(build/velkor-sim --no-settings)
 cp out/free_turn.png docs/images/free_turn_graph.png
 "${sim[@]}" examples/fixed_drill_fail.vsim 2>/dev/null
