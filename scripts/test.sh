@@ -27,7 +27,6 @@ done
 bash scripts/install-deps.sh test
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-<<<<<<< HEAD
 for stage in "${stages[@]}"; do
   echo "== stage: $stage"
   case "$stage" in
@@ -50,22 +49,6 @@ for stage in "${stages[@]}"; do
   esac
 done
 # One closing line for the test runs (a failure has already stopped the script above).
-=======
-bash scripts/configure.sh
-cmake --build build -j "$(nproc)"
-ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
-# The sources as .clang-format writes them, and clang-tidy's checks (.clang-tidy) without a
-# finding, over build/compile_commands.json.
-bash scripts/check-format.sh
-bash scripts/tidy.sh
-# The same tests built with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a bounded time (FUZZ_SECONDS, 60 by default) from its seed corpus.
-bash scripts/sanitize.sh | tee -a "$log"
-# The Windows build (mingw-w64) and its tests under Wine.
-bash scripts/test-windows.sh | tee -a "$log"
-bash scripts/fuzz.sh
-# One closing line for the three test runs (a failure has already stopped the script above).
->>>>>>> math
 passed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |
   awk '{ total += $1; failed += $2 } END { print total - failed + 0, failed + 0 }')
 echo "tests: ${passed% *} passed, ${passed#* } failed"
