@@ -18,14 +18,12 @@
 #include "exercise/Settings.h"
 #include "exercise/TurnAnalysis.h"
 #include "exercises/FreeTurnExercise.h"
+#include "harness/LinkedPlugin.h"
 #include "host/GameEvents.h"
 #include "host/GameUnits.h"
 #include "inprocess_host/CountingCanvas.h"
 #include "inprocess_host/Host.h"
-#include "inprocess_host/LoadedModule.h"
 #include "plugin/Corvane.h"
-#include "plugin/ExerciseStore.h"
-#include "plugin/Module.h"
 
 namespace {
 
@@ -80,12 +78,8 @@ class LoadedPlugin {
  public:
   explicit LoadedPlugin(int extraCvars = 0) {
     host.setLogSink([](std::string_view) {});
-    // The plugin linked into this program, loaded as a module file is.
-    module_ =
-        Velkor::LoadedModule::load(host, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
-                                                                    &ExerciseStore::releaseAll))
-            .value();
-    plugin = std::static_pointer_cast<Corvane>(module_->plugin());
+    linked_ = std::make_unique<harness::LinkedPlugin>(host);
+    plugin = linked_->plugin;
     for (int i = 0; i < extraCvars; ++i) {
       plugin->cvarManager->registerCvar("bench_extra_" + std::to_string(i), "1");
     }
@@ -96,7 +90,7 @@ class LoadedPlugin {
   }
   ~LoadedPlugin() {
     plugin.reset();
-    module_->unload();
+    linked_.reset();
   }
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
@@ -130,7 +124,7 @@ class LoadedPlugin {
   std::shared_ptr<Corvane> plugin;
 
  private:
-  std::unique_ptr<Velkor::LoadedModule> module_;
+  std::unique_ptr<harness::LinkedPlugin> linked_;  // the plugin linked into this program
 };
 
 // The plugin is linked into this program once, so one is loaded at a time, as one module file

@@ -9,11 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "harness/LinkedPlugin.h"
 #include "inprocess_host/Host.h"
-#include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/ScreenProjection.h"
-#include "plugin/ExerciseStore.h"
-#include "plugin/Module.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
 #include "sim/trace/Trace.h"
@@ -28,11 +26,11 @@ constexpr int kHeight = 720;
 // benchmark's script: a finished free turn of 1200 points waits to be drawn.
 class LiveScene {
  public:
-  LiveScene() : log_(std::tmpfile()), trace_(log_.get()), simulator_(host_, &trace_, options()) {
-    module_ =
-        Velkor::LoadedModule::load(host_, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
-                                                                     &ExerciseStore::releaseAll))
-            .value();
+  LiveScene()
+      : log_(std::tmpfile()),
+        trace_(log_.get()),
+        simulator_(host_, &trace_, options()),
+        linked_(host_) {
     std::ifstream in(CORVANE_SOURCE_DIR "/bench/live_1200.vsim");
     std::ostringstream script;
     script << in.rdbuf();
@@ -41,7 +39,6 @@ class LiveScene {
       ok_ = false;
     }
   }
-  ~LiveScene() { module_->unload(); }
   LiveScene(const LiveScene&) = delete;
   LiveScene& operator=(const LiveScene&) = delete;
 
@@ -67,7 +64,7 @@ class LiveScene {
   sim::TraceWriter trace_;
   Velkor::Host host_;
   sim::Simulator simulator_;
-  std::unique_ptr<Velkor::LoadedModule> module_;
+  harness::LinkedPlugin linked_;  // unloaded first, before the simulator and host go
   bool ok_ = true;
 };
 

@@ -11,6 +11,7 @@ set(corvane_layer_rules
   "exercises        |host base exercise                            |std"
   "plugin           |host base exercise exercises                  |std"
   "inprocess_host   |host                                          |system"
+  "harness          |host inprocess_host plugin                    |std"
   "sim/files        |inprocess_host                                |system"
   "sim/game         |host base inprocess_host                      |system"
   "sim/trace        |host inprocess_host                           |system"

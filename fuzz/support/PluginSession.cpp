@@ -14,9 +14,6 @@
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
 #include "inprocess_host/CountingCanvas.h"
-#include "inprocess_host/LoadedModule.h"
-#include "plugin/ExerciseStore.h"
-#include "plugin/Module.h"
 
 namespace fuzz {
 namespace {
@@ -92,15 +89,14 @@ PluginSession::PluginSession() {
   host.setLogSink([this](std::string_view) { ++logLines_; });
   // The plugin linked into this program, loaded as a module file is; unloading frees the
   // exercises as closing the module file does.
-  module_ = Velkor::LoadedModule::load(host, Velkor::ModuleFile::linked(exports, "Corvane (linked)",
-                                                                        &ExerciseStore::releaseAll))
-                .value();
-  plugin = std::static_pointer_cast<Corvane>(module_->plugin());
+  linked_ = std::make_unique<harness::LinkedPlugin>(host);
+  plugin = linked_->plugin;
 }
 
+// Lets go of the plugin before the module is unloaded, while the log count still takes lines.
 PluginSession::~PluginSession() {
   plugin.reset();
-  module_->unload();
+  linked_.reset();
 }
 
 void PluginSession::executeLine(std::string_view line) {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "fuzz/support/ByteReader.h"
+#include "harness/LinkedPlugin.h"
 #include "inprocess_host/Host.h"
-#include "inprocess_host/LoadedModule.h"
 #include "plugin/Corvane.h"
 
 namespace fuzz {
@@ -51,7 +51,7 @@ class PluginSession {
   void setVariable(ByteReader& input);
 
   RecordFingerprint checked_[3][2];  // per exercise and record, as last checked
-  std::unique_ptr<Velkor::LoadedModule> module_;
+  std::unique_ptr<harness::LinkedPlugin> linked_;
   std::size_t logLines_ = 0;
 };
 

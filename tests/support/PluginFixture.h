@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/CarTick.h"
+#include "harness/LinkedPlugin.h"
 #include "host/GameEvents.h"
 #include "inprocess_host/Host.h"
-#include "inprocess_host/LoadedModule.h"
 #include "inprocess_host/RecordingCanvas.h"
 #include "plugin/Corvane.h"
 
@@ -22,25 +23,16 @@ inline constexpr const char* kCountdown = Velkor::kTrainingCountdownEvent;
 inline constexpr const char* kGameEventDestroyed = Velkor::kGameEventDestroyedEvent;
 
 // One input tick as the game would deliver it: the car's state and input.
-struct Tick {
-  float x = 0.0f;
-  float y = 0.0f;
-  int yaw = 0;
-  float throttle = 0.0f;
-  float steer = 0.0f;
-  bool boost = false;
-  bool powerslide = false;
-};
+using Tick = harness::CarTick;
 
 class PluginFixture {
  public:
   PluginFixture();
-  ~PluginFixture();
 
   Velkor::Host host;
-  std::unique_ptr<Velkor::LoadedModule> module;  // the plugin, linked into the test
+  std::vector<std::string> log;  // every console log line, in order (loading and unloading too)
+  std::unique_ptr<harness::LinkedPlugin> linked;  // the plugin, linked into the test
   std::shared_ptr<Corvane> plugin;
-  std::vector<std::string> log;  // every console log line, in order
 
   // Runs a console line as if typed.
   void run(std::string_view line) { host.executeLine(line); }
@@ -53,10 +45,6 @@ class PluginFixture {
   Velkor::CarState& car() { return host.game().car; }
   Velkor::ActorState& ball() { return host.game().ball; }
 };
-
-// Loads the plugin linked into this program through the host's loader, as a module file is
-// loaded; unloading it frees the exercises, as closing the module file does.
-std::unique_ptr<Velkor::LoadedModule> loadLinkedPlugin(Velkor::Host& host);
 
 // A GameWrapper and CVarManagerWrapper on a host, for tests of exercises without the plugin.
 struct HostHandles {
