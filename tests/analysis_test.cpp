@@ -7,10 +7,12 @@
 #include <limits>
 
 #include "exercise/TurnAnalysis.h"
+#include "support/InputSnapshot.h"
 #include "support/ProbeExercise.h"
 
 namespace {
 
+using test::inputSnapshot;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -26,14 +28,6 @@ TurnSnapshot at(float x, float y, int yaw = 0) {
   TurnSnapshot s;
   s.location = {x, y, 17.0f};
   s.rotation = {0, yaw, 0};
-  return s;
-}
-
-TurnSnapshot withInputs(bool boost, bool powerslide, float steer) {
-  TurnSnapshot s;
-  s.boost = boost;
-  s.powerslide = powerslide;
-  s.steer = steer;
   return s;
 }
 
@@ -139,8 +133,8 @@ TEST(Analysis, TheExerciseSplitsRunsByTheGatesOfTheConsole) {
   test::ProbeFixture f;
   f.setGates("100");  // boost only: steering changes no run
   TurnRecord& record = f.exercise.records[0];
-  record.snapshots = {withInputs(true, false, 0.0f), withInputs(true, false, 1.0f),
-                      withInputs(false, false, 1.0f)};
+  record.snapshots = {inputSnapshot(true, false, 0.0f), inputSnapshot(true, false, 1.0f),
+                      inputSnapshot(false, false, 1.0f)};
   f.exercise.analyze(record);
   EXPECT_THAT(record.styleChanges, ElementsAre(StyleChange{0, 1}, StyleChange{2, 0}));
 }
@@ -153,7 +147,8 @@ TEST(Analysis, RunsStartWhereTheGatedStyleChanges) {
   // Boost on 0..4; powerslide on 3..6; steering toggles every snapshot from 5 on; 10 snapshots.
   std::vector<TurnSnapshot> snapshots;
   for (int i = 0; i < 10; ++i) {
-    snapshots.push_back(withInputs(i <= 4, i >= 3 && i <= 6, i >= 5 && i % 2 == 1 ? 0.5f : 0.0f));
+    snapshots.push_back(
+        inputSnapshot(i <= 4, i >= 3 && i <= 6, i >= 5 && i % 2 == 1 ? 0.5f : 0.0f));
   }
   const Case cases[] = {
       {"111", {{0, 1}, {3, 3}, {5, 10}, {6, 2}, {7, 8}, {8, 0}, {9, 8}}},
@@ -179,11 +174,11 @@ TEST(Analysis, StyleCodeOfEachInputCombination) {
   };
   const float nan = std::nanf("");
   const Case cases[] = {
-      {withInputs(true, true, 1.0f), "111", 11},    {withInputs(true, true, 1.0f), "101", 9},
-      {withInputs(true, true, 1.0f), "000", 0},     {withInputs(false, true, 0.0f), "111", 2},
-      {withInputs(false, false, -0.0f), "111", 0},  // negative zero is not steering
-      {withInputs(false, false, nan), "111", 8},    // NaN is
-      {withInputs(false, false, 1e-30f), "111", 8},
+      {inputSnapshot(true, true, 1.0f), "111", 11},    {inputSnapshot(true, true, 1.0f), "101", 9},
+      {inputSnapshot(true, true, 1.0f), "000", 0},     {inputSnapshot(false, true, 0.0f), "111", 2},
+      {inputSnapshot(false, false, -0.0f), "111", 0},  // negative zero is not steering
+      {inputSnapshot(false, false, nan), "111", 8},    // NaN is
+      {inputSnapshot(false, false, 1e-30f), "111", 8},
   };
   for (const Case& c : cases) {
     TurnRecord record;

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "exercise/TurnGraph.h"
+#include "support/InputSnapshot.h"
 #include "support/ProbeExercise.h"
 
 namespace {
 
+using test::inputSnapshot;
 using ::testing::ElementsAreArray;
 using Calls = std::vector<std::string>;
 
@@ -78,14 +80,6 @@ void append(Calls& calls, const Calls& more) {
   calls.insert(calls.end(), more.begin(), more.end());
 }
 
-TurnSnapshot inputs(bool boost, bool powerslide, float steer) {
-  TurnSnapshot s;
-  s.boost = boost;
-  s.powerslide = powerslide;
-  s.steer = steer;
-  return s;
-}
-
 // The three style gates from a text of three digits: boost, powerslide, steer ("101").
 StyleGates gatesOf(const char* digits) {
   return {digits[0] == '1', digits[1] == '1', digits[2] == '1'};
@@ -135,7 +129,8 @@ TEST(Overlay, WorkedExampleFrame) {
   Graph g;
   // Spans 60 and 150 with the defaults X 300, Y 380, S 200: factor 200/150.
   g.fill({{0, 0}, {37, -120}, {60, -150}}, {{0, 0}, {1, 1}, {2, 9}});
-  g.record().snapshots = {inputs(false, false, 0), inputs(true, false, 0), inputs(true, false, 1)};
+  g.record().snapshots = {inputSnapshot(false, false, 0), inputSnapshot(true, false, 0),
+                          inputSnapshot(true, false, 1)};
 
   Calls expected = legend(100, 410, kAllRows);
   expected.push_back(kRed);
@@ -312,7 +307,7 @@ TEST(Overlay, LegendRowsFollowTheGates) {
 TEST(Overlay, SegmentColoursFollowTheGatesOfThisFrame) {
   ExerciseGraph g;
   g.fill({{0, 0}, {0, -100}}, {{0, 0}});
-  g.record().snapshots[1] = inputs(true, true, 1.0f);
+  g.record().snapshots[1] = inputSnapshot(true, true, 1.0f);
   struct Case {
     const char* gates;
     const char* color;
