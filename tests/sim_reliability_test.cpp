@@ -265,11 +265,11 @@ TEST_F(SimReliability, ARunKilledBySignalKeepsEarlierFilesAndLeavesNoTemporaryFi
     writeText(dir / "old.rec", "an earlier recording\n");
     // Kills the run once its new files exist, that is while it drives.
     const Result result =
-        sh("SIM --trace old.trace --record old.rec long.vsim & run=$!; n=0; "
+        sh("(SIM --trace old.trace --record old.rec long.vsim & run=$!; n=0; "
            "while [ \"$(ls -a | grep -c '\\.part$')\" -lt 2 ] && [ $n -lt 400 ]; do "
            "sleep 0.05; n=$((n+1)); done; kill -" +
-           std::string(signal.name) + " $run; wait $run; echo $? >status");
-    EXPECT_EQ(readText(dir / "status"), std::to_string(128 + signal.number) + "\n") << result.err;
+           std::string(signal.name) + " $run; wait $run; echo $?)");
+    EXPECT_EQ(result.out, std::to_string(128 + signal.number) + "\n") << result.err;
     EXPECT_EQ(readText(dir / "old.trace"), "an earlier trace\n");
     EXPECT_EQ(readText(dir / "old.rec"), "an earlier recording\n");
     for (const auto& entry : fs::directory_iterator(dir)) {
