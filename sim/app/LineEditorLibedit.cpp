@@ -25,14 +25,11 @@ constexpr int kHistoryLength = 1000;
 Completer activeCompleter;
 std::vector<std::string> pendingMatches;
 
-// Set by Ctrl-C while a line is read: at an empty prompt, or with a line typed.
-constexpr std::sig_atomic_t kInterruptedEmpty = 1;
-constexpr std::sig_atomic_t kInterruptedLine = 2;
+// Set by Ctrl-C while a line is read.
 volatile std::sig_atomic_t interrupted = 0;
 
-// rl_end is the length of the line typed so far.
 void noteInterrupt(int) {
-  interrupted = rl_end > 0 ? kInterruptedLine : kInterruptedEmpty;
+  interrupted = 1;
 }
 
 char* nextMatch(const char* /*text*/, int state) {
@@ -75,25 +72,19 @@ class LibeditLineEditor final : public LineEditor {
     clear_history();
   }
 
-  // Ctrl-C cancels the line being typed and prompts again; at an empty prompt it ends the
-  // input as Ctrl-D does, so the run ends as usual (settings saved, trace kept) instead of
-  // being killed.
+  // Ctrl-C ends the input as Ctrl-D does, so the run ends as usual (settings saved, trace kept)
+  // instead of being killed.
   bool readLine(const std::string& prompt, std::string& line) override {
     struct sigaction previous {};
     struct sigaction action {};
     action.sa_handler = noteInterrupt;  // no SA_RESTART: the read returns
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous);
-    char* text = nullptr;
-    while (true) {
-      interrupted = 0;
-      text = readline(prompt.c_str());
-      if (interrupted != 0) {
-        std::free(text);
-        text = nullptr;
-      }
-      if (interrupted != kInterruptedLine) break;
-      std::fputs("\n", stderr);
+    interrupted = 0;
+    char* text = readline(prompt.c_str());
+    if (interrupted != 0 && text != nullptr) {
+      std::free(text);
+      text = nullptr;
     }
     sigaction(SIGINT, &previous, nullptr);
     if (text == nullptr) return false;
