@@ -151,6 +151,38 @@ TEST(SimInputFile, ScriptsAndReplaysReportReadErrorsAndStopThere) {
   EXPECT_EQ(csv.line(), 2);
 }
 
+// An endless line, after a few whole lines: the reader hands out the whole lines, then refuses
+// the endless one once it passes the limit, having read only a little more than the limit, so
+// input without line ends takes bounded memory.
+TEST(SimInputFile, ALineWithoutEndIsRefusedAtTheLimitNotAtItsEnd) {
+  class EndlessLine : public sim::ByteSource {
+   public:
+    explicit EndlessLine(std::string before) : before_(std::move(before)) {}
+    Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override {
+      const std::size_t from = std::min(handedOut, before_.size());
+      const std::size_t copied = std::min(size, before_.size() - from);
+      std::copy_n(before_.data() + from, copied, buffer);
+      std::fill_n(buffer + copied, size - copied, 'a');
+      handedOut += size;
+      return size;
+    }
+    std::size_t handedOut = 0;
+
+   private:
+    std::string before_;
+  };
+  for (const std::string& before : {std::string(), std::string("one\ntwo\n")}) {
+    SCOPED_TRACE(before);
+    EndlessLine endless(before);
+    const Read read = readAll(endless);
+    EXPECT_EQ(read.lines.size(), before.empty() ? 0u : 2u);
+    EXPECT_EQ(read.error, "line longer than " + std::to_string(sim::kMaxInputLine) + " bytes");
+    EXPECT_EQ(read.line, before.empty() ? 1 : 3);
+    EXPECT_GT(endless.handedOut, sim::kMaxInputLine);
+    EXPECT_LT(endless.handedOut, sim::kMaxInputLine + sim::kMaxInputLine / 4);
+  }
+}
+
 // Line numbers are 64-bit all the way to the message: a script past 2^31 lines still names
 // its lines right.
 TEST(SimInputFile, LineNumbersBeyondTwoToThe31Stay64Bit) {

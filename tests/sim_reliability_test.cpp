@@ -2,6 +2,7 @@
 // that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
 // memory a big traced frame takes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -247,6 +248,34 @@ TEST_F(SimReliability, ALeftoverTemporaryFileDoesNotBlockTheTrace) {
     }
   }
   EXPECT_EQ(leftovers, 1);
+}
+
+// A run ended by a terminating signal ends as the signal would (128 + its number), keeps the
+// earlier trace and recording whole and leaves no new file beside them. (SIGINT is left out
+// here: a shell starts background commands with it ignored, and the run keeps it ignored.)
+TEST_F(SimReliability, ARunKilledBySignalKeepsEarlierFilesAndLeavesNoTemporaryFile) {
+  writeText(dir / "long.vsim", "sim_drive 10000000\nsim_frame\n");
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& signal : signals) {
+    SCOPED_TRACE(signal.name);
+    writeText(dir / "old.trace", "an earlier trace\n");
+    writeText(dir / "old.rec", "an earlier recording\n");
+    // Kills the run once its new files exist, that is while it drives.
+    const Result result =
+        sh("(SIM --trace old.trace --record old.rec long.vsim & run=$!; n=0; "
+           "while [ \"$(ls -a | grep -c '\\.part$')\" -lt 2 ] && [ $n -lt 400 ]; do "
+           "sleep 0.05; n=$((n+1)); done; kill -" +
+           std::string(signal.name) + " $run; wait $run; echo $?)");
+    EXPECT_EQ(result.out, std::to_string(128 + signal.number) + "\n") << result.err;
+    EXPECT_EQ(readText(dir / "old.trace"), "an earlier trace\n");
+    EXPECT_EQ(readText(dir / "old.rec"), "an earlier recording\n");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
 }
 
 TEST_F(SimReliability, TheTraceTakesItsFilesPlaceThroughLinksAndKeepsItsPermissions) {

@@ -27,6 +27,7 @@
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputFile.h"
 #include "sim/files/OutputGuard.h"
+#include "sim/files/TemporaryFiles.h"
 #include "sim/live/LiveMode.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
@@ -421,6 +422,8 @@ int main(int argc, char** argv) {
     case sim::ParseOutcome::Error:
       return kExitUsage;
   }
+  // A run ended by a signal leaves no half-written trace, recording or picture behind.
+  sim::removeTemporaryFilesOnSignals();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
   return Run(std::move(args)).execute();

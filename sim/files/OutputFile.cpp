@@ -2,6 +2,7 @@
 #include "sim/files/OutputFile.h"
 
 #include "sim/files/FileDescriptor.h"
+#include "sim/files/TemporaryFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -61,6 +63,20 @@ Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string
   return std::unique_ptr<OutputFile>(new OutputFile(stream, path, destination.string(), written));
 }
 
+OutputFile::OutputFile(std::FILE* stream, std::string path, std::string destination,
+                       std::string written)
+    : stream_(stream),
+      path_(std::move(path)),
+      destination_(std::move(destination)),
+      written_(std::move(written)) {
+  if (written_ != destination_) slot_ = rememberTemporaryFile(written_.c_str());
+}
+
+void OutputFile::finish() {
+  forgetTemporaryFile(slot_);
+  slot_ = -1;
+}
+
 Velkor::Status OutputFile::commit() {
   if (stream_ == nullptr) return Velkor::fail("cannot write " + path_ + ": already closed");
   // A failed write leaves its errno behind; fclose reports one that only the flush finds.
@@ -71,6 +87,7 @@ Velkor::Status OutputFile::commit() {
   stream_ = nullptr;
   if (writeFailed || !closed) {
     if (written_ != destination_) ::unlink(written_.c_str());
+    finish();
     written_ = destination_;
     const int error = closed ? writeError : closeError;
     return Velkor::fail("cannot write " + path_ + ": " +
@@ -82,10 +99,12 @@ Velkor::Status OutputFile::commit() {
     std::filesystem::rename(written_, destination_, renamed);
     if (renamed) {
       ::unlink(written_.c_str());
+      finish();
       written_ = destination_;
       return Velkor::fail("cannot write " + path_ + ": " + renamed.message());
     }
   }
+  finish();
   written_ = destination_;  // nothing left to discard
   return {};
 }
@@ -94,6 +113,7 @@ void OutputFile::discard() {
   if (stream_ != nullptr) std::fclose(stream_);
   stream_ = nullptr;
   if (written_ != destination_) ::unlink(written_.c_str());
+  finish();
   written_ = destination_;
 }
 

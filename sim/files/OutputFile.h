@@ -37,16 +37,15 @@ class OutputFile {
   void discard();
 
  private:
-  OutputFile(std::FILE* stream, std::string path, std::string destination, std::string written)
-      : stream_(stream),
-        path_(std::move(path)),
-        destination_(std::move(destination)),
-        written_(std::move(written)) {}
+  OutputFile(std::FILE* stream, std::string path, std::string destination, std::string written);
+  // Takes the new file off the list a terminating signal removes (it was renamed or removed).
+  void finish();
 
   std::FILE* stream_;
   std::string path_;
   std::string destination_;
   std::string written_;  // the new file; equal to destination_ when written directly
+  int slot_ = -1;        // where a terminating signal finds written_ to remove it
 };
 
 }  // namespace sim
