@@ -48,7 +48,7 @@ class SignalsBlocked {
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 
  private:
-  sigset_t previous_;
+  sigset_t previous_{};  // the mask before, put back on the way out
 };
 
 }  // namespace
