@@ -11,6 +11,7 @@
 #include "sim/live/LiveSession.h"
 #include "sim/script/Simulator.h"
 #include "support/Files.h"
+#include "support/PictureCaches.h"
 #include "support/PluginFixture.h"
 #include "support/PngPicture.h"
 #include "support/ScriptedWindow.h"

@@ -15,6 +15,7 @@
 
 #include "exercise/TurnGraph.h"
 #include "sim/picture/SceneRenderer.h"
+#include "support/PictureCaches.h"
 #include "support/PngPicture.h"
 
 namespace fs = std::filesystem;
@@ -94,11 +95,6 @@ void drawOverlay(Velkor::CanvasSink& canvas, const Color& c) {
 
 // Text brings in fontconfig's caches; they are freed at the end, as velkor-sim frees them, so
 // that the leak checker sees a clean exit.
-class PictureCaches : public ::testing::Environment {
- public:
-  void TearDown() override { sim::releasePictureCaches(); }
-};
-const auto* const kPictureCaches = ::testing::AddGlobalTestEnvironment(new PictureCaches);
 
 class PictureContrast : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // their own colours, a repainted canvas starts clean and paints a frame exactly as a new canvas
 // does (with the field and the texts it keeps), and texts are drawn whole.
 #include "sim/picture/SceneRenderer.h"
+#include "support/PictureCaches.h"
 
 #include "exercise/Settings.h"
 #include "exercise/TurnGraph.h"
@@ -23,11 +24,6 @@ using Rgb = std::array<int, 3>;
 
 // Frees cairo's and fontconfig's caches (the texts load fonts) once all tests have run, so
 // that the leak checker sees a clean exit.
-class PictureCaches : public ::testing::Environment {
- public:
-  void TearDown() override { sim::releasePictureCaches(); }
-};
-const auto* const kPictureCaches = ::testing::AddGlobalTestEnvironment(new PictureCaches);
 
 Rgb pixel(const unsigned char* data, int stride, int x, int y) {
   std::uint32_t value = 0;
