@@ -1,15 +1,13 @@
-// Line editing through libedit (BSD licence) and its readline-compatible interface: editing
-// keys, a history kept in a file between runs, and Tab completion of the first word (and of
-// the argument of cvarlist and help).
-#include <editline/readline.h>
-
+// Line editing through libedit (BSD licence) and its own interface: editing keys, a history
+// kept in a file between runs, and Tab completion of the first word (and of the argument of
+// cvarlist and help). Ctrl-C cancels the line being typed; at an empty prompt it ends the
+// input as Ctrl-D does, so the run ends as usual (settings saved, trace kept).
+#include <histedit.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -21,10 +19,6 @@ namespace {
 // Lines kept in the history file.
 constexpr int kHistoryLength = 1000;
 
-// readline's completion hook takes plain functions: the one editor's completer lives here.
-Completer activeCompleter;
-std::vector<std::string> pendingMatches;
-
 // Set by Ctrl-C while a line is read.
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -32,80 +26,139 @@ void noteInterrupt(int) {
   interrupted = 1;
 }
 
-char* nextMatch(const char* /*text*/, int state) {
-  if (state == 0) std::reverse(pendingMatches.begin(), pendingMatches.end());
-  if (pendingMatches.empty()) return nullptr;
-  char* copy = strdup(pendingMatches.back().c_str());
-  pendingMatches.pop_back();
-  return copy;
-}
+// Catches Ctrl-C while it lives, without SA_RESTART so that the read it stops returns.
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    interrupted = 0;
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
 
-char** completeWord(const char* text, int start, int /*end*/) {
-  rl_attempted_completion_over = 1;  // never fall back to file names
-  const std::string before(rl_line_buffer, static_cast<std::size_t>(std::max(start, 0)));
-  std::istringstream split(before);
-  std::vector<std::string> words;
-  for (std::string word; split >> word;) words.push_back(word);
-  const bool firstWord = words.empty();
-  // The argument of cvarlist (a prefix) and of help (a name) are names too.
-  const bool nameArgument =
-      words.size() == 1 && (words.front() == "cvarlist" || words.front() == "help");
-  if (!activeCompleter || (!firstWord && !nameArgument)) return nullptr;
-  pendingMatches = activeCompleter(text);
-  if (pendingMatches.empty()) return nullptr;
-  return rl_completion_matches(text, nextMatch);
+ private:
+  struct sigaction previous_ {};
+};
+
+std::string commonPrefix(const std::vector<std::string>& names) {
+  std::string prefix = names.front();
+  for (const std::string& name : names) {
+    const auto differ = std::mismatch(prefix.begin(), prefix.end(), name.begin(), name.end());
+    prefix.erase(differ.first, prefix.end());
+  }
+  return prefix;
 }
 
 class LibeditLineEditor final : public LineEditor {
  public:
   LibeditLineEditor(std::string historyFile, Completer complete)
-      : historyFile_(std::move(historyFile)) {
-    activeCompleter = std::move(complete);
-    rl_readline_name = "velkor-sim";
-    rl_attempted_completion_function = completeWord;
-    using_history();
-    stifle_history(kHistoryLength);
-    if (!historyFile_.empty()) read_history(historyFile_.c_str());
+      : historyFile_(std::move(historyFile)),
+        complete_(std::move(complete)),
+        editor_(el_init("velkor-sim", stdin, stdout, stderr)),
+        history_(history_init()) {
+    history(history_, &event_, H_SETSIZE, kHistoryLength);
+    if (!historyFile_.empty()) history(history_, &event_, H_LOAD, historyFile_.c_str());
+    el_set(editor_, EL_CLIENTDATA, this);
+    el_set(editor_, EL_EDITOR, "emacs");
+    el_set(editor_, EL_PROMPT, &LibeditLineEditor::promptOf);
+    el_set(editor_, EL_HIST, history, history_);
+    el_set(editor_, EL_SIGNAL, 0);  // Ctrl-C is caught around each read instead
+    el_set(editor_, EL_ADDFN, "velkor-complete", "Complete a name", &LibeditLineEditor::onTab);
+    el_set(editor_, EL_BIND, "^I", "velkor-complete", nullptr);
+    el_source(editor_, nullptr);  // the user's ~/.editrc, as other libedit programs read it
   }
   ~LibeditLineEditor() override {
-    activeCompleter = nullptr;
-    clear_history();
+    el_end(editor_);
+    history_end(history_);
   }
+  LibeditLineEditor(const LibeditLineEditor&) = delete;
+  LibeditLineEditor& operator=(const LibeditLineEditor&) = delete;
 
-  // Ctrl-C ends the input as Ctrl-D does, so the run ends as usual (settings saved, trace kept)
-  // instead of being killed.
   bool readLine(const std::string& prompt, std::string& line) override {
-    struct sigaction previous {};
-    struct sigaction action {};
-    action.sa_handler = noteInterrupt;  // no SA_RESTART: the read returns
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous);
-    interrupted = 0;
-    char* text = readline(prompt.c_str());
-    if (interrupted != 0 && text != nullptr) {
-      std::free(text);
-      text = nullptr;
+    prompt_ = prompt;
+    for (;;) {
+      int count = 0;
+      const char* text = nullptr;
+      {
+        InterruptCatcher catcher;
+        text = el_gets(editor_, &count);
+      }
+      if (interrupted != 0) {
+        const LineInfo* typed = el_line(editor_);
+        if (typed->lastchar == typed->buffer) return false;  // empty prompt: end of input
+        std::fputs("^C\n", stdout);                          // the typed line is dropped; ask again
+        continue;
+      }
+      if (text == nullptr || count <= 0) return false;
+      line.assign(text, static_cast<std::size_t>(count));
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      if (line.find_first_not_of(" \t") != std::string::npos) {
+        history(history_, &event_, H_ENTER, line.c_str());
+        saveHistory();
+      }
+      return true;
     }
-    sigaction(SIGINT, &previous, nullptr);
-    if (text == nullptr) return false;
-    line = text;
-    std::free(text);
-    if (line.find_first_not_of(" \t") != std::string::npos) {
-      add_history(line.c_str());
-      saveHistory();
-    }
-    return true;
   }
 
  private:
+  static LibeditLineEditor& of(EditLine* editor) {
+    LibeditLineEditor* self = nullptr;
+    el_get(editor, EL_CLIENTDATA, &self);
+    return *self;
+  }
+
+  static const char* promptOf(EditLine* editor) { return of(editor).prompt_.c_str(); }
+
+  static unsigned char onTab(EditLine* editor, int /*key*/) { return of(editor).complete(); }
+
+  // Completes the word before the cursor: the whole name when one matches, else as far as all
+  // matches agree, else lists them.
+  unsigned char complete() {
+    const LineInfo* typed = el_line(editor_);
+    const std::string before(typed->buffer, typed->cursor);
+    const std::size_t space = before.find_last_of(" \t");
+    const std::size_t start = space == std::string::npos ? 0 : space + 1;
+    const std::string word = before.substr(start);
+    std::istringstream split(before.substr(0, start));
+    std::vector<std::string> words;
+    for (std::string earlier; split >> earlier;) words.push_back(earlier);
+    // The argument of cvarlist (a prefix) and of help (a name) are names too.
+    const bool nameArgument =
+        words.size() == 1 && (words.front() == "cvarlist" || words.front() == "help");
+    if (!complete_ || (!words.empty() && !nameArgument)) return CC_ERROR;
+    const std::vector<std::string> matches = complete_(word);
+    if (matches.empty()) return CC_ERROR;
+    if (matches.size() == 1) {
+      el_insertstr(editor_, (matches.front().substr(word.size()) + " ").c_str());
+      return CC_REFRESH;
+    }
+    const std::string shared = commonPrefix(matches);
+    if (shared.size() > word.size()) {
+      el_insertstr(editor_, shared.substr(word.size()).c_str());
+      return CC_REFRESH;
+    }
+    std::fputs("\n", stdout);
+    for (const std::string& match : matches) std::printf("%s\n", match.c_str());
+    return CC_REDISPLAY;
+  }
+
   void saveHistory() {
     if (historyFile_.empty()) return;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), ignored);
-    write_history(historyFile_.c_str());
+    history(history_, &event_, H_SAVE, historyFile_.c_str());
   }
 
   std::string historyFile_;
+  Completer complete_;
+  std::string prompt_;
+  EditLine* editor_;
+  History* history_;
+  HistEvent event_{};
 };
 
 }  // namespace

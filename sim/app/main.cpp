@@ -50,7 +50,8 @@ std::string defaultPlugin(const char* argv0) {
 // Reads the console line by line (on a terminal with a prompt, line editing and history),
 // answering each line in one line on standard output and reporting each error in one line on
 // standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
-// Ctrl-C at an empty prompt ends it as Ctrl-D does.
+// At a terminal, Ctrl-C cancels the line being typed and at an empty prompt ends the run as
+// Ctrl-D does (the line editor sees to it).
 bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
   std::string line;
   // What loading the plugin logged; a failed write is reported at the end of the run.
