@@ -52,10 +52,12 @@ install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/Vel
   ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
   DESTINATION ${velkor_cmakedir} COMPONENT Development)
 
+# The guides with their pictures, so that the README's and the guides' links work in the
+# unpacked folder.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-  DESTINATION ${corvane_docdir} COMPONENT Runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/players-guide.md DESTINATION ${corvane_docdir}/docs
-  COMPONENT Runtime OPTIONAL)
+  ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${corvane_docdir} COMPONENT Runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${corvane_docdir}/docs
+  COMPONENT Runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${corvane_docdir}/examples
   COMPONENT Runtime)
 if(CORVANE_PACKAGE_LAYOUT)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the commands the README shows, so that none goes stale: the main command, whose closing
 # lines must be the ones the README prints; every scenario of the README's table in the way the
-# README says, each compared with its golden trace; and the example of running one test case.
+# README says, each compared with its golden trace; the example of running one test case; and the
+# links of the README and the guides.
 # The test command and the packaging and kit commands run as stages of scripts/test.sh.
 # Usage: scripts/check-readme.sh (after the linux stage has built build/).
 set -euo pipefail
@@ -41,5 +42,8 @@ if [ -z "$command" ] || ! $command --no-tests=error >/dev/null; then
   echo "check-readme: the README's example of running one test failed: $command" >&2
   failed=1
 fi
-[ "$failed" -eq 0 ] && echo "check-readme: every README command runs as shown"
+
+# The README's and the guides' links.
+python3 scripts/check-links.py . || failed=1
+[ "$failed" -eq 0 ] && echo "check-readme: every README command runs as shown, every link leads somewhere"
 exit "$failed"

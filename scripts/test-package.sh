@@ -26,9 +26,9 @@ check_listing() {
   fi
 }
 
-# What both archives hold; the player's guide once it exists in the tree.
-common=(README.md LICENSE examples/free_turn.vsim examples/replay_turn.csv)
-[ -f docs/players-guide.md ] && common+=(docs/players-guide.md)
+# What both archives hold.
+common=(README.md LICENSE CHANGELOG.md docs/players-guide.md docs/images/free_turn_graph.png
+  examples/free_turn.vsim examples/replay_turn.csv)
 
 linux=corvane-$version-linux-x86_64
 cmake -E tar tf "dist/$linux.tar.gz" | sed 's,/$,,' >"$work/linux.txt"
@@ -59,5 +59,7 @@ else
   cat "$work/run.log" >&2
   failed=1
 fi
+# Every link of the unpacked README and guides finds its file (a guide, a picture) and heading.
+python3 scripts/check-links.py "$work/$linux" . || failed=1
 [ "$failed" = 0 ] && echo "test-package: passed ($linux.tar.gz, $windows.zip)"
 exit "$failed"
