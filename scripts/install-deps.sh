@@ -6,11 +6,12 @@
 #                                  Benchmark, clang with its sanitizer runtime, clang-format,
 #                                  clang-tidy, Xvfb and xdotool for the live window's test)
 set -euo pipefail
-main=(cmake g++ pkg-config libcairo2-dev fonts-dejavu-core libsdl2-dev libcli11-dev libedit-dev)
+main=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core libsdl2-dev libcli11-dev libedit-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
       xvfb xdotool)
+# The main job names every package it uses and takes nothing they merely recommend.
 case "${1:-test}" in
-  main) packages=("${main[@]}") ;;
+  main) packages=(--only-named "${main[@]}") ;;
   test) packages=("${main[@]}" "${test[@]}") ;;
   *) echo "usage: scripts/install-deps.sh main|test" >&2; exit 2 ;;
 esac
