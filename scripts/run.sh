@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh main
 bash scripts/configure.sh -DCORVANE_BUILD_TESTS=OFF -DCORVANE_BUILD_BENCH=OFF
-cmake --build build -j "$(nproc)" --target Corvane velkor-sim
+# velkor-sim depends on the module it loads, so its one target builds both with every core busy
+# (make would build two named targets one after the other).
+cmake --build build -j "$(nproc)" --target velkor-sim
 mkdir -p out
 build/velkor-sim --trace out/free_turn.trace examples/free_turn.vsim
 echo "module:    build/Corvane.so"

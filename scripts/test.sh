@@ -35,7 +35,7 @@ for stage in "${stages[@]}"; do
       cmake --build build -j "$(nproc)"
       ctest --test-dir build --output-on-failure -j "$(nproc)" | tee -a "$log"
       # The sources as .clang-format writes them, and clang-tidy's checks (.clang-tidy) without
-      # a finding, over build/compile_commands.json.
+      # a finding, file by file.
       bash scripts/check-format.sh
       bash scripts/tidy.sh
       # The README's commands, run as it shows them.

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over the project's own .cpp files (the plugin,
 # the host and the simulator; not tests, benchmarks or fuzz targets, which would triple the
-# time), two at a time, from build/compile_commands.json (scripts/configure.sh writes it).
+# time), two at a time, file by file: build/ compiles a library's sources together (a unity
+# build), so the compile commands come from a configuration of their own, one entry per file.
 # Any finding fails the run. Usage: scripts/tidy.sh [FILE ...] (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${TIDY_BUILD_DIR:-build}
+build=build/tidy
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
-[ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: run scripts/configure.sh" >&2; exit 1; }
+# Configured only (nothing is built): the compile commands of the project's own sources.
+cmake --preset default -B "$build/config" -DCMAKE_UNITY_BUILD=OFF -DCORVANE_BUILD_TESTS=OFF \
+  -DCORVANE_BUILD_BENCH=OFF >/dev/null
 # The database as clang reads it: without the g++-only options it holds, and without the copy
 # of the portable math built with a consumer's flags (one entry per file).
-mkdir -p "$build/tidy"
-python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
+python3 - "$build/config/compile_commands.json" "$build/compile_commands.json" <<'PY'
 import json, sys
 entries = [e for e in json.load(open(sys.argv[1]))
            if "corvane_portable_math_consumer" not in e.get("output", e["command"])]
@@ -21,7 +23,7 @@ json.dump(entries, open(sys.argv[2], "w"), indent=1)
 PY
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
-  mapfile -t files < <(python3 - "$build/tidy/compile_commands.json" <<'PY'
+  mapfile -t files < <(python3 - "$build/compile_commands.json" <<'PY'
 import json, os, sys
 root = os.getcwd() + "/"
 folders = ("host/", "base/", "inprocess_host/", "exercise/", "exercises/", "plugin/", "sim/")
@@ -36,5 +38,5 @@ PY
 fi
 echo "tidy: ${#files[@]} files"
 printf '%s\0' "${files[@]}" |
-  xargs -0 -n 2 -P 2 "$tidy" -p "$build/tidy" --quiet --extra-arg=-Wno-unknown-warning-option
+  xargs -0 -n 2 -P 2 "$tidy" -p "$build" --quiet --extra-arg=-Wno-unknown-warning-option
 echo "tidy: no findings"
