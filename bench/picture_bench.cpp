@@ -73,9 +73,9 @@ LiveScene& liveScene() {
   return scene;
 }
 
-// One live frame as the window paints it: the field, car, ball and track painted again on the
-// kept surface, the plugin's frame drawn onto it, and the pixels read for showing.
-void BM_LiveFrame(benchmark::State& state) {
+// Live frames of the finished turn: each iteration paints the field, car, ball and track again
+// on the kept surface, draws the plugin's frame onto it and reads the pixels for showing.
+void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   LiveScene& live = liveScene();
   if (!live.ok()) {
     state.SkipWithError("the live benchmark's script failed");
@@ -83,30 +83,24 @@ void BM_LiveFrame(benchmark::State& state) {
   }
   const sim::Scene scene = live.scene();
   sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  canvas.keepDrawingLayer(keepDrawingLayer);
   for (auto _ : state) {
     canvas.repaint(scene);
     live.host().drawFrame(canvas);
     benchmark::DoNotOptimize(canvas.pixels());
   }
 }
+
+// The frame painted whole, the plugin's drawing included.
+void BM_LiveFrame(benchmark::State& state) {
+  paintLiveFrames(state, false);
+}
 BENCHMARK(BM_LiveFrame)->Unit(benchmark::kMillisecond);
 
 // The same frame as the live window paints it now: the plugin's drawing, unchanged since the
 // frame before, laid over the scene from the kept layer.
 void BM_LiveFrameKeptLayer(benchmark::State& state) {
-  LiveScene& live = liveScene();
-  if (!live.ok()) {
-    state.SkipWithError("the live benchmark's script failed");
-    return;
-  }
-  const sim::Scene scene = live.scene();
-  sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
-  canvas.keepDrawingLayer(true);
-  for (auto _ : state) {
-    canvas.repaint(scene);
-    live.host().drawFrame(canvas);
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
+  paintLiveFrames(state, true);
 }
 BENCHMARK(BM_LiveFrameKeptLayer)->Unit(benchmark::kMillisecond);
 
