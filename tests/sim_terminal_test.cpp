@@ -36,6 +36,7 @@ class SimTerminal : public ::testing::Test {
 TEST_F(SimTerminal, CtrlCCancelsTheTypedLineAndEndsTheRunAtAnEmptyPrompt) {
   test::Terminal terminal = start();
   ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
+  ASSERT_TRUE(terminal.waitForEditing()) << terminal.shown();
   terminal.type("turn_graph_scale 300");
   ASSERT_TRUE(terminal.waitFor("300")) << terminal.shown();
   terminal.type("\x03");
@@ -44,6 +45,7 @@ TEST_F(SimTerminal, CtrlCCancelsTheTypedLineAndEndsTheRunAtAnEmptyPrompt) {
   terminal.type("turn_graph_scale 250\r");
   ASSERT_TRUE(terminal.waitFor("turn_graph_scale = \"250\"")) << terminal.shown();
   ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
+  ASSERT_TRUE(terminal.waitForEditing()) << terminal.shown();
   terminal.type("\x03");
   // At the empty prompt Ctrl-C ends the run as Ctrl-D does: summary, settings saved.
   ASSERT_TRUE(terminal.waitFor("velkor-sim: 0 ticks")) << terminal.shown();
@@ -60,6 +62,7 @@ TEST_F(SimTerminal, CtrlCCancelsTheTypedLineAndEndsTheRunAtAnEmptyPrompt) {
 TEST_F(SimTerminal, TabCompletesOneNameAndListsSeveral) {
   test::Terminal terminal = start();
   ASSERT_TRUE(terminal.waitFor(kPrompt)) << terminal.shown();
+  ASSERT_TRUE(terminal.waitForEditing()) << terminal.shown();
   // As far as the names agree ("turn_graph_"), then one match: the whole name and a space.
   terminal.type("turn_gr\tsc\t300\r");
   ASSERT_TRUE(terminal.waitFor("turn_graph_scale = \"300\"")) << terminal.shown();
@@ -81,11 +84,14 @@ TEST(PlainLineReader, ReadsEnteredLinesAndEndsOnCtrlC) {
   ASSERT_TRUE(terminal.waitFor("> ")) << terminal.shown();
   terminal.type("first line\r");
   ASSERT_TRUE(terminal.waitFor("[first line]")) << terminal.shown();
+  ASSERT_TRUE(terminal.waitFor("> ")) << terminal.shown();
   terminal.type("half typed");
   ASSERT_TRUE(terminal.waitFor("half typed")) << terminal.shown();
   terminal.type("\x03");
-  ASSERT_TRUE(terminal.waitFor("end of input")) << terminal.shown();
+  // Not killed: the input ended and the program finished (what it wrote last may be gone with
+  // the output the terminal drops on Ctrl-C).
   EXPECT_EQ(terminal.waitForExit(), 0) << terminal.shown();
+  EXPECT_EQ(terminal.shown().find("[half typed]"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace

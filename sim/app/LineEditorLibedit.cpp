@@ -3,14 +3,14 @@
 // cvarlist and help). Ctrl-C cancels the line being typed; at an empty prompt it ends the
 // input as Ctrl-D does, so the run ends as usual (settings saved, trace kept).
 #include <histedit.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <sstream>
 
+#include "sim/app/InterruptibleInput.h"
 #include "sim/app/LineEditor.h"
 
 namespace sim {
@@ -19,30 +19,25 @@ namespace {
 // Lines kept in the history file.
 constexpr int kHistoryLength = 1000;
 
-// Set by Ctrl-C while a line is read.
-volatile std::sig_atomic_t interrupted = 0;
+// The input of the line being read; the editor's key reader takes its keys from it.
+InterruptibleInput* activeInput = nullptr;
 
-void noteInterrupt(int) {
-  interrupted = 1;
-}
-
-// Catches Ctrl-C while it lives, without SA_RESTART so that the read it stops returns.
-class InterruptCatcher {
- public:
-  InterruptCatcher() {
-    struct sigaction action {};
-    action.sa_handler = noteInterrupt;
-    sigemptyset(&action.sa_mask);
-    interrupted = 0;
-    sigaction(SIGINT, &action, &previous_);
+// The editor's way of reading a key: one byte at a time from the interruptible input, decoding
+// multibyte characters. -1 when Ctrl-C came or on an error, 0 at the end of input.
+int readKey(EditLine* /*editor*/, wchar_t* key) {
+  std::mbstate_t state{};
+  for (;;) {
+    char byte = 0;
+    const ssize_t got = activeInput != nullptr ? activeInput->read(&byte, 1) : -1;
+    if (got <= 0) return static_cast<int>(got);
+    const std::size_t used = std::mbrtowc(key, &byte, 1, &state);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
+    if (used == static_cast<std::size_t>(-1)) {          // not a character here: the byte
+      *key = static_cast<unsigned char>(byte);
+    }
+    return 1;
   }
-  ~InterruptCatcher() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptCatcher(const InterruptCatcher&) = delete;
-  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
+}
 
 std::string commonPrefix(const std::vector<std::string>& names) {
   std::string prefix = names.front();
@@ -67,7 +62,9 @@ class LibeditLineEditor final : public LineEditor {
     el_set(editor_, EL_PROMPT, &LibeditLineEditor::promptOf);
     el_set(editor_, EL_HIST, history, history_);
     el_set(editor_, EL_SIGNAL, 0);  // Ctrl-C is caught around each read instead
-    el_set(editor_, EL_ADDFN, "velkor-complete", "Complete a name", &LibeditLineEditor::onTab);
+    el_set(editor_, EL_GETCFN, &readKey);
+    // The wide form keeps the names as given (the narrow one copies them and never frees them).
+    el_wset(editor_, EL_ADDFN, L"velkor-complete", L"Complete a name", &LibeditLineEditor::onTab);
     el_set(editor_, EL_BIND, "^I", "velkor-complete", nullptr);
     el_source(editor_, nullptr);  // the user's ~/.editrc, as other libedit programs read it
   }
@@ -83,11 +80,15 @@ class LibeditLineEditor final : public LineEditor {
     for (;;) {
       int count = 0;
       const char* text = nullptr;
+      bool interrupted = false;
       {
-        InterruptCatcher catcher;
+        InterruptibleInput input;
+        activeInput = &input;
         text = el_gets(editor_, &count);
+        activeInput = nullptr;
+        interrupted = input.interrupted();
       }
-      if (interrupted != 0) {
+      if (interrupted) {
         const LineInfo* typed = el_line(editor_);
         if (typed->lastchar == typed->buffer) return false;  // empty prompt: end of input
         std::fputs("^C\n", stdout);                          // the typed line is dropped; ask again

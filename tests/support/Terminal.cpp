@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,6 +71,17 @@ bool Terminal::waitFor(const std::string& text, std::chrono::milliseconds timeou
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !readSome(left)) return false;
+  }
+}
+
+bool Terminal::waitForEditing(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    struct termios mode {};
+    // The master side reports the terminal's mode as the program set it.
+    if (tcgetattr(master_, &mode) == 0 && (mode.c_lflag & ICANON) == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (!readSome(std::chrono::milliseconds(5))) return false;
   }
 }
 

@@ -25,6 +25,9 @@ class Terminal {
   // false when it does not within the time (or the program ends first).
   bool waitFor(const std::string& text,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // Waits until the program reads key by key (a line editor has taken the terminal out of its
+  // own line mode), so that a key typed now reaches the editor, not the terminal's line buffer.
+  bool waitForEditing(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
   // The program's exit status once it ends, or -1 when it ends by a signal or does not end
   // within the time (it is then killed).
   int waitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
