@@ -1,6 +1,8 @@
-// Ctrl-C held back with sigprocmask and let through only inside pselect.
+// Ctrl-C held back with the thread's signal mask and let through only inside pselect. The prompt
+// is read on velkor-sim's only thread, so no other thread takes the signal instead.
 #include "sim/app/InterruptibleInput.h"
 
+#include <pthread.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -27,13 +29,13 @@ InterruptibleInput::InterruptibleInput() {
   sigset_t interrupt;
   sigemptyset(&interrupt);
   sigaddset(&interrupt, SIGINT);
-  sigprocmask(SIG_BLOCK, &interrupt, &previousMask_);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &previousMask_);
   waitMask_ = previousMask_;
   sigdelset(&waitMask_, SIGINT);
 }
 
 InterruptibleInput::~InterruptibleInput() {
-  sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   sigaction(SIGINT, &previousAction_, nullptr);
 }
 
