@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,10 +84,11 @@ class LoadedPlugin {
     for (int i = 0; i < extraCvars; ++i) {
       plugin->cvarManager->registerCvar("bench_extra_" + std::to_string(i), "1");
     }
-    host.executeLine("turn_graph_boost 1");
-    host.executeLine("turn_graph_powerslide 1");
-    host.executeLine("turn_graph_steer 1");
-    host.executeLine("turn_mode free");
+    for (const char* line : {"turn_graph_boost 1", "turn_graph_powerslide 1", "turn_graph_steer 1",
+                             "turn_mode free"}) {
+      // A refused line would measure another setup than the one named.
+      if (!host.executeLine(line)) throw std::runtime_error(std::string("refused: ") + line);
+    }
   }
   ~LoadedPlugin() {
     plugin.reset();
@@ -200,7 +202,7 @@ void BM_TickRecording(benchmark::State& state) {
   // A zero means something only if the counter sees the host library's allocations: a typed
   // console line allocates its words there.
   const std::uint64_t beforeLine = bench::allocationCount();
-  p.host.executeLine("turn_graph_x");
+  (void)p.host.executeLine("turn_graph_x");  // a variable's value is logged, not refused
   if (bench::allocationCount() == beforeLine) {
     state.SkipWithError("the allocation counter misses the host library's allocations");
   }

@@ -30,7 +30,8 @@ class ChunkedSource : public sim::ByteSource {
   ChunkedSource(std::string_view text, std::size_t step, bool fails)
       : text_(text), step_(step), fails_(fails) {}
   Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override {
-    if (text_.empty() && fails_) return Velkor::fail("Input/output error");
+    if (text_.empty() && fails_)
+      return Velkor::fail(Velkor::ErrorKind::input, "Input/output error");
     const std::size_t count = std::min({size, step_, text_.size()});
     std::memcpy(buffer, text_.data(), count);
     text_.remove_prefix(count);

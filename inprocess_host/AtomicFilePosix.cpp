@@ -16,7 +16,7 @@ namespace {
 constexpr mode_t kNewFileMode = 0644;
 
 Status failure(const std::string& what, const std::string& path) {
-  return fail(what + " " + path + ": " + std::strerror(errno));
+  return fail(Velkor::ErrorKind::output, what + " " + path + ": " + std::strerror(errno));
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -39,7 +39,9 @@ Status writeFileAtomically(const std::string& linkedPath, std::string_view text)
   std::error_code error;
   if (std::filesystem::is_symlink(linkedPath, error)) {
     path = std::filesystem::weakly_canonical(linkedPath, error).string();
-    if (error) return fail("cannot follow the link " + linkedPath + ": " + error.message());
+    if (error)
+      return fail(Velkor::ErrorKind::output,
+                  "cannot follow the link " + linkedPath + ": " + error.message());
   }
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";

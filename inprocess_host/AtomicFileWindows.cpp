@@ -22,7 +22,8 @@ std::wstring wide(const std::string& text) {
 }
 
 Status lastError(const std::string& what, const std::string& path) {
-  return fail(what + " " + path + ": system error " + std::to_string(GetLastError()));
+  return fail(Velkor::ErrorKind::output,
+              what + " " + path + ": system error " + std::to_string(GetLastError()));
 }
 
 }  // namespace

@@ -29,5 +29,5 @@ CVarWrapper CVarManagerWrapper::getCvar(std::string_view name) {
 }
 
 void CVarManagerWrapper::executeCommand(const std::string& command, bool /*log*/) {
-  host_->console().executeLine(command);
+  (void)host_->console().executeLine(command);  // the console logs a refusal
 }

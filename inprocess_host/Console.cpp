@@ -107,18 +107,18 @@ const CommandEntry* Console::findCommand(std::string_view name) const {
   return it == commands_.end() ? nullptr : it->second.get();
 }
 
-std::string Console::executeLine(std::string_view line) {
+Status Console::executeLine(std::string_view line) {
   Status status = tryLine(line);
-  if (status) return {};
-  log(status.message());
-  return status.message();
+  if (!status) log(status.message());
+  return status;
 }
 
 Status Console::tryLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
-  if (!parsed.error.empty()) return fail("console: " + parsed.error);
+  if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
   if (parsed.words.empty()) return {};
-  if (nesting_ >= kMaxNesting) return fail("console: commands nested too deeply, refused");
+  if (nesting_ >= kMaxNesting)
+    return fail(Velkor::ErrorKind::usage, "console: commands nested too deeply, refused");
   NestingGuard guard(*this);
   const std::string& name = parsed.words.front();
   if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(parsed.words);
@@ -139,7 +139,7 @@ Status Console::tryLine(std::string_view line) {
     return {};
   }
   if (name == "cl_settings_refreshplugins") return {};
-  return fail("Unknown command: " + name);
+  return fail(Velkor::ErrorKind::unknown, "Unknown command: " + name);
 }
 
 std::span<const Console::Builtin> Console::builtins() {
@@ -227,8 +227,9 @@ Status Console::logHelpOf(std::string_view name) {
     return {};
   }
   const std::string near = nearName(name);
-  return fail("help: no command or variable named " + std::string(name) +
-              (near.empty() ? std::string() : " (did you mean " + near + "?)"));
+  return fail(Velkor::ErrorKind::unknown,
+              "help: no command or variable named " + std::string(name) +
+                  (near.empty() ? std::string() : " (did you mean " + near + "?)"));
 }
 
 void Console::logCvarList(std::string_view prefix) {

@@ -105,7 +105,7 @@ class Console {
   std::string nearName(std::string_view typed) const;
 
   // Empty when the console took the line, else why it refused it (also logged).
-  std::string executeLine(std::string_view line);
+  Status executeLine(std::string_view line);
   // Runs the line as executeLine does; a refusal is returned and not logged.
   Status tryLine(std::string_view line);
   // True once "quit" or "exit" ran: the host program ends the run as at the end of its input.

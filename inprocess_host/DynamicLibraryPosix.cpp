@@ -30,14 +30,15 @@ Status DynamicLibrary::checkFile(const std::string& path) {
 }
 
 Result<DynamicLibrary> DynamicLibrary::open(const std::string& path) {
-  if (path.empty()) return fail("empty path");
+  if (path.empty()) return fail(Velkor::ErrorKind::module, "empty path");
   const std::string file = unsearched(path);
-  if (::access(file.c_str(), R_OK) != 0) return fail(std::strerror(errno));
+  if (::access(file.c_str(), R_OK) != 0)
+    return fail(Velkor::ErrorKind::module, std::strerror(errno));
   if (Status checked = checkElfLibrary(file); !checked) return checked;
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* reason = dlerror();
-    return fail(reason != nullptr ? reason : "unknown error");
+    return fail(Velkor::ErrorKind::module, reason != nullptr ? reason : "unknown error");
   }
   return DynamicLibrary(handle);
 }

@@ -39,17 +39,19 @@ std::string toUtf8(const std::wstring& wide) {
 // (with the reason) when it cannot be.
 Result<std::wstring> fullPath(const std::string& path) {
   std::wstring wide;
-  if (path.empty()) return fail("empty path");
+  if (path.empty()) return fail(Velkor::ErrorKind::module, "empty path");
   if (path.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
       !toWide(path, wide)) {
-    return fail("the path is not valid UTF-8");
+    return fail(Velkor::ErrorKind::module, "the path is not valid UTF-8");
   }
-  if (wide.find(L'\0') != std::wstring::npos) return fail("the path holds a NUL character");
+  if (wide.find(L'\0') != std::wstring::npos)
+    return fail(Velkor::ErrorKind::module, "the path holds a NUL character");
   const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return fail("not a usable path");
+  if (length == 0) return fail(Velkor::ErrorKind::module, "not a usable path");
   std::wstring full(length, L'\0');
   const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return fail("not a usable path");
+  if (written == 0 || written >= length)
+    return fail(Velkor::ErrorKind::module, "not a usable path");
   full.resize(written);
   return full;
 }
@@ -103,7 +105,8 @@ bool readAt(const std::string& bytes, std::size_t offset, Number& value) {
 Status checkPeLibrary(const std::wstring& full) {
   const DWORD attributes = GetFileAttributesW(full.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return {};  // gone since: the loader says so
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return fail("not a regular file");
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return fail(Velkor::ErrorKind::module, "not a regular file");
   HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
@@ -114,32 +117,33 @@ Status checkPeLibrary(const std::wstring& full) {
   LARGE_INTEGER size{};
   const BOOL sized = GetFileSizeEx(file, &size);
   CloseHandle(file);
-  if (!read || !sized) return fail("not a regular file");
+  if (!read || !sized) return fail(Velkor::ErrorKind::module, "not a regular file");
   bytes.resize(got);
   std::uint16_t dosMagic = 0;
   std::uint32_t peOffset = 0;
   std::uint32_t peMagic = 0;
   if (!readAt(bytes, 0, dosMagic) || dosMagic != 0x5A4D || !readAt(bytes, 0x3C, peOffset) ||
       !readAt(bytes, peOffset, peMagic) || peMagic != 0x00004550) {
-    return fail("not a PE file");
+    return fail(Velkor::ErrorKind::module, "not a PE file");
   }
   std::uint16_t machine = 0, sections = 0, optionalSize = 0, characteristics = 0;
   if (!readAt(bytes, peOffset + 4, machine) || !readAt(bytes, peOffset + 6, sections) ||
       !readAt(bytes, peOffset + 20, optionalSize) ||
       !readAt(bytes, peOffset + 22, characteristics)) {
-    return fail("a PE header beyond the end of the file");
+    return fail(Velkor::ErrorKind::module, "a PE header beyond the end of the file");
   }
-  if (machine != IMAGE_FILE_MACHINE_AMD64) return fail("a PE file for another machine");
-  if ((characteristics & IMAGE_FILE_DLL) == 0) return fail("not a DLL");
+  if (machine != IMAGE_FILE_MACHINE_AMD64)
+    return fail(Velkor::ErrorKind::module, "a PE file for another machine");
+  if ((characteristics & IMAGE_FILE_DLL) == 0) return fail(Velkor::ErrorKind::module, "not a DLL");
   const std::uint64_t table = std::uint64_t{peOffset} + 24 + optionalSize;
   for (std::uint16_t i = 0; i < sections; ++i) {
     std::uint32_t rawSize = 0, rawOffset = 0;
     if (!readAt(bytes, table + i * 40u + 16, rawSize) ||
         !readAt(bytes, table + i * 40u + 20, rawOffset)) {
-      return fail("section headers beyond the end of the file");
+      return fail(Velkor::ErrorKind::module, "section headers beyond the end of the file");
     }
     if (std::uint64_t{rawOffset} + rawSize > static_cast<std::uint64_t>(size.QuadPart)) {
-      return fail("a section beyond the end of the file");
+      return fail(Velkor::ErrorKind::module, "a section beyond the end of the file");
     }
   }
   return {};
@@ -158,7 +162,7 @@ Result<DynamicLibrary> DynamicLibrary::open(const std::string& path) {
   if (!full) return full.status();
   // The loader says "a DLL it needs was not found" for the file itself too; say which.
   if (GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return fail(loadError(GetLastError()));
+    return fail(Velkor::ErrorKind::module, loadError(GetLastError()));
   }
   if (Status checked = checkPeLibrary(*full); !checked) return checked;
   // A file that is not a DLL must give an error back, not a message box.
@@ -166,7 +170,7 @@ Result<DynamicLibrary> DynamicLibrary::open(const std::string& path) {
   HMODULE handle = LoadLibraryExW(full->c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const DWORD code = GetLastError();
   SetErrorMode(previousMode);
-  if (handle == nullptr) return fail(loadError(code));
+  if (handle == nullptr) return fail(Velkor::ErrorKind::module, loadError(code));
   return DynamicLibrary(reinterpret_cast<void*>(handle));
 }
 

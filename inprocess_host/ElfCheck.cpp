@@ -74,52 +74,57 @@ bool readAt(int fd, void* out, std::size_t size, std::uint64_t offset) {
 
 Status checkElfLibrary(const std::string& path) {
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return fail(std::strerror(errno));
+  if (file.fd < 0) return fail(Velkor::ErrorKind::module, std::strerror(errno));
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0) return fail(std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) return fail("not a regular file");
+  if (::fstat(file.fd, &status) != 0) return fail(Velkor::ErrorKind::module, std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return fail(Velkor::ErrorKind::module, "not a regular file");
   const auto length = static_cast<std::uint64_t>(status.st_size);
 
   ElfW(Ehdr) header{};
   if (length < sizeof header || !readAt(file.fd, &header, sizeof header, 0) ||
       std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
-    return fail("not an ELF file");
+    return fail(Velkor::ErrorKind::module, "not an ELF file");
   }
   if (header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kByteOrder ||
       (kMachine != EM_NONE && header.e_machine != kMachine)) {
-    return fail("an ELF file for another machine");
+    return fail(Velkor::ErrorKind::module, "an ELF file for another machine");
   }
   if (header.e_ident[EI_VERSION] != EV_CURRENT || header.e_type != ET_DYN) {
-    return fail("not an ELF shared library");
+    return fail(Velkor::ErrorKind::module, "not an ELF shared library");
   }
   if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0 ||
       !inside(header.e_phoff, header.e_phnum, sizeof(ElfW(Phdr)), length)) {
-    return fail("program headers missing or beyond the end of the file (cut short?)");
+    return fail(Velkor::ErrorKind::module,
+                "program headers missing or beyond the end of the file (cut short?)");
   }
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     ElfW(Phdr) segment{};
     if (!readAt(file.fd, &segment, sizeof segment, header.e_phoff + i * sizeof segment)) {
-      return fail("cannot read program header " + std::to_string(i));
+      return fail(Velkor::ErrorKind::module, "cannot read program header " + std::to_string(i));
     }
     if (segment.p_filesz > segment.p_memsz && segment.p_type == PT_LOAD) {
-      return fail("segment " + std::to_string(i) + " larger in the file than in memory");
+      return fail(Velkor::ErrorKind::module,
+                  "segment " + std::to_string(i) + " larger in the file than in memory");
     }
     if (!inside(segment.p_offset, 1, segment.p_filesz, length)) {
-      return fail("segment " + std::to_string(i) + " beyond the end of the file (cut short?)");
+      return fail(Velkor::ErrorKind::module,
+                  "segment " + std::to_string(i) + " beyond the end of the file (cut short?)");
     }
   }
   if (header.e_shnum != 0) {
     if (header.e_shentsize != sizeof(ElfW(Shdr)) ||
         !inside(header.e_shoff, header.e_shnum, sizeof(ElfW(Shdr)), length)) {
-      return fail("section headers beyond the end of the file (cut short?)");
+      return fail(Velkor::ErrorKind::module,
+                  "section headers beyond the end of the file (cut short?)");
     }
     for (unsigned i = 0; i < header.e_shnum; ++i) {
       ElfW(Shdr) section{};
       if (!readAt(file.fd, &section, sizeof section, header.e_shoff + i * sizeof section)) {
-        return fail("cannot read section header " + std::to_string(i));
+        return fail(Velkor::ErrorKind::module, "cannot read section header " + std::to_string(i));
       }
       if (section.sh_type != SHT_NOBITS && !inside(section.sh_offset, 1, section.sh_size, length)) {
-        return fail("section " + std::to_string(i) + " beyond the end of the file (cut short?)");
+        return fail(Velkor::ErrorKind::module,
+                    "section " + std::to_string(i) + " beyond the end of the file (cut short?)");
       }
     }
   }

@@ -54,8 +54,8 @@ class Host {
   void fireEvent(std::string_view eventName, void* params = nullptr);
   // Calls every drawable once with a canvas drawing on the sink.
   void drawFrame(CanvasSink& sink) { drawables_.draw(sink); }
-  // Empty when the console took the line, else why it refused it.
-  std::string executeLine(std::string_view line) { return console_.executeLine(line); }
+  // Runs a console line as typed; a refusal is logged and returned.
+  Status executeLine(std::string_view line) { return console_.executeLine(line); }
   void setLogSink(LogSink sink) { console_.setLogSink(std::move(sink)); }
 
   ServerWrapper server() { return ServerWrapper(game_.serverPresent ? &game_ : nullptr); }

@@ -22,7 +22,8 @@ std::string callModule(Call&& call) {
 }
 
 Status pluginFailed(const std::string& name, const char* call, const std::string& reason) {
-  return fail("refused module " + name + ": " + call + " threw: " + reason);
+  return fail(Velkor::ErrorKind::plugin,
+              "refused module " + name + ": " + call + " threw: " + reason);
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
   }
   if (instance == nullptr || !*instance) {
     callModule(record.destroy);
-    return fail("refused module " + file->name() + ": create returned no plugin");
+    return fail(Velkor::ErrorKind::module,
+                "refused module " + file->name() + ": create returned no plugin");
   }
   const int module = host.addModule(file->name());
   std::unique_ptr<LoadedModule> loaded(new LoadedModule(host, std::move(file), module));

@@ -8,11 +8,13 @@ namespace Velkor {
 
 Status ModuleFile::check(const std::string& name, const ExportRecord& record) {
   if (record.apiVersion != kApiVersion) {
-    return fail("refused module " + name + ": API version " + std::to_string(record.apiVersion) +
-                ", expected " + std::to_string(kApiVersion));
+    return fail(Velkor::ErrorKind::module, "refused module " + name + ": API version " +
+                                               std::to_string(record.apiVersion) + ", expected " +
+                                               std::to_string(kApiVersion));
   }
   if (record.create == nullptr || record.destroy == nullptr) {
-    return fail("refused module " + name + ": exported record has no create or destroy function");
+    return fail(Velkor::ErrorKind::module,
+                "refused module " + name + ": exported record has no create or destroy function");
   }
   return {};
 }
@@ -24,23 +26,27 @@ Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path) {
   const std::filesystem::file_status status =
       path.empty() ? std::filesystem::file_status() : std::filesystem::status(path, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return fail("refused module " + path + ": not a regular file");
+    return fail(Velkor::ErrorKind::module, "refused module " + path + ": not a regular file");
   }
   if (Status checked = DynamicLibrary::checkFile(path); !checked) {
-    return fail("refused module " + path + ": " + checked.message());
+    return fail(Velkor::ErrorKind::module, "refused module " + path + ": " + checked.message());
   }
   Result<DynamicLibrary> opened = DynamicLibrary::open(path);
-  if (!opened) return fail("cannot open module " + path + ": " + opened.message());
+  if (!opened)
+    return fail(Velkor::ErrorKind::module, "cannot open module " + path + ": " + opened.message());
   DynamicLibrary library = std::move(opened).value();
   const auto* record = static_cast<const ExportRecord*>(library.symbol(kExportRecordSymbol));
   if (record == nullptr) {
-    return fail("refused module " + path + ": no exported record \"exports\"");
+    return fail(Velkor::ErrorKind::module,
+                "refused module " + path + ": no exported record \"exports\"");
   }
   // Reading a shorter symbol as the record would read past its end.
   if (const auto size = library.symbolSize(kExportRecordSymbol);
       size.has_value() && *size < sizeof(ExportRecord)) {
-    return fail("refused module " + path + ": exported record \"exports\" is " +
-                std::to_string(*size) + " bytes, expected " + std::to_string(sizeof(ExportRecord)));
+    return fail(Velkor::ErrorKind::module, "refused module " + path +
+                                               ": exported record \"exports\" is " +
+                                               std::to_string(*size) + " bytes, expected " +
+                                               std::to_string(sizeof(ExportRecord)));
   }
   // On a refusal the library closes as it goes out of scope.
   if (Status checked = check(path, *record); !checked) return checked;

@@ -40,9 +40,11 @@ void PluginCommands::registerCommand() {
 }
 
 Status PluginCommands::refusedNow() const {
-  if (busy_) return fail("plugin: a plugin is being loaded or unloaded, refused");
+  if (busy_)
+    return fail(Velkor::ErrorKind::usage, "plugin: a plugin is being loaded or unloaded, refused");
   if (host_.insideModuleCall()) {
-    return fail("plugin: refused inside a plugin's own command or hook; type it at the console");
+    return fail(Velkor::ErrorKind::usage,
+                "plugin: refused inside a plugin's own command or hook; type it at the console");
   }
   return {};
 }
@@ -59,7 +61,8 @@ Result<LoadedModule*> PluginCommands::load(const std::string& path) {
     // one plugin, which a second load would start again and its refusal stop.
     name = pluginName((*file)->record(), path);
     if (indexOf(name) != modules_.size()) {
-      return fail("refused module " + path + ": a plugin named " + name + " is loaded already");
+      return fail(Velkor::ErrorKind::module,
+                  "refused module " + path + ": a plugin named " + name + " is loaded already");
     }
     Result<std::unique_ptr<LoadedModule>> loaded = LoadedModule::load(host_, std::move(file));
     if (!loaded) return loaded.status();
@@ -93,14 +96,16 @@ Status PluginCommands::unloadEntry(std::size_t index) {
     clean = entry.module->unload();
   }
   if (!clean)
-    return fail("plugin " + name + " threw while unloading (see the log); it is unloaded");
+    return fail(Velkor::ErrorKind::plugin,
+                "plugin " + name + " threw while unloading (see the log); it is unloaded");
   return {};
 }
 
 Status PluginCommands::unload(std::string_view name) {
   if (Status now = refusedNow(); !now) return now;
   const std::size_t index = indexOf(name);
-  if (index == modules_.size()) return fail("plugin: no plugin named " + std::string(name));
+  if (index == modules_.size())
+    return fail(Velkor::ErrorKind::unknown, "plugin: no plugin named " + std::string(name));
   if (beforeUnload) beforeUnload(*modules_[index].module);
   Status status = unloadEntry(index);
   if (afterUnload) afterUnload();
@@ -110,7 +115,8 @@ Status PluginCommands::unload(std::string_view name) {
 Status PluginCommands::reload(std::string_view name) {
   if (Status now = refusedNow(); !now) return now;
   const std::size_t index = indexOf(name);
-  if (index == modules_.size()) return fail("plugin: no plugin named " + std::string(name));
+  if (index == modules_.size())
+    return fail(Velkor::ErrorKind::unknown, "plugin: no plugin named " + std::string(name));
   const int module = modules_[index].module->module();
   const std::string path = modules_[index].path;
   // The values of its console variables, to set again once it is back.
@@ -124,8 +130,9 @@ Status PluginCommands::reload(std::string_view name) {
   if (afterUnload) afterUnload();
   Result<LoadedModule*> loaded = load(path);
   if (!loaded) {
-    return fail("plugin: " + std::string(name) +
-                " is unloaded, and loading it again failed: " + loaded.message());
+    return fail(Velkor::ErrorKind::module,
+                "plugin: " + std::string(name) +
+                    " is unloaded, and loading it again failed: " + loaded.message());
   }
   // Set as a settings file sets them: value-changed callbacks see each one.
   const int reloaded = (*loaded)->module();
@@ -143,7 +150,7 @@ Status PluginCommands::unloadAll() {
       failed += (failed.empty() ? "" : "; ") + status.message();
     }
   }
-  return failed.empty() ? Status() : fail(failed);
+  return failed.empty() ? Status() : fail(Velkor::ErrorKind::plugin, failed);
 }
 
 std::vector<std::string> PluginCommands::list() const {

@@ -33,14 +33,15 @@ const std::string* savedValue(const Console& console, const std::string& name) {
 // Reads at most limit + 1 bytes of the file, so a huge file costs no more than that.
 Result<std::string> readAtMost(const std::string& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read: ") + std::strerror(errno));
+  if (!in)
+    return fail(Velkor::ErrorKind::input, std::string("cannot read: ") + std::strerror(errno));
   std::string text;
   char buffer[16384];
   while (text.size() <= limit && in) {
     in.read(buffer, sizeof buffer);
     text.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad()) return fail("read error");
+  if (in.bad()) return fail(Velkor::ErrorKind::input, "read error");
   return text;
 }
 
@@ -132,7 +133,7 @@ std::vector<std::string> SettingsFile::load(Console& console) {
     lines_.back().setting = name;
     std::string_view content = line.text;
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    console.executeLine(content);
+    (void)console.executeLine(content);  // a refused value is logged by the console
   }
   noteValues(console);
   return problems;
@@ -190,7 +191,9 @@ std::string SettingsFile::render(const Console& console, std::vector<std::string
 }
 
 Result<SettingsFile::Saved> SettingsFile::save(const Console& console) {
-  if (!usable_) return fail(path_ + ": " + whyUnusable_ + ", so it is left as it is");
+  if (!usable_)
+    return fail(Velkor::ErrorKind::output,
+                path_ + ": " + whyUnusable_ + ", so it is left as it is");
   Saved saved;
   if (!changed(console)) return saved;
   const std::string text = render(console, saved.skipped);

@@ -10,6 +10,7 @@
 #include "inprocess_host/ConsoleLine.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/NearName.h"
+#include "support/ConsoleLines.h"
 
 namespace {
 
@@ -84,34 +85,34 @@ class ConsoleTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleTest, CommandRunsWithAllItsWords) {
-  host.executeLine("cmd one \"two three\"");
+  test::runLine(host, "cmd one \"two three\"");
   cvarManager->executeCommand("cmd", true);
   EXPECT_THAT(calls, ElementsAre(Words{"cmd", "one", "two three"}, Words{"cmd"}));
   EXPECT_THAT(log, IsEmpty());
 }
 
 TEST_F(ConsoleTest, NameValueSetsTheVariable) {
-  host.executeLine("v 25");
+  test::runLine(host, "v 25");
   EXPECT_EQ(value(), "25");
   EXPECT_EQ(cvarManager->getCvar("v").getIntValue(), 25);
-  host.executeLine("v \"two words\" ignored");
+  test::runLine(host, "v \"two words\" ignored");
   EXPECT_EQ(value(), "two words");
-  host.executeLine("v \"\"");
+  test::runLine(host, "v \"\"");
   EXPECT_EQ(value(), "");
   EXPECT_THAT(log, IsEmpty());
 }
 
 TEST_F(ConsoleTest, NameAloneLogsTheValue) {
-  host.executeLine("v");
-  host.executeLine("v \"a b\"");
-  host.executeLine("v");
+  test::runLine(host, "v");
+  test::runLine(host, "v \"a b\"");
+  test::runLine(host, "v");
   EXPECT_THAT(log, ElementsAre("v = \"10\"", "v = \"a b\""));
 }
 
 TEST_F(ConsoleTest, BuiltInIsAcceptedAndUnknownNamesAreReported) {
-  host.executeLine("cl_settings_refreshplugins");
-  host.executeLine("no_such_thing 1 2");
-  host.executeLine("V");  // names are case-sensitive
+  test::runLine(host, "cl_settings_refreshplugins");
+  test::expectRefused(host, "no_such_thing 1 2");
+  test::expectRefused(host, "V");  // names are case-sensitive
   EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing", "Unknown command: V"));
   EXPECT_EQ(value(), "10");
 }
@@ -119,7 +120,7 @@ TEST_F(ConsoleTest, BuiltInIsAcceptedAndUnknownNamesAreReported) {
 TEST_F(ConsoleTest, HelpListsTheBuiltInsAndEveryCommand) {
   cvarManager->registerNotifier(
       "another", [](Words) {}, "", 0);
-  host.executeLine("help");
+  test::runLine(host, "help");
   const auto has = [this](const std::string& text) {
     return std::find(log.begin(), log.end(), text) != log.end();
   };
@@ -134,17 +135,17 @@ TEST_F(ConsoleTest, HelpListsTheBuiltInsAndEveryCommand) {
 TEST_F(ConsoleTest, CvarListShowsValueDefaultAndDescriptionByPrefix) {
   cvarManager->registerCvar("w_size", "3", "size of w");
   cvarManager->registerCvar("w_count", "1", "count of w");
-  host.executeLine("w_size 7");
-  host.executeLine("cvarlist w_");
+  test::runLine(host, "w_size 7");
+  test::runLine(host, "cvarlist w_");
   EXPECT_THAT(log, ElementsAre("w_count = \"1\" (default \"1\"): count of w",
                                "w_size = \"7\" (default \"3\"): size of w",
                                "2 console variables starting with w_"));
   log.clear();
-  host.executeLine("cvarlist");
+  test::runLine(host, "cvarlist");
   EXPECT_EQ(log.size(), 4u);
   EXPECT_EQ(log.back(), "3 console variables");
   log.clear();
-  host.executeLine("cvarlist nothing_like_this");
+  test::runLine(host, "cvarlist nothing_like_this");
   EXPECT_THAT(log, ElementsAre("0 console variables starting with nothing_like_this"));
 }
 
@@ -174,7 +175,7 @@ TEST_F(ConsoleTest, HelpOfOneNameShowsThatOne) {
   };
   for (const auto& c : cases) {
     log.clear();
-    host.executeLine(c.line);
+    (void)host.executeLine(c.line);  // a help line for nothing is refused: the log tells
     EXPECT_THAT(log, ElementsAre(c.logged)) << c.line;
   }
 }
@@ -198,7 +199,7 @@ TEST_F(ConsoleTest, TryLineReturnsARefusalWithoutLoggingIt) {
   EXPECT_THAT(log, IsEmpty());
   EXPECT_TRUE(host.console().tryLine("v 3").ok());
   EXPECT_EQ(value(), "3");
-  EXPECT_EQ(host.executeLine("no_such_thing"), "Unknown command: no_such_thing");
+  EXPECT_EQ(host.executeLine("no_such_thing").message(), "Unknown command: no_such_thing");
   EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
 }
 
@@ -232,7 +233,7 @@ TEST(NearName, FindsTheNameATypoWasMeantToBe) {
 
 TEST_F(ConsoleTest, RefusedLineLogsAReasonAndChangesNothing) {
   const std::string lines[] = {"v \"20", "v 2\n0", "cmd \"x", std::string(5000, 'v')};
-  for (const std::string& line : lines) host.executeLine(line);
+  for (const std::string& line : lines) test::expectRefused(host, line);
   ASSERT_EQ(log.size(), 4u);
   for (const std::string& line : log) EXPECT_THAT(line, ::testing::StartsWith("console: "));
   EXPECT_EQ(value(), "10");
@@ -240,8 +241,8 @@ TEST_F(ConsoleTest, RefusedLineLogsAReasonAndChangesNothing) {
 }
 
 TEST_F(ConsoleTest, BlankLineDoesNothing) {
-  host.executeLine("");
-  host.executeLine("  ");
+  test::runLine(host, "");
+  test::runLine(host, "  ");
   EXPECT_THAT(log, IsEmpty());
   EXPECT_THAT(calls, IsEmpty());
 }
@@ -253,7 +254,7 @@ TEST_F(ConsoleTest, ValueChangedCallbacksSeeTheNewValue) {
     seen.push_back(oldValue + "->" + cvar.getStringValue() + "/" +
                    std::to_string(cvarManager->getCvar("v").getIntValue()));
   });
-  host.executeLine("v 11");
+  test::runLine(host, "v 11");
   v.setValue("12");
   v.setValue("12");  // assigning the same text calls the callbacks too
   EXPECT_THAT(seen, ElementsAre("10->11/11", "11->12/12", "12->12/12"));
@@ -287,15 +288,15 @@ TEST_F(ConsoleTest, WrapperHandedToACallbackBelongsToTheCallbacksModule) {
     attached = true;
     cvar.addOnValueChanged([&](std::string, CVarWrapper) { ++late; });
   });
-  host.executeLine("v 1");  // typed: no module of its own
+  test::runLine(host, "v 1");  // typed: no module of its own
   host.dropModule(other);
-  host.executeLine("v 2");
+  test::runLine(host, "v 2");
   EXPECT_EQ(late, 0);
   EXPECT_TRUE(host.console().findCvar("v")->listeners.empty());
 }
 
 TEST_F(ConsoleTest, RegisteringAgainKeepsTheValue) {
-  host.executeLine("v 33");
+  test::runLine(host, "v 33");
   CVarWrapper again = cvarManager->registerCvar("v", "10", "new description");
   EXPECT_EQ(again.getStringValue(), "33");
   EXPECT_EQ(again.getDescription(), "new description");
@@ -311,8 +312,8 @@ TEST_F(ConsoleTest, CommandMayReplaceItselfWhileRunning) {
         ++*counter;  // the running callable must still be alive here
       },
       "", 0);
-  host.executeLine("self");
-  host.executeLine("self");
+  test::runLine(host, "self");
+  test::runLine(host, "self");
   EXPECT_EQ(replaced, 1);
 }
 
@@ -325,7 +326,7 @@ TEST_F(ConsoleTest, EndlessRecursionIsRefused) {
         cvarManager->executeCommand("again", true);
       },
       "", 0);
-  host.executeLine("again");
+  test::runLine(host, "again");
   EXPECT_EQ(depth, Velkor::Console::kMaxNesting);
   EXPECT_THAT(log, ElementsAre("console: commands nested too deeply, refused"));
 }
@@ -334,8 +335,8 @@ TEST_F(ConsoleTest, UnloadingDropsCommandsAndCallbacksButKeepsVariables) {
   int changes = 0;
   cvarManager->getCvar("v").addOnValueChanged([&](std::string, CVarWrapper) { ++changes; });
   host.dropModule(module);
-  host.executeLine("cmd");
-  host.executeLine("v 5");
+  test::expectRefused(host, "cmd");
+  test::runLine(host, "v 5");
   EXPECT_THAT(calls, IsEmpty());
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(value(), "5");

@@ -9,6 +9,7 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/RecordingCanvas.h"
+#include "support/ConsoleLines.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(DrawablesTest, DroppingAModuleRemovesEverythingItRegistered) {
   host.dropModule(moduleA);
   host.fireEvent(kEvent);
   host.fireEvent(kOther);
-  host.executeLine("a_cmd");
+  test::expectRefused(host, "a_cmd");
   EXPECT_THAT(frame(), ElementsAre("DrawString \"b\""));
   EXPECT_THAT(calls, ElementsAre("b"));
   EXPECT_EQ(host.hooks().count(kEvent) + host.hooks().count(kOther), 0u);

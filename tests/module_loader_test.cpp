@@ -22,6 +22,7 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/DynamicLibrary.h"
 #include "inprocess_host/LoadedModule.h"
+#include "support/ConsoleLines.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(ModuleLoaderTest, DeleteMeReleasesOnlyTheModulesHandle) {
   EXPECT_EQ(*instance, nullptr);
   // The host's handle keeps the plugin alive and working.
   EXPECT_EQ(module->plugin().use_count(), 1);
-  host.executeLine("turn_reset");
+  test::runLine(host, "turn_reset");
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "No active exercise."));
   module->unload();
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "No active exercise.", "Corvane unloaded."));
@@ -132,7 +133,7 @@ TEST_F(ModuleLoaderTest, DeleteMeReleasesOnlyTheModulesHandle) {
 TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   auto module = load(kModulePath);
   ASSERT_NE(module, nullptr) << error;
-  host.executeLine("turn_mode free");  // an exercise with a drawable and a car-input hook
+  test::runLine(host, "turn_mode free");  // an exercise with a drawable and a car-input hook
   EXPECT_EQ(host.drawables().count(), 1u);
   const std::shared_ptr<GameWrapper> gameWrapper = module->plugin()->gameWrapper;
   module->unload();
@@ -141,9 +142,9 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   EXPECT_EQ(host.drawables().count(), 0u);
   EXPECT_EQ(host.hooks().count(Velkor::kVehicleInputEvent), 0u);
   EXPECT_EQ(host.hooks().count(Velkor::kGameEventDestroyedEvent), 0u);
-  host.executeLine("turn_start_free");
+  test::expectRefused(host, "turn_start_free");
   EXPECT_EQ(log.back(), "Unknown command: turn_start_free");
-  host.executeLine("turn_mode off");  // its console variables go with it
+  test::expectRefused(host, "turn_mode off");  // its console variables go with it
   EXPECT_EQ(log.back(), "Unknown command: turn_mode");
   EXPECT_EQ(host.console().findCvar("turn_graph_scale"), nullptr);
   // Nothing of the module, plugin object or exercises, holds the host's handle any more.
@@ -174,7 +175,7 @@ TEST_F(ModuleLoaderTest, LoadsAgainAfterUnload) {
   load(kModulePath).reset();
   auto module = load(kModulePath);
   ASSERT_NE(module, nullptr) << error;
-  host.executeLine("turn_reset");
+  test::runLine(host, "turn_reset");
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "Corvane unloaded.", "Corvane loaded.",
                                "No active exercise."));
   EXPECT_EQ(module->plugin().use_count(), 2);
@@ -487,10 +488,10 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
       EXPECT_FALSE(module->failed());
       switch (c.trigger) {
         case Trigger::Command:
-          EXPECT_EQ(host.executeLine("hostile_command"), "");
+          EXPECT_TRUE(host.executeLine("hostile_command").ok());
           break;
         case Trigger::ValueChange:
-          EXPECT_EQ(host.executeLine("hostile_value 1"), "");
+          EXPECT_TRUE(host.executeLine("hostile_value 1").ok());
           break;
         case Trigger::Event:
           host.fireEvent("Function Hostile.Event");

@@ -25,7 +25,7 @@ class PluginCommandsTest : public ::testing::Test {
   // Runs a console line and returns what it logged.
   std::vector<std::string> run(const std::string& line) {
     log.clear();
-    EXPECT_EQ(host.executeLine(line), "") << line;
+    EXPECT_TRUE(host.executeLine(line).ok()) << line;
     return log;
   }
   std::vector<std::string> cvarsStartingWith(const std::string& prefix) {
@@ -125,10 +125,12 @@ TEST_F(PluginCommandsTest, NothingIsUnloadedWhileAPluginsCodeRuns) {
   const int other = host.addModule("other");
   host.console().registerNotifier(
       other, "unload_it",
-      [this](std::vector<std::string>) { host.executeLine("plugin unload Corvane"); }, "", 0);
-  host.drawables().add(other, [this](CanvasWrapper) { host.executeLine("plugin reload Corvane"); });
-  host.hooks().hook(other, "Some.Event",
-                    [this](const std::string&) { host.executeLine("plugin unload Corvane"); });
+      [this](std::vector<std::string>) { (void)host.executeLine("plugin unload Corvane"); }, "", 0);
+  host.drawables().add(other,
+                       [this](CanvasWrapper) { (void)host.executeLine("plugin reload Corvane"); });
+  host.hooks().hook(other, "Some.Event", [this](const std::string&) {
+    (void)host.executeLine("plugin unload Corvane");
+  });
 
   EXPECT_TRUE(logged(run("unload_it"), "refused inside a plugin's own command or hook"));
   log.clear();

@@ -105,7 +105,7 @@ TEST(PluginLoad, DestroyingThePluginReleasesGameWrapperThenCvarManagerOnly) {
   // An exercise keeps its own copies of the handles and outlives the plugin object.
   released->clear();
   auto busy = makePlugin();
-  host.executeLine("turn_start_free");
+  test::runLine(host, "turn_start_free");
   FreeTurnExercise* exercise = busy->freeExercise;
   busy->onUnload();
   host.dropModule(module);

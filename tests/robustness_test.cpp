@@ -153,11 +153,11 @@ TEST_F(ModuleSoak, LoadAndUnloadCyclesLeaveNothingBehind) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     auto module = load();
     ASSERT_NE(module, nullptr);
-    host.executeLine("turn_free_straight_treshold 2");
-    host.executeLine("turn_customtraining 1");
+    test::runLine(host, "turn_free_straight_treshold 2");
+    test::runLine(host, "turn_customtraining 1");
     const std::weak_ptr<GameWrapper> gameWrapper = module->plugin()->gameWrapper;
     for (const char* start : {"turn_mode free", "turn_mode fixed", "turn_reset"}) {
-      host.executeLine(start);
+      test::runLine(host, start);
       driveTurn(40 + cycle, cycle);
       Velkor::RecordingCanvas canvas;
       host.drawFrame(canvas);
@@ -180,14 +180,14 @@ TEST_F(ModuleSoak, RecordsNeverOutgrowTheLongestTurn) {
   auto module = load();
   ASSERT_NE(module, nullptr);
   Corvane& plugin = pluginOf(*module);
-  host.executeLine("turn_free_straight_treshold 2");
-  host.executeLine("turn_customtraining 1");
+  test::runLine(host, "turn_free_straight_treshold 2");
+  test::runLine(host, "turn_customtraining 1");
   const int kLongest = 120;
   for (const char* start : {"turn_start_free", "turn_start_fixed", "turn_start_customtraining"}) {
     SCOPED_TRACE(start);
-    host.executeLine(start);
+    test::runLine(host, start);
     for (int turn = 0; turn < 300; ++turn) {
-      host.executeLine("turn_reset");  // the fixed and custom-training drills go again
+      test::runLine(host, "turn_reset");  // the fixed and custom-training drills go again
       driveTurn(turn == 7 ? kLongest : 10 + turn % 50, turn);
     }
     const TurnExercise* exercise = plugin.activeExercise;

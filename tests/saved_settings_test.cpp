@@ -19,6 +19,7 @@
 #include "inprocess_host/AtomicFile.h"
 #include "inprocess_host/Host.h"
 #include "inprocess_host/SettingsFile.h"
+#include "support/ConsoleLines.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +77,9 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
     Session first;
     Velkor::SettingsFile file(path);
     EXPECT_THAT(file.load(first.host.console()), IsEmpty());  // no file yet
-    first.host.executeLine("a 333");
-    first.host.executeLine("b \"two words\"");
-    first.host.executeLine("temp 9");
+    test::runLine(first.host, "a 333");
+    test::runLine(first.host, "b \"two words\"");
+    test::runLine(first.host, "temp 9");
     auto saved = file.save(first.host.console());
     ASSERT_TRUE(saved.ok()) << saved.message();
     EXPECT_TRUE(saved->wrote);
@@ -98,7 +99,7 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
   EXPECT_THAT(second.changes, ElementsAre("333"));
 
   // Back at its default, a variable leaves the file; an unchanged file is not written again.
-  second.host.executeLine("a 1");
+  test::runLine(second.host, "a 1");
   EXPECT_TRUE(file.save(second.host.console()).ok());
   EXPECT_THAT(readText(path), ::testing::Not(HasSubstr("a ")));
   const auto written = fs::last_write_time(path);
@@ -146,7 +147,7 @@ TEST_F(SavedSettings, DamagedLinesAreReportedOneByOneAndTheRestIsRun) {
 
   // The next save changes only the value that changed, in place; every line the host did not
   // write itself (comments, damage, the other module's line) stays as it was.
-  session.host.executeLine("b changed");
+  test::runLine(session.host, "b changed");
   ASSERT_TRUE(file.save(session.host.console()).ok());
   EXPECT_EQ(readText(path),
             "# comment\r\n"
@@ -176,7 +177,7 @@ TEST_F(SavedSettings, UnreadableOrHugeFilesAreReportedNotFatal) {
   EXPECT_EQ(huge.load(session.host.console()).size(), 1u);
   EXPECT_EQ(session.value("a"), "1");
   // A file that could not be read is never replaced.
-  session.host.executeLine("a 2");
+  test::runLine(session.host, "a 2");
   EXPECT_FALSE(huge.save(session.host.console()).ok());
   EXPECT_EQ(fs::file_size(dir / "huge.cfg"), Velkor::SettingsFile::kMaxSize + 1);
 }
@@ -185,7 +186,7 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
   Session session;
   session.cvars->getCvar("b").setValue("say \"hi\"");
   Velkor::SettingsFile file((dir / "q.cfg").string());
-  session.host.executeLine("a 7");
+  test::runLine(session.host, "a 7");
   auto saved = file.save(session.host.console());
   ASSERT_TRUE(saved.ok()) << saved.message();
   EXPECT_THAT(readText(dir / "q.cfg"), ::testing::Not(HasSubstr("say")));
@@ -242,7 +243,7 @@ TEST_F(SavedSettings, FilesThatAreNotReadableSettingsAreLeftAsTheyAre) {
     EXPECT_THAT(problems[0], HasSubstr(c.problem));
     EXPECT_FALSE(file.usable());
     EXPECT_EQ(session.value("a"), "1");  // nothing of it was run
-    session.host.executeLine("a 2");
+    test::runLine(session.host, "a 2");
     EXPECT_FALSE(file.save(session.host.console()).ok());
     EXPECT_EQ(fs::is_symlink(path), link);
     EXPECT_EQ(fs::is_regular_file(path, ignored), regular);
@@ -267,9 +268,9 @@ TEST_F(SavedSettings, ARewriteHappensOnlyOnAChangeAndKeepsTheFilesPlaceAndPermis
     Velkor::SettingsFile file((dir / "link.cfg").string());
     EXPECT_THAT(file.load(session.host.console()), IsEmpty());
     EXPECT_EQ(session.value("a"), "5");
-    session.host.executeLine("a 6");
-    session.host.executeLine("a 5");  // back where it was
-    session.host.executeLine("temp 3");
+    test::runLine(session.host, "a 6");
+    test::runLine(session.host, "a 5");  // back where it was
+    test::runLine(session.host, "temp 3");
     auto saved = file.save(session.host.console());
     ASSERT_TRUE(saved.ok()) << saved.message();
     EXPECT_FALSE(saved->wrote);
@@ -278,7 +279,7 @@ TEST_F(SavedSettings, ARewriteHappensOnlyOnAChangeAndKeepsTheFilesPlaceAndPermis
   Session session;
   Velkor::SettingsFile file((dir / "link.cfg").string());
   EXPECT_THAT(file.load(session.host.console()), IsEmpty());
-  session.host.executeLine("a 7");
+  test::runLine(session.host, "a 7");
   auto saved = file.save(session.host.console());
   ASSERT_TRUE(saved.ok()) << saved.message();
   EXPECT_TRUE(saved->wrote);

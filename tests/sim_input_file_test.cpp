@@ -20,7 +20,8 @@ class ScriptedSource : public sim::ByteSource {
   ScriptedSource(std::string text, std::size_t step, std::string failure = {})
       : text_(std::move(text)), step_(step), failure_(std::move(failure)) {}
   Velkor::Result<std::size_t> read(char* buffer, std::size_t size) override {
-    if (next_ == text_.size() && !failure_.empty()) return Velkor::fail(failure_);
+    if (next_ == text_.size() && !failure_.empty())
+      return Velkor::fail(Velkor::ErrorKind::input, failure_);
     const std::size_t count = std::min({size, step_, text_.size() - next_});
     std::copy_n(text_.data() + next_, count, buffer);
     next_ += count;

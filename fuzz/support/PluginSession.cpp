@@ -100,7 +100,7 @@ PluginSession::~PluginSession() {
 }
 
 void PluginSession::executeLine(std::string_view line) {
-  host.executeLine(line);
+  (void)host.executeLine(line);  // refused lines are part of the input
 }
 
 void PluginSession::applyOperation(ByteReader& input) {

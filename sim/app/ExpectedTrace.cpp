@@ -19,19 +19,25 @@ Velkor::Result<std::string> readWhole(const std::string& path) {
   std::error_code error;
   const auto kind = std::filesystem::status(path, error).type();
   if (kind == std::filesystem::file_type::not_found) {
-    return Velkor::fail("no expected trace " + path + " (--expect " + path +
-                        " --update-expected writes it)");
+    return Velkor::fail(Velkor::ErrorKind::input, "no expected trace " + path + " (--expect " +
+                                                      path + " --update-expected writes it)");
   }
-  if (error) return Velkor::fail("cannot read expected trace " + path + ": " + error.message());
+  if (error)
+    return Velkor::fail(Velkor::ErrorKind::input,
+                        "cannot read expected trace " + path + ": " + error.message());
   if (kind == std::filesystem::file_type::directory) {
-    return Velkor::fail("cannot read expected trace " + path + ": it is a directory");
+    return Velkor::fail(Velkor::ErrorKind::input,
+                        "cannot read expected trace " + path + ": it is a directory");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    return Velkor::fail("cannot read expected trace " + path + ": " + std::strerror(errno));
+    return Velkor::fail(Velkor::ErrorKind::input,
+                        "cannot read expected trace " + path + ": " + std::strerror(errno));
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Velkor::fail("cannot read expected trace " + path + ": read error");
+  if (in.bad())
+    return Velkor::fail(Velkor::ErrorKind::input,
+                        "cannot read expected trace " + path + ": read error");
   return text;
 }
 
@@ -51,7 +57,8 @@ Velkor::Status writeExpected(const std::string& path, std::string_view trace) {
   if (std::fwrite(trace.data(), 1, trace.size(), (*file)->stream()) != trace.size()) {
     const std::string reason = std::strerror(errno);
     (*file)->discard();
-    return Velkor::fail("cannot write expected trace " + path + ": " + reason);
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        "cannot write expected trace " + path + ": " + reason);
   }
   return (*file)->commit();
 }

@@ -21,13 +21,14 @@ constexpr std::size_t kChunk = std::size_t{1} << 16;
 
 Velkor::Result<std::unique_ptr<FileSource>> FileSource::open(const std::string& path) {
   const int fd = openForReading(path);
-  if (fd < 0) return Velkor::fail(std::strerror(errno));
+  if (fd < 0) return Velkor::fail(Velkor::ErrorKind::input, std::strerror(errno));
   std::unique_ptr<FileSource> source(new FileSource(fd, true));
   struct stat status {};
-  if (::fstat(fd, &status) != 0) return Velkor::fail(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) return Velkor::fail("it is a directory");
+  if (::fstat(fd, &status) != 0)
+    return Velkor::fail(Velkor::ErrorKind::input, std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) return Velkor::fail(Velkor::ErrorKind::input, "it is a directory");
   if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
-    return Velkor::fail("not a regular file or a pipe");
+    return Velkor::fail(Velkor::ErrorKind::input, "not a regular file or a pipe");
   }
   return source;
 }
@@ -49,7 +50,7 @@ Velkor::Result<std::size_t> FileSource::read(char* buffer, std::size_t size) {
       return static_cast<std::size_t>(got);
     }
     if (errno == EINTR) continue;
-    return Velkor::fail(std::strerror(errno));
+    return Velkor::fail(Velkor::ErrorKind::input, std::strerror(errno));
   }
 }
 
@@ -61,7 +62,7 @@ Velkor::Result<std::size_t> TextSource::read(char* buffer, std::size_t size) {
 }
 
 bool LineReader::fail(std::string message) {
-  status_ = Velkor::fail(std::move(message));
+  status_ = Velkor::fail(Velkor::ErrorKind::input, std::move(message));
   ended_ = true;
   buffer_.clear();
   buffer_.shrink_to_fit();

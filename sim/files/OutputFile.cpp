@@ -25,7 +25,7 @@ constexpr int kTemporaryNames = 1000;
 Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path) {
   namespace fs = std::filesystem;
   const auto cannot = [&path](const std::string& why) {
-    return Velkor::fail("cannot write " + path + ": " + why);
+    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path + ": " + why);
   };
   std::error_code ignored;
   // Through a link, the file linked to is the one replaced.
@@ -78,7 +78,8 @@ void OutputFile::finish() {
 }
 
 Velkor::Status OutputFile::commit() {
-  if (stream_ == nullptr) return Velkor::fail("cannot write " + path_ + ": already closed");
+  if (stream_ == nullptr)
+    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path_ + ": already closed");
   // A failed write leaves its errno behind; fclose reports one that only the flush finds.
   const bool writeFailed = std::ferror(stream_) != 0;
   const int writeError = errno;
@@ -90,8 +91,9 @@ Velkor::Status OutputFile::commit() {
     finish();
     written_ = destination_;
     const int error = closed ? writeError : closeError;
-    return Velkor::fail("cannot write " + path_ + ": " +
-                        (error != 0 ? std::strerror(error) : "write error"));
+    return Velkor::fail(
+        Velkor::ErrorKind::output,
+        "cannot write " + path_ + ": " + (error != 0 ? std::strerror(error) : "write error"));
   }
   if (written_ != destination_) {
     // Replaces an existing file on every system (a plain rename does not on Windows).
@@ -101,7 +103,8 @@ Velkor::Status OutputFile::commit() {
       ::unlink(written_.c_str());
       finish();
       written_ = destination_;
-      return Velkor::fail("cannot write " + path_ + ": " + renamed.message());
+      return Velkor::fail(Velkor::ErrorKind::output,
+                          "cannot write " + path_ + ": " + renamed.message());
     }
   }
   finish();

@@ -45,7 +45,7 @@ Velkor::Status OutputGuard::claimOutput(const std::string& path, std::string_vie
   if (Velkor::Status input = find(inputs_, path); !input) return input;
   if (const File* known = match(outputs_, path)) {
     if (rewritable && known->rewritable && known->what == what) return {};
-    return Velkor::fail("it is the " + known->description);
+    return Velkor::fail(Velkor::ErrorKind::conflict, "it is the " + known->description);
   }
   addOutput(path, what);
   outputs_.back().what = std::string(what);
@@ -80,7 +80,7 @@ const OutputGuard::File* OutputGuard::match(const std::vector<File>& files,
 
 Velkor::Status OutputGuard::find(const std::vector<File>& files, const std::string& path) {
   if (const File* known = match(files, path))
-    return Velkor::fail("it is the " + known->description);
+    return Velkor::fail(Velkor::ErrorKind::conflict, "it is the " + known->description);
   return {};
 }
 

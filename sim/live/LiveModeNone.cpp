@@ -4,7 +4,8 @@
 namespace sim {
 
 Velkor::Status liveModeAvailable() {
-  return Velkor::fail("this build of velkor-sim has no live mode (it was built without SDL2)");
+  return Velkor::fail(Velkor::ErrorKind::output,
+                      "this build of velkor-sim has no live mode (it was built without SDL2)");
 }
 
 LiveOutcome runLive(Simulator&, const LiveOptions&) {

@@ -24,9 +24,11 @@ Velkor::Result<std::string> reservePictureName(const std::string& dir) {
       std::fclose(file);
       return path;
     }
-    if (errno != EEXIST) return Velkor::fail("cannot write " + path + ": " + std::strerror(errno));
+    if (errno != EEXIST)
+      return Velkor::fail(Velkor::ErrorKind::output,
+                          "cannot write " + path + ": " + std::strerror(errno));
   }
-  return Velkor::fail("every picture name in " + dir + " is taken");
+  return Velkor::fail(Velkor::ErrorKind::output, "every picture name in " + dir + " is taken");
 }
 
 }  // namespace sim

@@ -100,12 +100,14 @@ Velkor::Status startVideo() {
       if (name == "wayland" && SDL_getenv("WAYLAND_DISPLAY") == nullptr) continue;
       drivers += (drivers.empty() ? "" : ",") + name;
     }
-    if (drivers.empty()) return Velkor::fail("no display to open a window on");
+    if (drivers.empty())
+      return Velkor::fail(Velkor::ErrorKind::output, "no display to open a window on");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     Velkor::Status error =
-        Velkor::fail(std::string("no display to open a window on (") + SDL_GetError() + ")");
+        Velkor::fail(Velkor::ErrorKind::output,
+                     std::string("no display to open a window on (") + SDL_GetError() + ")");
     SDL_Quit();
     return error;
   }
@@ -159,7 +161,8 @@ Velkor::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& ti
   sdl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl->window == nullptr) {
-    return Velkor::fail(std::string("cannot open a window: ") + SDL_GetError());
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        std::string("cannot open a window: ") + SDL_GetError());
   }
   sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
   SDL_RendererInfo info;
@@ -184,7 +187,8 @@ Velkor::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& ti
     sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
   }
   if (!sdl->direct && sdl->renderer == nullptr) {
-    return Velkor::fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        std::string("cannot draw in the window: ") + SDL_GetError());
   }
   std::unique_ptr<SdlWindow> window(new SdlWindow(std::move(sdl)));
   SDL_DisplayMode mode;

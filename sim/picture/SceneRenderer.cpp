@@ -559,8 +559,9 @@ Velkor::Status SceneRenderer::writePng(const std::string& path) {
   paintMarks();
   cairo_surface_flush(surface_.get());
   if (cairo_status(cr_.get()) != CAIRO_STATUS_SUCCESS) {
-    return Velkor::fail(std::string("drawing failed: ") +
-                        cairo_status_to_string(cairo_status(cr_.get())));
+    return Velkor::fail(
+        Velkor::ErrorKind::output,
+        std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr_.get())));
   }
   Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
   if (!file) return file.status();
@@ -576,8 +577,9 @@ Velkor::Status SceneRenderer::writePng(const std::string& path) {
     const int error = errno;
     const bool writeFailed = std::ferror((*file)->stream()) != 0 && error != 0;
     (*file)->discard();
-    return Velkor::fail("cannot write " + path + ": " +
-                        (writeFailed ? std::strerror(error) : cairo_status_to_string(status)));
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        "cannot write " + path + ": " +
+                            (writeFailed ? std::strerror(error) : cairo_status_to_string(status)));
   }
   return (*file)->commit();
 }

@@ -71,7 +71,8 @@ Velkor::Status CsvReplay::open(ByteSource& source) {
   if (header.empty() && !nextLine(header)) {
     if (!reader_->status()) return reader_->status();
     line_ = std::max<std::int64_t>(line_, 1);
-    return Velkor::fail("empty CSV: expected a header naming sim_tick keys");
+    return Velkor::fail(Velkor::ErrorKind::input,
+                        "empty CSV: expected a header naming sim_tick keys");
   }
   bool more = true;
   std::string_view name;
@@ -80,11 +81,13 @@ Velkor::Status CsvReplay::open(ByteSource& source) {
     TickKey key;
     if (!findTickKey(name, key)) {
       return Velkor::fail(
+          Velkor::ErrorKind::input,
           "unknown column \"" + shortText(name) +
-          "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
+              "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
     const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
-    if (seen & bit) return Velkor::fail("column " + std::string(name) + " given twice");
+    if (seen & bit)
+      return Velkor::fail(Velkor::ErrorKind::input, "column " + std::string(name) + " given twice");
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
@@ -106,7 +109,8 @@ Velkor::Result<bool> CsvReplay::next(TickFields& fields) {
   std::size_t column = 0;
   while (nextCell(row, more, cell)) {
     if (column == columnCount_) {
-      return Velkor::fail("more than " + std::to_string(columnCount_) + " cells in row");
+      return Velkor::fail(Velkor::ErrorKind::input,
+                          "more than " + std::to_string(columnCount_) + " cells in row");
     }
     const TickKey key = columns_[column++];
     if (cell.empty()) continue;
@@ -115,8 +119,8 @@ Velkor::Result<bool> CsvReplay::next(TickFields& fields) {
     }
   }
   if (column != columnCount_) {
-    return Velkor::fail("expected " + std::to_string(columnCount_) + " cells, got " +
-                        std::to_string(column));
+    return Velkor::fail(Velkor::ErrorKind::input, "expected " + std::to_string(columnCount_) +
+                                                      " cells, got " + std::to_string(column));
   }
   return true;
 }

@@ -40,11 +40,12 @@ Velkor::Status parseFloat(std::string_view text, float& out) {
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return Velkor::fail("not a number: " + quoted(text));
+    return Velkor::fail(Velkor::ErrorKind::usage, "not a number: " + quoted(text));
   }
   if (ec == std::errc::result_out_of_range)
-    return Velkor::fail("number out of range: " + quoted(text));
-  if (!std::isfinite(value)) return Velkor::fail("not a finite number: " + quoted(text));
+    return Velkor::fail(Velkor::ErrorKind::usage, "number out of range: " + quoted(text));
+  if (!std::isfinite(value))
+    return Velkor::fail(Velkor::ErrorKind::usage, "not a finite number: " + quoted(text));
   out = value;
   return {};
 }
@@ -56,11 +57,12 @@ Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_
   const char* end = digits.data() + digits.size();
   const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
   if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return Velkor::fail("not an integer: " + quoted(text));
+    return Velkor::fail(Velkor::ErrorKind::usage, "not an integer: " + quoted(text));
   }
   if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    return Velkor::fail("integer out of range " + std::to_string(low) + ".." +
-                        std::to_string(high) + ": " + quoted(text));
+    return Velkor::fail(Velkor::ErrorKind::usage, "integer out of range " + std::to_string(low) +
+                                                      ".." + std::to_string(high) + ": " +
+                                                      quoted(text));
   }
   out = value;
   return {};
@@ -79,7 +81,7 @@ Velkor::Status parseFlag(std::string_view text, bool& out) {
     out = text == "1";
     return {};
   }
-  return Velkor::fail("expected 0 or 1: " + quoted(text));
+  return Velkor::fail(Velkor::ErrorKind::usage, "expected 0 or 1: " + quoted(text));
 }
 
 // Splits key=value; false when there is no '='.
@@ -105,14 +107,15 @@ Status parseVector(const Words& w, std::size_t first, const char* const names[3]
 }
 
 Status parseServer(const Words& w, Directive& d) {
-  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return fail("expected sim_server on|off");
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+    return fail(Velkor::ErrorKind::usage, "expected sim_server on|off");
   d.on = w[1] == "on";
   return {};
 }
 
 Status parseCar(const Words& w, Directive& d) {
   if (w.size() != 4 && w.size() != 5 && w.size() != 7) {
-    return fail("expected sim_car X Y Z [YAW [PITCH ROLL]]");
+    return fail(Velkor::ErrorKind::usage, "expected sim_car X Y Z [YAW [PITCH ROLL]]");
   }
   static const char* const names[3] = {"X", "Y", "Z"};
   if (Status s = parseVector(w, 1, names, d.location); !s) return s;
@@ -128,7 +131,8 @@ Status parseCar(const Words& w, Directive& d) {
 }
 
 Status parseBall(const Words& w, Directive& d) {
-  if (w.size() != 4 && w.size() != 7) return fail("expected sim_ball X Y Z [VX VY VZ]");
+  if (w.size() != 4 && w.size() != 7)
+    return fail(Velkor::ErrorKind::usage, "expected sim_ball X Y Z [VX VY VZ]");
   static const char* const names[3] = {"X", "Y", "Z"};
   static const char* const velocityNames[3] = {"VX", "VY", "VZ"};
   if (Status s = parseVector(w, 1, names, d.location); !s) return s;
@@ -143,14 +147,16 @@ Status parseCount(std::string_view text, std::int64_t& out) {
 
 Status parseDrive(const Words& w, Directive& d) {
   if (w.size() < 2) {
-    return fail("expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]");
+    return fail(Velkor::ErrorKind::usage,
+                "expected sim_drive N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]");
   }
   if (Status s = parseCount(w[1], d.count); !s) return s;
   d.drive = {};
   unsigned seen = 0;
   for (std::size_t i = 2; i < w.size(); ++i) {
     std::string_view key, value;
-    if (!splitKeyValue(w[i], key, value)) return fail("expected key=value, got " + quoted(w[i]));
+    if (!splitKeyValue(w[i], key, value))
+      return fail(Velkor::ErrorKind::usage, "expected key=value, got " + quoted(w[i]));
     unsigned bit = 0;
     Velkor::Status e;
     if (key == "throttle") {
@@ -166,10 +172,12 @@ Status parseDrive(const Words& w, Directive& d) {
       bit = 8;
       e = parseFlag(value, d.drive.powerslide);
     } else {
-      return fail("unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
+      return fail(Velkor::ErrorKind::usage,
+                  "unknown key " + quoted(key) + " (expected throttle, steer, boost, powerslide)");
     }
     if (Status s = e.prefixed(std::string(key) + ": "); !s) return s;
-    if (seen & bit) return fail("key " + std::string(key) + " given twice");
+    if (seen & bit)
+      return fail(Velkor::ErrorKind::usage, "key " + std::string(key) + " given twice");
     seen |= bit;
   }
   return {};
@@ -179,13 +187,16 @@ Status parseTick(const Words& w, Directive& d) {
   d.tick = {};
   for (std::size_t i = 1; i < w.size(); ++i) {
     std::string_view name, value;
-    if (!splitKeyValue(w[i], name, value)) return fail("expected key=value, got " + quoted(w[i]));
+    if (!splitKeyValue(w[i], name, value))
+      return fail(Velkor::ErrorKind::usage, "expected key=value, got " + quoted(w[i]));
     TickKey key;
     if (!findTickKey(name, key)) {
-      return fail("unknown key " + quoted(name) +
-                  " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
+      return fail(Velkor::ErrorKind::usage,
+                  "unknown key " + quoted(name) +
+                      " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
     }
-    if (d.tick.has(key)) return fail("key " + std::string(name) + " given twice");
+    if (d.tick.has(key))
+      return fail(Velkor::ErrorKind::usage, "key " + std::string(name) + " given twice");
     if (Status s = parseTickValue(key, value, d.tick).prefixed(std::string(name) + ": "); !s)
       return s;
   }
@@ -196,14 +207,15 @@ Status parseTick(const Words& w, Directive& d) {
 Status parseFile(const Words& w, Directive& d) {
   if (w.size() != 2 || w[1].empty()) {
     const DirectiveSpec* spec = findDirective(w.front());
-    return fail("expected " + (spec != nullptr ? directiveUsage(*spec) : w.front() + " FILE"));
+    return fail(Velkor::ErrorKind::usage,
+                "expected " + (spec != nullptr ? directiveUsage(*spec) : w.front() + " FILE"));
   }
   d.text = w[1];
   return {};
 }
 
 Status parseEvent(const Words& w, Directive& d) {
-  if (w.size() < 2) return fail("expected sim_event NAME");
+  if (w.size() < 2) return fail(Velkor::ErrorKind::usage, "expected sim_event NAME");
   // A full name may be written without quotes: its words joined by single blanks.
   std::string name = w[1];
   for (std::size_t i = 2; i < w.size(); ++i) name += " " + w[i];
@@ -218,32 +230,35 @@ Status parseEvent(const Words& w, Directive& d) {
   } else if (name.find('.') != std::string::npos) {
     d.text = std::move(name);  // full names are Class.Function
   } else {
-    return fail("unknown event " + quoted(name) +
-                " (expected countdown, newround, touch, destroyed or a full event name)");
+    return fail(Velkor::ErrorKind::usage,
+                "unknown event " + quoted(name) +
+                    " (expected countdown, newround, touch, destroyed or a full event name)");
   }
   return {};
 }
 
 Status parseFrame(const Words& w, Directive& d) {
-  if (w.size() > 2) return fail("expected sim_frame [N]");
+  if (w.size() > 2) return fail(Velkor::ErrorKind::usage, "expected sim_frame [N]");
   d.count = 1;
   return w.size() == 2 ? parseCount(w[1], d.count) : Status();
 }
 
 Status parseAutoFrame(const Words& w, Directive& d) {
-  if (w.size() != 2) return fail("expected sim_autoframe K");
+  if (w.size() != 2) return fail(Velkor::ErrorKind::usage, "expected sim_autoframe K");
   return parseInteger(w[1], 0, kMaxRepeat, d.count).prefixed("K: ");
 }
 
 Status parseBoost(const Words& w, Directive& d) {
-  if (w.size() != 2) return fail("expected sim_boost F (the tank, 0 to 1)");
+  if (w.size() != 2)
+    return fail(Velkor::ErrorKind::usage, "expected sim_boost F (the tank, 0 to 1)");
   if (Status s = parseFloat(w[1], d.amount); !s) return s;
-  if (d.amount < 0.0f || d.amount > 1.0f) return fail("the tank is 0 to 1, not " + quoted(w[1]));
+  if (d.amount < 0.0f || d.amount > 1.0f)
+    return fail(Velkor::ErrorKind::usage, "the tank is 0 to 1, not " + quoted(w[1]));
   return {};
 }
 
 Status parsePrint(const Words& w, Directive&) {
-  if (w.size() != 1) return fail("expected sim_print without arguments");
+  if (w.size() != 1) return fail(Velkor::ErrorKind::usage, "expected sim_print without arguments");
   return {};
 }
 
@@ -346,14 +361,16 @@ bool isDirective(std::string_view line) {
 
 Velkor::Result<Directive> parseDirective(std::string_view line) {
   Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (!parsed.error.empty()) return fail(parsed.error);
+  if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, parsed.error);
   const Words& w = parsed.words;
-  if (w.empty()) return fail("empty directive");
+  if (w.empty()) return fail(Velkor::ErrorKind::usage, "empty directive");
   const DirectiveSpec* spec = findDirective(w.front());
-  if (spec == nullptr) return fail("unknown directive " + quoted(w.front()));
+  if (spec == nullptr)
+    return fail(Velkor::ErrorKind::unknown, "unknown directive " + quoted(w.front()));
   Directive directive;
   directive.kind = spec->kind;
-  if (Status s = spec->parse(w, directive); !s) return fail(w.front() + ": " + s.message());
+  if (Status s = spec->parse(w, directive); !s)
+    return fail(Velkor::ErrorKind::usage, w.front() + ": " + s.message());
   return directive;
 }
 

@@ -27,7 +27,8 @@ Velkor::Status ReplayRecorder::close() {
   failed_ = {};
   if (!failed) {
     file->discard();
-    return Velkor::fail("cannot write " + path_ + ": " + failed.message());
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        "cannot write " + path_ + ": " + failed.message());
   }
   return file->commit();
 }
@@ -37,7 +38,8 @@ void ReplayRecorder::write(const char* pattern, ...) {
   va_start(args, pattern);
   const int written = std::vfprintf(file_->stream(), pattern, args);
   va_end(args);
-  if (written < 0 && failed_.ok()) failed_ = Velkor::fail(std::strerror(errno));
+  if (written < 0 && failed_.ok())
+    failed_ = Velkor::fail(Velkor::ErrorKind::output, std::strerror(errno));
 }
 
 void ReplayRecorder::recordTick(const Velkor::CarState& car) {

@@ -111,7 +111,8 @@ Velkor::Status Simulator::runLine(std::string_view rawLine, std::string_view fil
   Velkor::Status error = runCheckedLine(rawLine, file, lineNumber);
   if (host_.anyFailed()) {
     // The host has logged which call threw and dropped the module's registrations.
-    return Velkor::fail(location(file, lineNumber) + "stopped: the plugin failed (see the log)");
+    return Velkor::fail(Velkor::ErrorKind::plugin,
+                        location(file, lineNumber) + "stopped: the plugin failed (see the log)");
   }
   return error;
 }
@@ -122,9 +123,9 @@ Velkor::Status Simulator::runCheckedLine(std::string_view rawLine, std::string_v
   if (line.empty() || line.front() == '#') return {};
   if (!isDirective(line)) {
     if (logDirectiveHelp(line)) return {};
-    std::string refused = host_.executeLine(line);
+    Velkor::Status refused = host_.executeLine(line);
     noteMovable();
-    if (!refused.empty()) return Velkor::fail(location(file, lineNumber) + refused);
+    if (!refused) return refused.prefixed(location(file, lineNumber));
     if (line == "help") logDirectiveList();
     return {};
   }
@@ -157,7 +158,8 @@ bool Simulator::logDirectiveHelp(std::string_view line) {
 
 Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
   Velkor::Result<std::string> answer = typedLine(rawLine);
-  if (host_.anyFailed()) return Velkor::fail("stopped: the plugin failed (see the log)");
+  if (host_.anyFailed())
+    return Velkor::fail(Velkor::ErrorKind::plugin, "stopped: the plugin failed (see the log)");
   return answer;
 }
 
@@ -167,14 +169,12 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
   if (isDirective(line)) {
     Velkor::Result<Directive> directive = parseDirective(line);
     if (!directive) {
-      std::string message = directive.message();
-      if (message.starts_with("unknown directive ")) {
-        const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-        std::vector<std::string> names;
-        for (const DirectiveSpec& spec : directiveTable()) names.emplace_back(spec.name);
-        message += didYouMean(parsed.words.empty() ? "" : parsed.words[0], names);
-      }
-      return Velkor::fail(std::move(message));
+      if (!directive.status().is(Velkor::ErrorKind::unknown)) return directive.status();
+      const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+      std::vector<std::string> names;
+      for (const DirectiveSpec& spec : directiveTable()) names.emplace_back(spec.name);
+      return directive.status().suffixed(
+          didYouMean(parsed.words.empty() ? "" : parsed.words[0], names));
     }
     const std::uint64_t ticksBefore = ticks_;
     const std::uint64_t framesBefore = frames_;
@@ -183,23 +183,26 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
   }
   if (std::optional<std::string> help = directiveHelp(line)) return std::move(*help);
   const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (!parsed.error.empty()) return Velkor::fail("console: " + parsed.error);
+  if (!parsed.error.empty())
+    return Velkor::fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
   Velkor::Console& console = host_.console();
   const std::vector<std::string>& words = parsed.words;
   if (words.size() == 2 && words[0] == "help") {
     // Nothing by that name: the near name may be a directive too.
     const std::vector<std::string> names = completions("");
     if (std::find(names.begin(), names.end(), words[1]) == names.end()) {
-      return Velkor::fail("help: nothing named " + words[1] + didYouMean(words[1], names));
+      return Velkor::fail(Velkor::ErrorKind::unknown,
+                          "help: nothing named " + words[1] + didYouMean(words[1], names));
     }
   }
   Velkor::Status status = console.tryLine(line);
   noteMovable();
-  if (!status) {
-    std::string message = status.message();
-    if (message.starts_with("Unknown command: ")) message += didYouMean(words[0], completions(""));
-    return Velkor::fail(std::move(message));
+  // An unknown first word: the near name may be a command, variable or directive.
+  if (status.is(Velkor::ErrorKind::unknown) && !words.empty() && words[0] != "help" &&
+      console.findCommand(words[0]) == nullptr && console.findCvar(words[0]) == nullptr) {
+    return status.suffixed(didYouMean(words[0], completions("")));
   }
+  if (!status) return status;
   if (words.size() == 1 && words[0] == "help") logDirectiveList();
   if (words.size() >= 2 && console.findCommand(words[0]) == nullptr) {
     if (const Velkor::CVarEntry* cvar = console.findCvar(words[0])) {
@@ -220,8 +223,9 @@ std::vector<std::string> Simulator::completions(std::string_view prefix) {
 
 Velkor::Status Simulator::spendStep() {
   if (options_.maxSteps != 0 && steps_ >= options_.maxSteps) {
-    return Velkor::fail("step budget of " + std::to_string(options_.maxSteps) +
-                        " ticks and frames spent");
+    return Velkor::fail(
+        Velkor::ErrorKind::usage,
+        "step budget of " + std::to_string(options_.maxSteps) + " ticks and frames spent");
   }
   ++steps_;
   return {};
@@ -363,7 +367,7 @@ Velkor::Status Simulator::frame() {
 }
 
 Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
-  if (!picturesAvailable()) return Velkor::fail(kNoPicturesMessage);
+  if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::output, kNoPicturesMessage);
   const std::filesystem::path path = besideScript(file, scriptFile);
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
@@ -373,8 +377,9 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
   const std::filesystem::path parent = path.parent_path();
   std::error_code error;
   if (!parent.empty() && !std::filesystem::is_directory(parent, error)) {
-    return Velkor::fail("cannot write " + path.string() + ": the folder " + parent.string() +
-                        " does not exist");
+    return Velkor::fail(
+        Velkor::ErrorKind::output,
+        "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist");
   }
   const Velkor::GameState& game = host_.game();
   SceneRenderer picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
@@ -430,8 +435,8 @@ Velkor::Status Simulator::replay(const std::string& file, std::string_view scrip
     }
   }
   if (csv.rows() == 0) {
-    return Velkor::fail(location(path.string(), headerLine) +
-                        "a header without rows: nothing to replay");
+    return Velkor::fail(Velkor::ErrorKind::input, location(path.string(), headerLine) +
+                                                      "a header without rows: nothing to replay");
   }
   return {};
 }
@@ -466,11 +471,13 @@ Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scri
     case DirectiveKind::Tick:
       return tick(d.tick).prefixed(at);
     case DirectiveKind::Replay:
-      if (!options_.allowFiles) return Velkor::fail(at + "sim_replay: reading files is disabled");
+      if (!options_.allowFiles)
+        return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_replay: reading files is disabled");
       return replay(d.text, scriptFile, at);
     case DirectiveKind::Record: {
       if (d.text == "off") return stopRecording().prefixed(at + "sim_record: ");
-      if (!options_.allowFiles) return Velkor::fail(at + "sim_record: writing files is disabled");
+      if (!options_.allowFiles)
+        return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_record: writing files is disabled");
       const std::string path = besideScript(d.text, scriptFile).string();
       return startRecording(path).prefixed(at + "sim_record: ");
     }
@@ -490,7 +497,8 @@ Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scri
       }
       return {};
     case DirectiveKind::Png:
-      if (!options_.allowFiles) return Velkor::fail(at + "sim_png: writing files is disabled");
+      if (!options_.allowFiles)
+        return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_png: writing files is disabled");
       return writePng(d.text, scriptFile).prefixed(at + "sim_png: ");
     case DirectiveKind::Boost:
       game.car.boostAmount = d.amount;

@@ -36,11 +36,12 @@ Velkor::Status TraceWriter::flush() {
   if (file_ == nullptr) return failed_;
   if (!buffer_.empty() && failed_.ok()) {
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-      failed_ = Velkor::fail(std::strerror(errno));
+      failed_ = Velkor::fail(Velkor::ErrorKind::output, std::strerror(errno));
     }
   }
   buffer_.clear();
-  if (std::fflush(file_) != 0 && failed_.ok()) failed_ = Velkor::fail(std::strerror(errno));
+  if (std::fflush(file_) != 0 && failed_.ok())
+    failed_ = Velkor::fail(Velkor::ErrorKind::output, std::strerror(errno));
   return failed_;
 }
 

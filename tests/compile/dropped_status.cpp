@@ -5,7 +5,7 @@
 namespace {
 
 Velkor::Status save() {
-  return Velkor::fail("cannot write a.trace: No space left on device");
+  return Velkor::fail(Velkor::ErrorKind::output, "cannot write a.trace: No space left on device");
 }
 
 Velkor::Result<int> count() {

@@ -10,7 +10,7 @@ PluginFixture::PluginFixture() {
 }
 
 void PluginFixture::set(std::string_view name, std::string_view value) {
-  host.executeLine(std::string(name) + " \"" + std::string(value) + "\"");
+  runLine(host, std::string(name) + " \"" + std::string(value) + "\"");
 }
 
 void PluginFixture::tick(const Tick& t) {

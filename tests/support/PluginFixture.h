@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ConsoleLines.h"
 #include "harness/CarTick.h"
 #include "harness/LinkedPlugin.h"
 #include "host/GameEvents.h"
@@ -34,8 +35,10 @@ class PluginFixture {
   std::unique_ptr<harness::LinkedPlugin> linked;  // the plugin, linked into the test
   std::shared_ptr<Corvane> plugin;
 
-  // Runs a console line as if typed.
-  void run(std::string_view line) { host.executeLine(line); }
+  // Runs a console line as if typed; a refused line fails the test.
+  void run(std::string_view line) { runLine(host, line); }
+  // Runs a console line the test expects refused; returns the refusal.
+  Velkor::Status runRefused(std::string_view line) { return refusedLine(host, line); }
   void set(std::string_view name, std::string_view value);
   // Sets the car's state and input, then fires the car-input event.
   void tick(const Tick& tick);
