@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/CanvasWrapper.h"
-#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/canvas/CanvasSink.h"
 
 namespace bench {
 

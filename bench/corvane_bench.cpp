@@ -22,8 +22,8 @@
 #include "harness/LinkedPlugin.h"
 #include "host/GameEvents.h"
 #include "host/GameUnits.h"
-#include "inprocess_host/CountingCanvas.h"
-#include "inprocess_host/Host.h"
+#include "inprocess_host/canvas/CountingCanvas.h"
+#include "inprocess_host/core/Host.h"
 #include "plugin/Corvane.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "harness/LinkedPlugin.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/ScreenProjection.h"
+#include "inprocess_host/canvas/ScreenProjection.h"
+#include "inprocess_host/core/Host.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
 #include "sim/trace/Trace.h"

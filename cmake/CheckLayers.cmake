@@ -1,6 +1,6 @@
 # Build step: every include of every source must stay inside what its folder may use, as the
 # table in LayerRules.cmake says. A header of the project is named with its folder
-# ("exercise/TurnGraph.h", "sim/files/OutputGuard.h"); standard library headers are the ones
+# ("exercise/TurnGraph.h", "sim/files/OutputGuard.h", "inprocess_host/console/Console.h"); standard library headers are the ones
 # named without a folder or an extension (<vector>).
 # Run as: cmake -DSOURCE_DIR=... -DSTAMP=... -P CheckLayers.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
@@ -28,12 +28,16 @@ foreach(rule IN LISTS corvane_layer_rules)
       elseif(line MATCHES "\"([^\"]*)\"")
         set(header ${CMAKE_MATCH_1})
         set(layer "")
-        if(header MATCHES "^(sim/[a-z_]+)/[A-Za-z0-9_]+\\.h$")
+        if(header MATCHES "^((sim|inprocess_host)/[a-z_]+)/[A-Za-z0-9_]+\\.h$")
           set(layer ${CMAKE_MATCH_1})
         elseif(header MATCHES "^([a-z_]+)/[A-Za-z0-9_]+\\.h$")
           set(layer ${CMAKE_MATCH_1})
         endif()
         list(FIND allowed "${layer}" at)
+        # A folder of rooms named whole (inprocess_host) allows each of its rooms.
+        if(at EQUAL -1 AND layer MATCHES "^([a-z_]+)/")
+          list(FIND allowed "${CMAKE_MATCH_1}" at)
+        endif()
         if(at EQUAL -1)
           list(JOIN allowed "/, " may)
           list(APPEND problems "${name}: \"${header}\" is outside what ${folder}/ may include (${may}/, each as \"folder/File.h\")")

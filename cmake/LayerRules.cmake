@@ -2,6 +2,7 @@
 # program's rooms. cmake/CheckLayers.cmake enforces it at build time; the targets link the same
 # graph. A folder may always include itself. "std" folders include the C++ standard library
 # only; the others may also include system headers (the operating system, cairo, SDL2, ...).
+# A folder of rooms named whole ("inprocess_host") stands for every one of its rooms.
 #
 #   folder            may include                                   system headers
 set(corvane_layer_rules
@@ -10,7 +11,14 @@ set(corvane_layer_rules
   "exercise         |host base                                     |std"
   "exercises        |host base exercise                            |std"
   "plugin           |host base exercise exercises                  |std"
-  "inprocess_host   |host                                          |system"
+  "inprocess_host/support  |host                                   |system"
+  "inprocess_host/module   |host inprocess_host/support            |system"
+  "inprocess_host/console  |host inprocess_host/support            |system"
+  "inprocess_host/game     |host inprocess_host/support            |system"
+  "inprocess_host/canvas   |host inprocess_host/support inprocess_host/game|system"
+  "inprocess_host/settings |host inprocess_host/support inprocess_host/console|system"
+  "inprocess_host/core     |host inprocess_host/support inprocess_host/console inprocess_host/game inprocess_host/canvas|system"
+  "inprocess_host/plugins  |host inprocess_host/support inprocess_host/module inprocess_host/console inprocess_host/game inprocess_host/canvas inprocess_host/settings inprocess_host/core|system"
   "harness          |host inprocess_host plugin                    |std"
   "sim/files        |inprocess_host                                |system"
   "sim/game         |host base inprocess_host                      |system"

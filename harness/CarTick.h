@@ -2,7 +2,7 @@
 // the state and input are set on the host's car, then the car-input event runs the hooks.
 #pragma once
 
-#include "inprocess_host/Host.h"
+#include "inprocess_host/core/Host.h"
 
 namespace harness {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "inprocess_host/ModuleFile.h"
+#include "inprocess_host/module/ModuleFile.h"
 #include "plugin/ExerciseStore.h"
 #include "plugin/Module.h"
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "inprocess_host/Host.h"
-#include "inprocess_host/LoadedModule.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/core/Host.h"
+#include "inprocess_host/plugins/LoadedModule.h"
+#include "inprocess_host/support/Result.h"
 #include "plugin/Corvane.h"
 
 namespace harness {

@@ -3,7 +3,7 @@
 # nothing is changed). Fails naming every file that is not; `clang-format -i FILE` fixes one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(host base inprocess_host exercise exercises plugin sim tests bench fuzz)
+folders=(host base inprocess_host exercise exercises plugin sim harness template tests bench fuzz)
 unformatted=()
 while IFS= read -r -d '' file; do
   if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/ConsoleLine.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/NearName.h"
+#include "inprocess_host/console/ConsoleLine.h"
+#include "inprocess_host/core/Host.h"
+#include "inprocess_host/support/NearName.h"
 #include "support/ConsoleLines.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/GameEvents.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/RecordingCanvas.h"
+#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "inprocess_host/core/Host.h"
 #include "support/ConsoleLines.h"
 
 namespace {

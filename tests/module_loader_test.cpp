@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "host/GameEvents.h"
-#include "inprocess_host/DynamicLibrary.h"
-#include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/module/DynamicLibrary.h"
+#include "inprocess_host/plugins/LoadedModule.h"
 #include "support/ConsoleLines.h"
 
 namespace {

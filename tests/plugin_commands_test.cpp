@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/GameEvents.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/PluginCommands.h"
-#include "inprocess_host/RecordingCanvas.h"
+#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "inprocess_host/core/Host.h"
+#include "inprocess_host/plugins/PluginCommands.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
-#include "inprocess_host/LoadedModule.h"
+#include "inprocess_host/plugins/LoadedModule.h"
 #include "support/PluginFixture.h"
 #include "support/Process.h"
 

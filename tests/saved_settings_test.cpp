@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "inprocess_host/AtomicFile.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/SettingsFile.h"
+#include "inprocess_host/core/Host.h"
+#include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/settings/SettingsFile.h"
 #include "support/ConsoleLines.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "inprocess_host/CountingCanvas.h"
+#include "inprocess_host/canvas/CountingCanvas.h"
 #include "sim/trace/FrameDigest.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "inprocess_host/TextConversion.h"
+#include "inprocess_host/support/TextConversion.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/VelkorPlugin.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/RecordingCanvas.h"
+#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "inprocess_host/core/Host.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
 #include "host/GameEvents.h"
-#include "inprocess_host/CountingCanvas.h"
+#include "inprocess_host/canvas/CountingCanvas.h"
 
 namespace fuzz {
 namespace {

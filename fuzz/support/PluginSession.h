@@ -10,7 +10,7 @@
 
 #include "fuzz/support/ByteReader.h"
 #include "harness/LinkedPlugin.h"
-#include "inprocess_host/Host.h"
+#include "inprocess_host/core/Host.h"
 #include "plugin/Corvane.h"
 
 namespace fuzz {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/LoadedModule.h"
-#include "inprocess_host/PluginCommands.h"
-#include "inprocess_host/SettingsFile.h"
+#include "inprocess_host/plugins/LoadedModule.h"
+#include "inprocess_host/plugins/PluginCommands.h"
+#include "inprocess_host/settings/SettingsFile.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExitStatus.h"
 #include "sim/app/ExpectedTrace.h"

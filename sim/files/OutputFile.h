@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

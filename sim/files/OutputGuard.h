@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

@@ -29,7 +29,7 @@
 #pragma once
 
 #include "host/GameUnits.h"
-#include "inprocess_host/GameState.h"
+#include "inprocess_host/game/GameState.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

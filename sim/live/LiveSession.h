@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/ScreenProjection.h"
+#include "inprocess_host/canvas/ScreenProjection.h"
 #include "sim/live/FixedStepClock.h"
 #include "sim/live/FrameStats.h"
 #include "sim/live/LiveConsole.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/live/InputMapping.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

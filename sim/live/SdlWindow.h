@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/live/LiveWindow.h"
 
 namespace sim {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/CanvasSink.h"
-#include "inprocess_host/GameState.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/canvas/CanvasSink.h"
+#include "inprocess_host/game/GameState.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/picture/SegmentSet.h"
 
 typedef struct _cairo cairo_t;

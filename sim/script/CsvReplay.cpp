@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "inprocess_host/Trim.h"
+#include "inprocess_host/support/Trim.h"
 
 namespace sim {
 namespace {

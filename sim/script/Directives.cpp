@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/GameEvents.h"
-#include "inprocess_host/ConsoleLine.h"
+#include "inprocess_host/console/ConsoleLine.h"
 
 namespace sim {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/Records.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace sim {
 

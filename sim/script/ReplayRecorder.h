@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "inprocess_host/GameState.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/game/GameState.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/files/OutputFile.h"
 #include "sim/trace/PrintfFormat.h"
 

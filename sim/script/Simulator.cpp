@@ -2,9 +2,9 @@
 #include "sim/script/Simulator.h"
 
 #include "host/GameEvents.h"
-#include "inprocess_host/ConsoleLine.h"
-#include "inprocess_host/NearName.h"
-#include "inprocess_host/Trim.h"
+#include "inprocess_host/console/ConsoleLine.h"
+#include "inprocess_host/support/NearName.h"
+#include "inprocess_host/support/Trim.h"
 
 #include <algorithm>
 #include <cerrno>

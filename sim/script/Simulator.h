@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "inprocess_host/Host.h"
-#include "inprocess_host/RecordingCanvas.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "inprocess_host/core/Host.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/game/CarModel.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "inprocess_host/CanvasSink.h"
+#include "inprocess_host/canvas/CanvasSink.h"
 
 namespace sim {
 

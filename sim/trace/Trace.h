@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "inprocess_host/CanvasSink.h"
-#include "inprocess_host/CountingCanvas.h"
-#include "inprocess_host/GameState.h"
-#include "inprocess_host/Result.h"
+#include "inprocess_host/canvas/CanvasSink.h"
+#include "inprocess_host/canvas/CountingCanvas.h"
+#include "inprocess_host/game/GameState.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/trace/PrintfFormat.h"
 
 namespace sim {

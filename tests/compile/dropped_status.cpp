@@ -1,6 +1,6 @@
 // Compiled by a test, never linked: with DROP_STATUS defined it drops a returned error, which
 // the build's warnings-as-errors must refuse; without it, the same code compiles.
-#include "inprocess_host/Result.h"
+#include "inprocess_host/support/Result.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "inprocess_host/Host.h"
+#include "inprocess_host/core/Host.h"
 
 namespace test {
 

@@ -11,8 +11,8 @@
 #include "harness/CarTick.h"
 #include "harness/LinkedPlugin.h"
 #include "host/GameEvents.h"
-#include "inprocess_host/Host.h"
-#include "inprocess_host/RecordingCanvas.h"
+#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "inprocess_host/core/Host.h"
 #include "plugin/Corvane.h"
 
 namespace test {

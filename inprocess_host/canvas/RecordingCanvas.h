@@ -1,0 +1,36 @@
+// A canvas sink that keeps every call with its arguments, in order, as text lines:
+//   SetColor r g b a | SetPosition x y | FillBox w h | DrawLine x1 y1 x2 y2
+//   DrawString "text" | DrawString "text" xs ys | Project x y z sx sy
+// Floats print with %.9g, scales with %g; quotes and backslashes in texts are escaped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "inprocess_host/canvas/CanvasSink.h"
+
+namespace Velkor {
+
+class RecordingCanvas : public CanvasSink {
+ public:
+  void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                std::uint8_t alpha) override;
+  void setPosition(Vector2 position) override;
+  void drawLine(Vector2 start, Vector2 end) override;
+  void fillBox(Vector2 size) override;
+  void drawString(std::string_view text) override;
+  void drawString(std::string_view text, float xScale, float yScale) override;
+  Vector2 project(Vector location) override;
+
+  std::vector<std::string> calls;
+
+ protected:
+  // Where each call's line goes: by default into calls; a subclass may write it elsewhere as
+  // it is drawn.
+  virtual void record(std::string line) { calls.push_back(std::move(line)); }
+};
+
+// Text of a string as the trace shows it: in double quotes, with " and \ escaped.
+std::string quoteForTrace(std::string_view text);
+
+}  // namespace Velkor

@@ -1,0 +1,32 @@
+// Game handles of a module: hooks, drawables and the game event, kept by the host under the
+// module's id.
+#include "host/GameWrapper.h"
+
+#include "inprocess_host/core/Host.h"
+
+void GameWrapper::HookEvent(const std::string& eventName,
+                            std::function<void(const std::string&)> callback) {
+  host_->hooks().hook(module_, eventName, std::move(callback));
+}
+
+void GameWrapper::hookWithCaller(
+    const std::string& eventName,
+    std::function<void(CarWrapper, void*, const std::string&)> callback) {
+  host_->hooks().hookWithCaller(module_, eventName, std::move(callback));
+}
+
+void GameWrapper::UnhookEvent(const std::string& eventName) {
+  host_->hooks().unhook(module_, eventName);
+}
+
+void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
+  host_->drawables().add(module_, std::move(callback));
+}
+
+void GameWrapper::UnregisterDrawables() {
+  host_->drawables().dropModule(module_);
+}
+
+ServerWrapper GameWrapper::GetGameEventAsServer() {
+  return host_->server();
+}

@@ -1,0 +1,59 @@
+// The in-process host and the module wrappers that reach into it.
+#include "inprocess_host/core/Host.h"
+
+namespace Velkor {
+
+Host::Host() {
+  auto failed = [this](int module, ModuleCall call, std::string_view reason) {
+    moduleFailed(module, call, reason);
+  };
+  hooks_.setFailureHandler(failed, &moduleCalls_);
+  drawables_.setFailureHandler(failed, &moduleCalls_);
+  console_.setFailureHandler(failed, &moduleCalls_);
+}
+
+int Host::addModule(std::string name) {
+  const int module = ++lastModule_;
+  names_[module] = name.empty() ? "module " + std::to_string(module) : std::move(name);
+  return module;
+}
+
+void Host::removeModule(int module) {
+  names_.erase(module);
+  failed_.erase(module);
+}
+
+std::string Host::moduleName(int module) const {
+  auto it = names_.find(module);
+  return it == names_.end() ? "module " + std::to_string(module) : it->second;
+}
+
+void Host::moduleFailed(int module, ModuleCall call, std::string_view reason) {
+  std::string line = moduleName(module);
+  line.append(": ").append(call.kind);
+  if (!call.name.empty()) line.append(" ").append(call.name);
+  line.append(" threw: ").append(reason).append("; the module is stopped");
+  console_.log(line);
+  failed_.insert(module);
+  dropModule(module);
+}
+
+std::shared_ptr<GameWrapper> Host::makeGameWrapper(int module) {
+  return std::make_shared<GameWrapper>(this, module);
+}
+
+std::shared_ptr<CVarManagerWrapper> Host::makeCVarManager(int module) {
+  return std::make_shared<CVarManagerWrapper>(this, module);
+}
+
+void Host::dropModule(int module) {
+  hooks_.dropModule(module);
+  drawables_.dropModule(module);
+  console_.dropModule(module);
+}
+
+void Host::fireEvent(std::string_view eventName, void* params) {
+  hooks_.fire(eventName, server().GetGameCar(), params);
+}
+
+}  // namespace Velkor

@@ -1,0 +1,94 @@
+// Starting and stopping a plugin module. Every call into the module is guarded: a module that
+// throws while it loads is refused and leaves nothing behind; one that throws while it unloads
+// is reported and unloaded all the same.
+#include "inprocess_host/plugins/LoadedModule.h"
+
+#include <exception>
+
+namespace Velkor {
+namespace {
+
+// Runs a call into the module; on a throw, returns why (empty when it returned).
+template <typename Call>
+std::string callModule(Call&& call) {
+  try {
+    call();
+    return {};
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "an exception that is not a std::exception";
+  }
+}
+
+Status pluginFailed(const std::string& name, const char* call, const std::string& reason) {
+  return fail(Velkor::ErrorKind::plugin,
+              "refused module " + name + ": " + call + " threw: " + reason);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
+    Host& host, Result<std::unique_ptr<ModuleFile>> opened) {
+  if (!opened) return opened.status();
+  std::unique_ptr<ModuleFile> file = std::move(opened).value();
+  const ExportRecord& record = file->record();
+  PluginHandle* instance = nullptr;
+  if (std::string e = callModule([&] { instance = record.create(); }); !e.empty()) {
+    callModule(record.destroy);  // whatever create made before it threw
+    return pluginFailed(file->name(), "create", e);
+  }
+  if (instance == nullptr || !*instance) {
+    callModule(record.destroy);
+    return fail(Velkor::ErrorKind::module,
+                "refused module " + file->name() + ": create returned no plugin");
+  }
+  const int module = host.addModule(file->name());
+  std::unique_ptr<LoadedModule> loaded(new LoadedModule(host, std::move(file), module));
+  loaded->plugin_ = *instance;
+  loaded->plugin_->gameWrapper = host.makeGameWrapper(module);
+  loaded->plugin_->cvarManager = host.makeCVarManager(module);
+  std::string failure = callModule([&loaded] { loaded->plugin_->onLoad(); });
+  if (failure.empty() && host.failed(module)) failure = "a call it made while loading threw";
+  if (!failure.empty()) {
+    // Nothing of it stays: what onLoad registered, its own handle, the library.
+    const std::string name = loaded->file_->name();
+    host.dropModule(module);
+    host.console().dropVariables(module);
+    callModule(loaded->file_->record().destroy);
+    loaded->plugin_.reset();
+    loaded->file_.reset();
+    host.removeModule(module);
+    return pluginFailed(name, "onLoad", failure);
+  }
+  return loaded;
+}
+
+bool LoadedModule::unload() {
+  if (!file_) return true;
+  bool clean = true;
+  if (std::string e = callModule([this] { plugin_->onUnload(); }); !e.empty()) {
+    host_.moduleFailed(module_, {"onUnload", {}}, e);
+    clean = false;
+  }
+  host_.dropModule(module_);
+  host_.console().dropVariables(module_);
+  if (std::string e = callModule(file_->record().destroy); !e.empty()) {
+    host_.moduleFailed(module_, {"destroy", {}}, e);
+    clean = false;
+  }
+  plugin_.reset();
+  file_.reset();
+  host_.removeModule(module_);
+  return clean;
+}
+
+bool LoadedModule::failed() const {
+  return file_ && host_.failed(module_);
+}
+
+LoadedModule::~LoadedModule() {
+  unload();
+}
+
+}  // namespace Velkor
