@@ -254,10 +254,10 @@ Double2 series(const Double2 (&c)[kSeriesTerms], Double2 z, int firstPlain) {
   return sum;
 }
 
-// On |r| <= pi/4 the terms of sin and cos from the ninth on are below 2^-58 of the sum (the
-// eighth of cos is 2^-50).
+// On |r| <= pi/4 the terms c[n] z^n of sin and cos are below 2^-58 of the sum for n >= 9 (for
+// n = 8, cos's is 2^-49: in a double its rounding would cost the 2^-100 the header promises).
 constexpr int kFirstPlainTrigTerm = 9;
-// On |u| <= 1/16 the terms of atan u from the sixth on are below 2^-51 of the sum.
+// On |u| <= 1/16 the terms of atan u are below 2^-51 of the sum for n >= 6.
 constexpr int kFirstPlainAtanTerm = 6;
 
 Double2 sinSeries(Double2 r) {
