@@ -10,10 +10,13 @@
 // Every operation below must round as written: a fused multiply-add would change the error terms
 // the exact products and sums depend on, and fast-math would drop them. The build also compiles
 // this file with -ffp-contract=off (and -fno-fast-math for g++); these say the same to compilers
-// that read pragmas.
+// that read pragmas. For clang the order matters: float_control(precise, on) turns contraction
+// back on, so contract(off) comes after it. (clang's -ffp-contract=fast fuses in the code
+// generator whatever the pragmas say; only the build's -ffp-contract=off, last on the command
+// line, undoes it.)
 #if defined(__clang__)
-#pragma clang fp contract(off)
 #pragma float_control(precise, on)
+#pragma clang fp contract(off)
 #elif defined(__GNUC__)
 #pragma GCC optimize("fp-contract=off")
 #elif defined(_MSC_VER)
@@ -240,25 +243,29 @@ constexpr Double2 kAtanOfEighths[8] = {
     {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58}, {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
     {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56}, {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
-// The terms from this one on are below 2^-36 of the sum: plain doubles carry them well enough.
-constexpr int kFirstPlainTerm = 6;
-
-// The polynomial sum of c[n] z^n by Horner's rule: the small terms in doubles, the large ones in
-// double-doubles.
-Double2 series(const Double2 (&c)[kSeriesTerms], Double2 z) {
+// The polynomial sum of c[n] z^n by Horner's rule: the terms from firstPlain on, small enough
+// that a plain double's rounding (2^-53 of them) stays far below 2^-100 of the sum, in doubles,
+// the larger ones in double-doubles.
+Double2 series(const Double2 (&c)[kSeriesTerms], Double2 z, int firstPlain) {
   double tail = c[kSeriesTerms - 1].hi;
-  for (int n = kSeriesTerms - 2; n >= kFirstPlainTerm; --n) tail = tail * z.hi + c[n].hi;
+  for (int n = kSeriesTerms - 2; n >= firstPlain; --n) tail = tail * z.hi + c[n].hi;
   Double2 sum{tail, 0.0};
-  for (int n = kFirstPlainTerm - 1; n >= 0; --n) sum = add(multiply(sum, z), c[n]);
+  for (int n = firstPlain - 1; n >= 0; --n) sum = add(multiply(sum, z), c[n]);
   return sum;
 }
 
+// On |r| <= pi/4 the terms c[n] z^n of sin and cos are below 2^-58 of the sum for n >= 9 (for
+// n = 8, cos's is 2^-49: in a double its rounding would cost the 2^-100 the header promises).
+constexpr int kFirstPlainTrigTerm = 9;
+// On |u| <= 1/16 the terms of atan u are below 2^-51 of the sum for n >= 6.
+constexpr int kFirstPlainAtanTerm = 6;
+
 Double2 sinSeries(Double2 r) {
-  return multiply(r, series(kSinCoefficients, multiply(r, r)));
+  return multiply(r, series(kSinCoefficients, multiply(r, r), kFirstPlainTrigTerm));
 }
 
 Double2 cosSeries(Double2 r) {
-  return series(kCosCoefficients, multiply(r, r));
+  return series(kCosCoefficients, multiply(r, r), kFirstPlainTrigTerm);
 }
 
 // sin (cosine false) or cos (cosine true) of x as a double-double.
@@ -340,7 +347,7 @@ Double2 atanOfRatio(const Ratio& t) {
     base = kAtanOfEighths[static_cast<int>(eighths) - 1];
     u = divide(add(v, Double2{-c, 0.0}), add(Double2{1.0, 0.0}, multiply(v, c)));
   }
-  return add(base, multiply(u, series(kAtanCoefficients, multiply(u, u))));
+  return add(base, multiply(u, series(kAtanCoefficients, multiply(u, u), kFirstPlainAtanTerm)));
 }
 
 // atan of a ratio t = q 2^e < 2^-20, rounded once: t - t^3/3 + t^5/5 for the larger ones; below

@@ -26,5 +26,5 @@ set(corvane_layer_rules
   "sim/picture      |host inprocess_host sim/files sim/game        |system"
   "sim/script       |host inprocess_host sim/files sim/game sim/trace sim/picture|system"
   "sim/live         |host inprocess_host sim/files sim/game sim/trace sim/picture sim/script|system"
-  "sim/app          |host inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live|system"
+  "sim/app          |host base inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live|system"
 )

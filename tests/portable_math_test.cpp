@@ -44,6 +44,16 @@ TEST(PortableMath, SinAndCosAreCorrectlyRoundedOnTheHardCases) {
       {-0x1.99d3da1d9b84fp+2, -0x1.ebd8a3e460259p-4, 0x1.fc4b98e1033a6p-1},
       {0x1.22fa592baa1e2p+3, 0x1.4d7bd6c23412dp-2, -0x1.e41684322a31fp-1},
       {-0x1.330426b220d6p+0, -0x1.dd12193be71c9p-1, 0x1.73bd4ac9f1f69p-2},
+      // Within 2^-85 of their size from a halfway point, next to pi/4 (the cos below it, the
+      // sin above it, both from the cos series), where terms of the series summed in plain
+      // doubles would put them a unit off, one way or the other.
+      {0x1.8581f09c48177p-1, 0x1.610234341d8a4p-1, 0x1.72d952dca8305p-1},
+      {0x1.91ba17e02c382p-1, 0x1.69c2050858050p-1, 0x1.6a51b984eba72p-1},
+      {0x1.8c908d123f3b3p-1, 0x1.661621f40b283p-1, 0x1.6df2bdb46272ap-1},
+      {0x1.8f733557f0245p-1, 0x1.68249fbf07816p-1, 0x1.6beca5fb67159p-1},
+      {0x1.93243adf34398p-1, 0x1.6ac1ef0203f08p-1, 0x1.69518011a452cp-1},
+      {0x1.9583ef01aff2cp-1, 0x1.6c6dca55d555cp-1, 0x1.67a1f168fbf0bp-1},
+      {0x1.9701ece43df33p-1, 0x1.6d79b5269d153p-1, 0x1.6691a9023c855p-1},
       // Next to multiples of pi/2, where the reduction cancels most bits; the first three are
       // the doubles nearest to a multiple of pi/2 within the limit (k = 204551, 409102, 554999).
       {0x1.39c6fd67805a7p+18, -1.0, -0x1.988efe18ff83fp-55},

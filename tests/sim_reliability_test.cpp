@@ -420,6 +420,26 @@ TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
   }
 }
 
+#if defined(FLUSH_TO_ZERO_PRELOAD_PATH)
+// Started with flush-to-zero on (a preloaded library switches it on, as one linked with
+// -ffast-math does), velkor-sim stops before it loads the module or writes anything.
+TEST_F(SimReliability, RefusesToRunWhereFloatingPointFlushesSubnormalsToZero) {
+  writeText(dir / "s.vsim", "sim_print\n");
+  // AddressSanitizer's runtime would rather come first among preloaded libraries.
+  const Result result =
+      sh(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "
+                     "LD_PRELOAD=") +
+         FLUSH_TO_ZERO_PRELOAD_PATH + " SIM --trace t s.vsim");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "velkor-sim: floating point here does not round to nearest or flushes subnormal "
+            "numbers to zero (a program linked with -ffast-math does); the car model needs the "
+            "standard environment\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(fs::exists(dir / "t"));
+}
+#endif
+
 // Peak resident memory of one run of velkor-sim, in KiB.
 long peakMemory(const std::vector<std::string>& arguments, const fs::path& folder) {
   const pid_t child = fork();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PortableMathEnvironment.h"
 #include "inprocess_host/plugins/LoadedModule.h"
 #include "inprocess_host/plugins/PluginCommands.h"
 #include "inprocess_host/settings/SettingsFile.h"
@@ -422,6 +423,13 @@ int main(int argc, char** argv) {
       return kExitOk;
     case sim::ParseOutcome::Error:
       return kExitUsage;
+  }
+  // The car model's sin, cos and atan2 give the same bits on every system only in this environment.
+  if (!portableMathEnvironmentHolds()) {
+    std::cerr << "velkor-sim: floating point here does not round to nearest or flushes subnormal "
+                 "numbers to zero (a program linked with -ffast-math does); the car model needs "
+                 "the standard environment\n";
+    return kExitFailed;
   }
   // A run ended by a signal leaves no half-written trace, recording or picture behind.
   sim::removeTemporaryFilesOnSignals();
