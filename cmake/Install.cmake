@@ -1,8 +1,9 @@
 # What `cmake --install` puts into a prefix, in two components:
 #   Runtime      velkor-sim, the host library, the Corvane module, README, licence, guides,
 #                examples (what the release packages hold, cmake/Packaging.cmake)
-#   Development  the interface headers with the plugin base class's source, the host library's
-#                import library (Windows) and the CMake package Velkor (find_package(Velkor))
+#   Development  the interface headers, the plugin base class's static library, the host
+#                library's import library (Windows) and the CMake package Velkor
+#                (find_package(Velkor)), whose version is the plugin interface's (kApiVersion)
 include(CMakePackageConfigHelpers)
 
 # The release packages put the documents at the top of the unpacked folder, with an out/ folder
@@ -22,13 +23,16 @@ if(NOT WIN32)
   if(bin_to_lib)
     set(rpath "$ORIGIN/${bin_to_lib}")
   endif()
-  set_target_properties(Corvane PROPERTIES INSTALL_RPATH "${rpath}")
+  if(TARGET Corvane)
+    set_target_properties(Corvane PROPERTIES INSTALL_RPATH "${rpath}")
+  endif()
   if(TARGET velkor-sim)
     set_target_properties(velkor-sim PROPERTIES INSTALL_RPATH "${rpath}")
   endif()
 endif()
 
-install(TARGETS velkor_interface velkor_plugin EXPORT VelkorTargets COMPONENT Development)
+install(TARGETS velkor_interface velkor_plugin EXPORT VelkorTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(TARGETS velkor_host EXPORT VelkorTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
@@ -38,16 +42,27 @@ if(TARGET velkor-sim)
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 # Beside velkor-sim, which loads the module beside it when no --plugin is given.
-install(TARGETS Corvane LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+if(TARGET Corvane)
+  install(TARGETS Corvane LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host
-  COMPONENT Development FILES_MATCHING PATTERN "*.h" PATTERN "VelkorPlugin.cpp")
+  COMPONENT Development FILES_MATCHING PATTERN "*.h")
 install(EXPORT VelkorTargets NAMESPACE Velkor:: DESTINATION ${velkor_cmakedir}
   COMPONENT Development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VelkorConfig.cmake.in
   ${PROJECT_BINARY_DIR}/VelkorConfig.cmake INSTALL_DESTINATION ${velkor_cmakedir})
+# The package's version is the plugin interface's, the API version a module's record carries
+# (host/ExportRecord.h), not Corvane's release: find_package(Velkor 73) finds a kit whose host
+# loads modules built for version 73.
+file(STRINGS ${PROJECT_SOURCE_DIR}/host/ExportRecord.h api_version_line
+  REGEX "kApiVersion = [0-9]+")
+string(REGEX REPLACE ".*kApiVersion = ([0-9]+).*" "\\1" velkor_api_version "${api_version_line}")
+if(NOT velkor_api_version MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "no kApiVersion found in host/ExportRecord.h")
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  VERSION ${velkor_api_version} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
   DESTINATION ${velkor_cmakedir} COMPONENT Development)

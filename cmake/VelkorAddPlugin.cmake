@@ -7,8 +7,8 @@ include_guard(GLOBAL)
 set_property(GLOBAL PROPERTY VELKOR_PLUGIN_EXPORT_LIST ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map)
 
 # Makes the module NAME (NAME.so, NAME.dll on Windows) from SOURCES and what the target
-# Velkor::plugin brings: the plugin base class's source compiled in, the interface headers and
-# the host library. The module exports its entry points getPlugin and deleteMe, its record
+# Velkor::plugin brings: the plugin base class's static library linked in, the interface headers
+# (which ask for C++20) and the host library. The module exports its entry points getPlugin and deleteMe, its record
 # exports and the base class, nothing else: everything is hidden unless marked VELKOR_EXPORT
 # (host/Export.h), and on Linux the export list keeps only those names. Every symbol must be
 # resolved when the module is linked, unless VELKOR_PLUGIN_ALLOW_UNDEFINED is set (for a

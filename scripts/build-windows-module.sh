@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_WINDOWS_MODULE_DIR:-build-windows-module}
 bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_TESTS=OFF \
-  -DCORVANE_BUILD_BENCH=OFF -DCORVANE_BUILD_SIM=OFF >/dev/null
+cmake --preset windows-module -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target Corvane
 echo "module:       $(pwd)/$build/Corvane.dll"
 echo "host library: $(pwd)/$build/libvelkor_host.dll"

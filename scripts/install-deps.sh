@@ -2,6 +2,8 @@
 # Installs the Debian packages a job needs, if any is missing.
 #   scripts/install-deps.sh main   the module and velkor-sim with pictures, live window and
 #                                  line editing (what scripts/run.sh builds)
+#   scripts/install-deps.sh kit    the above and clang, which the kit stage builds the template
+#                                  with beside g++ (scripts/test-kit.sh)
 #   scripts/install-deps.sh test   the above and what the tests need (GoogleTest, Google
 #                                  Benchmark, clang with its sanitizer runtime, clang-format,
 #                                  clang-tidy, Xvfb and xdotool for the live window's test)
@@ -12,7 +14,8 @@ test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-
 # The main job names every package it uses and takes nothing they merely recommend.
 case "${1:-test}" in
   main) packages=(--only-named "${main[@]}") ;;
+  kit) packages=("${main[@]}" clang) ;;
   test) packages=("${main[@]}" "${test[@]}") ;;
-  *) echo "usage: scripts/install-deps.sh main|test" >&2; exit 2 ;;
+  *) echo "usage: scripts/install-deps.sh main|kit|test" >&2; exit 2 ;;
 esac
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -9,20 +9,17 @@ platforms=("$@")
 [ ${#platforms[@]} -gt 0 ] || platforms=(linux windows)
 mkdir -p dist
 for platform in "${platforms[@]}"; do
+  # The presets package-linux and package-windows (CMakePresets.json): Release, no tests.
   build=build-package-$platform
-  options=(-DCMAKE_BUILD_TYPE=Release -DCORVANE_WERROR=ON -DCORVANE_BUILD_TESTS=OFF
-           -DCORVANE_BUILD_BENCH=OFF -DCORVANE_PACKAGE_LAYOUT=ON)
   case $platform in
     linux)
       bash scripts/install-packages.sh cmake g++ libcairo2-dev fonts-dejavu-core pkg-config \
-        libsdl2-dev libcli11-dev libedit-dev
-      options+=(-DCMAKE_CXX_COMPILER=g++) ;;
+        libsdl2-dev libcli11-dev libedit-dev ;;
     windows)
-      bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix libcli11-dev
-      options+=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake) ;;
+      bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix libcli11-dev ;;
     *) echo "package.sh: unknown platform $platform (linux or windows)" >&2; exit 2 ;;
   esac
-  cmake -S . -B "$build" "${options[@]}" >/dev/null
+  cmake --preset "package-$platform" >/dev/null
   cmake --build "$build" -j "$(nproc)" --target Corvane velkor-sim
   (cd "$build" && cpack -B "$(pwd)/../dist" >/dev/null)
 done

@@ -3,8 +3,10 @@
 #   linux     everything built with g++ into build/ and every test run with CTest
 #   sanitize  the same tests built with clang++ under AddressSanitizer and UBSan (build-asan/)
 #   windows   the Windows cross-build (mingw-w64) and its tests under Wine (build-windows/)
-#   kit       the plugin kit: the template built against the installed kit and as a subproject,
-#             with its golden-trace test (after linux, which builds build/)
+#   kit       the plugin kit: the author's guide's commands run as written, the template built
+#             against the installed kit with g++ and clang++ (the same trace), a plugin of the
+#             guide's code blocks and the guide's subproject examples built, each with its
+#             golden-trace test (after linux, which builds build/)
 #   package   the release archives: what each holds, and the Linux one run from its folder
 #   fuzz      each libFuzzer target for FUZZ_SECONDS (60 by default) from its seed corpus
 #   all       all of the above (the default; what CI runs)

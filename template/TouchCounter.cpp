@@ -79,7 +79,12 @@ class TouchCounter final : public Velkor::Plugin::VelkorPlugin {
     BallWrapper ball = server.GetBall();
     if (car.IsNull() || ball.IsNull()) return;
     canvas.SetColor(255, 200, 0, 255);
-    canvas.DrawLine(canvas.Project(car.GetLocation()), canvas.Project(ball.GetLocation()));
+    // Project is a canvas call, so the trace records each one: one statement each, so that they
+    // run in the same order with every compiler (a call's arguments are evaluated in an order
+    // the compiler chooses).
+    const Vector2 ballOnScreen = canvas.Project(ball.GetLocation());
+    const Vector2 carOnScreen = canvas.Project(car.GetLocation());
+    canvas.DrawLine(carOnScreen, ballOnScreen);
   }
 
   std::int64_t touches = 0;

@@ -160,11 +160,14 @@ TEST_F(ConsoleTest, CompletionsCoverBuiltInsCommandsAndVariables) {
 
 TEST_F(ConsoleTest, HelpOfOneNameShowsThatOne) {
   cvarManager->registerCvar("w_size", "3", "size of w");
+  cvarManager->registerNotifier(
+      "bare", [](Words) {}, "", 0);
   const struct {
     const char* line;
     const char* logged;
   } cases[] = {
       {"help cmd", "cmd: command: a command"},
+      {"help bare", "bare: command (no description)"},
       {"help w_size", "w_size = \"3\" (default \"3\"): size of w"},
       {"help cvarlist",
        "cvarlist [PREFIX]: each console variable (starting with PREFIX): value, default, "

@@ -217,8 +217,9 @@ Status Console::logHelpOf(std::string_view name) {
     return {};
   }
   if (const CommandEntry* command = findCommand(name)) {
+    // An author's command may come without a description; help says so rather than nothing.
     log(std::string(name) + ": command" +
-        (command->description.empty() ? std::string() : ": " + command->description));
+        (command->description.empty() ? " (no description)" : ": " + command->description));
     return {};
   }
   if (const CVarEntry* entry = findCvar(name)) {

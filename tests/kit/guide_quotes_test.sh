@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks that every C++ and CMake block of the plugin author's guide is a verbatim part of the
-# template's source file or CMakeLists.txt, so that the guide quotes the code that is built.
+# template's source file or CMakeLists.txt, so that the guide quotes the code that is built. A
+# CMake block after a line <!-- superproject: NAME --> is an author's own project, not a quote
+# (scripts/guide-code.py).
 # Usage: guide_quotes_test.sh GUIDE TEMPLATE_FOLDER
 set -euo pipefail
 guide=$1
@@ -11,12 +13,14 @@ blocks=0
 stale=0
 language=
 code=
+previous=
 while IFS= read -r line || [ -n "$line" ]; do
   if [ -z "$language" ]; then
     case $line in
       '```cpp') language=cpp; code= ;;
-      '```cmake') language=cmake; code= ;;
+      '```cmake') [[ $previous == '<!-- superproject: '* ]] || { language=cmake; code=; } ;;
     esac
+    previous=$line
   elif [ "$line" = '```' ]; then
     blocks=$((blocks + 1))
     source=$cpp
