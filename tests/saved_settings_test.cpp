@@ -331,7 +331,8 @@ TEST_F(SavedSettings, FailedWriteLeavesTheFileAlone) {
 // change of its variable rewrites that line instead of adding a second one.
 TEST_F(SavedSettings, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
   const fs::path path = dir / "marked.cfg";
-  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" "a \"5\"\nb \"y\"\n";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                           "a \"5\"\nb \"y\"\n";
   Session session;
   Velkor::SettingsFile settings(path.string());
   EXPECT_THAT(settings.load(session.host.console()), IsEmpty());

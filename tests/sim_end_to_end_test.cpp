@@ -201,7 +201,7 @@ TEST_F(SimEndToEnd, ExpectComparesWithTheExpectedTraceAndUpdatesIt) {
 TEST_F(SimEndToEnd, ExpectRefusesWhatItCannotCompare) {
   const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "free_turn_loop.vsim";
   const Result missing = run(script, "--expect " + (dir / "none.trace").string());
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);  // an input that cannot be read, as a missing script
   EXPECT_NE(missing.err.find("no expected trace " + (dir / "none.trace").string()),
             std::string::npos)
       << missing.err;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +144,12 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
       {"recording directive onto the settings",
        "echo 'sim_record set.cfg' >r.vsim && SIM --settings set.cfg r.vsim", nullptr,
        "sim_record: refusing to record onto set.cfg: it is the settings file set.cfg"},
+      // A file the run reads only after the output was started or written.
+      {"recording option onto a later replay", "SIM --record data.csv s.vsim", "data.csv",
+       "the recording is not written onto data.csv: it is the replay data.csv"},
+      {"picture onto a later replay",
+       "printf 'sim_png data.csv\\nsim_replay data.csv\\n' >p.vsim && SIM p.vsim", "data.csv",
+       "sim_png: refusing to write data.csv: it is a file but no PNG picture"},
       {"recording directive onto the recording option",
        "echo 'sim_record " + abs + "/new.csv' >r.vsim && SIM --record new.csv r.vsim", nullptr, ""},
       // Files that do not exist yet are the same files by any path.
@@ -209,6 +216,12 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
        "cannot write /dev/full: No space left on device"},
       {"trace into a full device", "SIM --trace /dev/full s.vsim", 1,
        "cannot write the trace /dev/full: No space left on device"},
+      {"picture into a full device", "echo 'sim_png /dev/full' >p.vsim && SIM p.vsim", 1,
+       "p.vsim:1: sim_png: cannot write /dev/full: No space left on device"},
+      {"picture into a missing folder", "echo 'sim_png none/a.png' >p.vsim && SIM p.vsim", 1,
+       "p.vsim:1: sim_png: cannot write none/a.png: the folder none does not exist"},
+      {"expected trace into a full device", "SIM --expect /dev/full --update-expected s.vsim", 1,
+       "--update-expected: cannot write /dev/full: No space left on device"},
       {"trace with a missing module", "SIM --plugin ./missing.so --trace old.trace s.vsim", 1,
        "missing.so"},
       {"trace with a module that is no module", "SIM --plugin ./s.vsim --trace old.trace s.vsim", 1,
@@ -351,10 +364,98 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
       EXPECT_FALSE(fs::exists(dir / "t"));
     }
   }
+  // A settings path that names a folder is not saved, and leaves no folder made for it.
+  const Result folder = sh("SIM --settings newdir/ s.vsim");
+  EXPECT_EQ(folder.status, 1) << folder.err;
+  EXPECT_NE(folder.err.find("settings not saved: "), std::string::npos) << folder.err;
+  EXPECT_FALSE(fs::exists(dir / "newdir"));
   // A named settings file that reads as one is updated, and only then.
   writeText(dir / "set.cfg", "# my settings\nturn_graph_y \"5\"\n");
   ASSERT_EQ(sh("SIM --settings set.cfg s.vsim").status, 0);
   EXPECT_EQ(readText(dir / "set.cfg"), "# my settings\nturn_graph_y \"5\"\nturn_graph_x \"123\"\n");
+}
+
+struct OptionCase {
+  const char* name;
+  std::string command;
+  std::string error;  // within standard error
+};
+
+// A file option given an empty value is refused before anything runs, never taken for none
+// (which would skip the comparison, the recording or the settings without a word); a recording
+// is never written to a file named "-".
+TEST_F(SimReliability, EmptyFileNamesAreRefused) {
+  writeText(dir / "s.vsim", "turn_graph_x 123\nsim_drive 3\n");
+  const OptionCase cases[] = {
+      {"expected trace", "SIM --expect '' s.vsim", "--expect: needs a file name"},
+      {"expected trace to update", "SIM --expect '' --update-expected s.vsim",
+       "--expect: needs a file name"},
+      {"recording", "SIM --record '' s.vsim", "--record: needs a file name"},
+      {"recording to standard output", "SIM --record - s.vsim",
+       "--record: needs a file name (- is not standard output here)"},
+      {"settings", "SIM --settings '' s.vsim", "--settings: needs a file name"},
+      {"trace", "SIM --trace '' s.vsim", "--trace: needs a file name or -"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Corvane loaded"), std::string::npos) << "nothing ran";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".err", ".out", "s.vsim"}));
+  }
+}
+
+// The expected trace is an input like a script: only a regular file, of at most 256 MiB
+// (checked before it is read), holding text. Anything else is refused with status 2 without
+// taking its size in memory or waiting on it.
+TEST_F(SimReliability, ExpectedTracesAreCheckedBeforeTheyAreRead) {
+  writeText(dir / "s.vsim", "sim_print\n");
+  writeText(dir / "binary.trace", std::string("log a\0b\n", 8));
+  fs::create_directories(dir / "folder.trace");
+  ASSERT_EQ(mkfifo((dir / "pipe.trace").c_str(), 0600), 0);
+  {
+    std::ofstream sparse(dir / "huge.trace", std::ios::binary);
+    sparse.seekp((std::streamoff{2} << 30) - 1);
+    sparse.put('\n');
+  }
+  const OptionCase cases[] = {
+      {"a device", "SIM --expect /dev/zero s.vsim",
+       "cannot read expected trace /dev/zero: not a regular file"},
+      {"a pipe without a writer", "SIM --expect pipe.trace s.vsim",
+       "cannot read expected trace pipe.trace: not a regular file"},
+      {"a folder", "SIM --expect folder.trace s.vsim",
+       "cannot read expected trace folder.trace: it is a directory"},
+      {"a file of 2 GiB", "SIM --expect huge.trace s.vsim",
+       "cannot read expected trace huge.trace: larger than 268435456 bytes"},
+      {"a binary file", "SIM --expect binary.trace s.vsim",
+       "cannot read expected trace binary.trace: not text (it holds a NUL byte)"},
+      {"no file", "SIM --expect none.trace s.vsim", "no expected trace none.trace"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+  }
+  // A golden file with a line of 5 MB and terminal escapes differs in a few short lines, the
+  // escapes written out, never sent to the terminal.
+  const Result written = sh("SIM --expect golden.trace --update-expected s.vsim");
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string golden = readText(dir / "golden.trace");
+  golden.insert(golden.find("\ncar ") + 1, std::string(5'000'000, 'x') + "\n\x1b[2J\n");
+  writeText(dir / "golden.trace", golden);
+  const Result differs = sh("SIM --expect golden.trace s.vsim");
+  EXPECT_EQ(differs.status, 1);
+  EXPECT_LT(differs.err.size(), 2000u) << differs.err.substr(0, 2000);
+  EXPECT_NE(differs.err.find("... (4999800 more bytes)"), std::string::npos) << differs.err;
+  EXPECT_NE(differs.err.find("-\\x1b[2J\n"), std::string::npos) << differs.err;
+  EXPECT_EQ(differs.err.find('\x1b'), std::string::npos);
 }
 
 struct PluginCase {

@@ -163,8 +163,8 @@ TEST(TraceDiff, TheReportIsBoundedAndPrintable) {
   struct Case {
     const char* what;
     std::string actual;
-    std::string shown;   // within the report
-    std::size_t most;    // the report's largest size in bytes
+    std::string shown;  // within the report
+    std::size_t most;   // the report's largest size in bytes
   };
   const Case cases[] = {
       {"a line of 5 MB", replaced(kTrace, "DrawString \"a\"", std::string(5'000'000, 'y')),
@@ -182,9 +182,10 @@ TEST(TraceDiff, TheReportIsBoundedAndPrintable) {
     ASSERT_TRUE(diff.has_value());
     EXPECT_NE(diff->find(c.shown), std::string::npos) << *diff;
     EXPECT_LT(diff->size(), c.most) << diff->substr(0, 2000);
-    EXPECT_EQ(std::count_if(diff->begin(), diff->end(),
-                            [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\n'; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(diff->begin(), diff->end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\n'; }),
+        0);
   }
 }
 

@@ -395,13 +395,19 @@ Velkor::Status Simulator::frame() {
 Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
   if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);
   const std::filesystem::path path = besideScript(file, scriptFile);
+  const std::string refusing = "refusing to write " + path.string() + ": ";
+  // A file the run reads is named as such; another file that is no picture is not replaced
+  // either, and is not claimed as an output (a later line may read it).
+  if (options_.guard != nullptr) {
+    if (Velkor::Status input = options_.guard->findInput(path.string()); !input)
+      return input.prefixed(refusing);
+  }
   if (!picturePlace(path)) {
-    return Velkor::fail(Velkor::ErrorKind::conflict,
-                        "refusing to write " + path.string() + ": it is a file but no PNG picture");
+    return Velkor::fail(Velkor::ErrorKind::conflict, refusing + "it is a file but no PNG picture");
   }
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
-    if (!clash) return clash.prefixed("refusing to write " + path.string() + ": ");
+    if (!clash) return clash.prefixed(refusing);
   }
   if (Velkor::Status e = spendStep(); !e) return e;
   const std::filesystem::path parent = path.parent_path();
