@@ -1,7 +1,9 @@
 // velkor-sim against clumsy and hostile use, as a user runs it: inputs whose reading fails or
 // that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
 // memory a big traced frame takes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -288,6 +290,140 @@ TEST_F(SimReliability, ARunKilledBySignalKeepsEarlierFilesAndLeavesNoTemporaryFi
     for (const auto& entry : fs::directory_iterator(dir)) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
+  }
+}
+
+// velkor-sim with its standard input and output on pipes, as another program drives it: lines
+// are sent one at a time and its answers read back, so that a test acts at a known point of
+// the run instead of after a pause. Standard error goes to a file in the folder.
+class PipedRun {
+ public:
+  PipedRun(const std::vector<std::string>& arguments, const fs::path& folder,
+           bool ignoreHangUp = false) {
+    int input[2], output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      const int err = open((folder / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) dup2(err, STDERR_FILENO);
+      for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+      // As nohup starts a program: the signal ignored across exec.
+      if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
+      std::vector<char*> argv;
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    in_ = input[1];
+    out_ = output[0];
+  }
+  ~PipedRun() {
+    closeInput();
+    if (out_ >= 0) close(out_);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  pid_t pid() const { return child_; }
+  void send(const std::string& line) {
+    const std::string text = line + "\n";
+    if (in_ >= 0 && write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      closeInput();
+    }
+  }
+  // Reads standard output until the text appears after what earlier waits consumed; false when
+  // the output ends first (or nothing comes for a long while: a hung run fails, not hangs).
+  bool waitFor(const std::string& text) {
+    for (;;) {
+      const std::size_t found = shown_.find(text, consumed_);
+      if (found != std::string::npos) {
+        consumed_ = found + text.size();
+        return true;
+      }
+      struct pollfd ready {
+        out_, POLLIN, 0
+      };
+      if (poll(&ready, 1, 60000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t got = read(out_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  void closeInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  // Ends the input and waits for the program: its exit status, or -1 when a signal ended it.
+  int finish() {
+    closeInput();
+    while (waitFor("\x01")) {
+    }
+    int status = 0;
+    if (child_ <= 0 || waitpid(child_, &status, 0) != child_) return -1;
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  pid_t child_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string shown_;
+  std::size_t consumed_ = 0;
+};
+
+// A run started with SIGHUP ignored (nohup) keeps ignoring it: the signal that comes in the
+// middle of the run neither ends it nor changes what it writes.
+TEST_F(SimReliability, ASignalIgnoredAtTheStartStaysIgnored) {
+  PipedRun run({kSim, "-i", "--trace", "t.trace"}, dir, true);
+  run.send("sim_boost 0.5");
+  ASSERT_TRUE(run.waitFor("boost tank 0.5")) << run.shown();
+  ASSERT_EQ(kill(run.pid(), SIGHUP), 0);
+  // The signal reaches the run while it waits for this line, before it answers it.
+  run.send("sim_drive 2");
+  EXPECT_TRUE(run.waitFor("2 ticks")) << run.shown();
+  EXPECT_EQ(run.finish(), 0) << readText(dir / ".err");
+  EXPECT_EQ(readText(dir / "t.trace").rfind("log Corvane loaded.\n", 0), 0u);
+}
+
+// New outputs are written through temporary files beside them: while the run goes on, only the
+// temporary files exist; at its end each output takes its place whole and no temporary file
+// is left.
+TEST_F(SimReliability, NewOutputsAppearOnlyWhole) {
+  PipedRun run({kSim, "-i", "--trace", "new.trace", "--record", "new.csv"}, dir);
+  run.send("sim_drive 3");
+  ASSERT_TRUE(run.waitFor("3 ticks")) << run.shown();
+  const std::string pid = std::to_string(run.pid());
+  for (const char* name : {"new.trace", "new.csv"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_TRUE(fs::exists(dir / ("." + std::string(name) + "." + pid + ".part")));
+  }
+  // A recording that ends (here for the next one) is in its place, whole.
+  run.send("sim_record other.csv");
+  ASSERT_TRUE(run.waitFor("recording every tick to other.csv")) << run.shown();
+  EXPECT_EQ(test::lines(readText(dir / "new.csv")).size(), 4u);
+  run.send("sim_drive 2");
+  ASSERT_TRUE(run.waitFor("2 ticks")) << run.shown();
+  EXPECT_FALSE(fs::exists(dir / "other.csv"));
+  EXPECT_TRUE(fs::exists(dir / (".other.csv." + pid + ".part")));
+  ASSERT_EQ(run.finish(), 0) << readText(dir / ".err");
+  EXPECT_EQ(test::lines(readText(dir / "other.csv")).size(), 3u);
+  EXPECT_EQ(readText(dir / "new.trace").rfind("log Corvane loaded.\n", 0), 0u);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
 }
 
