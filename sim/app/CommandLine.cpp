@@ -36,8 +36,9 @@ golden traces: --expect FILE compares the run's trace (kept in memory; --trace a
 with FILE byte for byte and shows the first difference as a short diff with line numbers in
 both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.
 
-exit status: 0 success, 1 the plugin or the trace failed or differs from the expected trace,
-2 a script error (FILE:LINE: message) or bad options.)";
+exit status: 0 success, 1 the plugin failed, an output could not be written or the trace
+differs from the expected trace, 2 a script error (FILE:LINE: message), an input that cannot be
+read, an output refused (it is an input) or bad options.)";
 
 // The column where the directives' summaries start, and the width the usages wrap at.
 constexpr std::size_t kSummaryColumn = 38;
