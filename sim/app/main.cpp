@@ -50,11 +50,6 @@ std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
-// Reads the console line by line (on a terminal with a prompt, line editing and history),
-// answering each line in one line on standard output and reporting each error in one line on
-// standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
-// At a terminal, Ctrl-C cancels the line being typed and at an empty prompt ends the run as
-// Ctrl-D does (the line editor sees to it).
 // The line editor's history file, read and written like the run's other files: one that is no
 // regular file, is larger than kMaxHistoryFile or is one of the run's inputs or outputs is not
 // used (a note says so), and the session goes on without a history.
@@ -74,6 +69,11 @@ std::string historyFile(sim::OutputGuard& guard) {
   return path;
 }
 
+// Reads the console line by line (on a terminal with a prompt, line editing and history),
+// answering each line in one line on standard output and reporting each error in one line on
+// standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
+// At a terminal, Ctrl-C cancels the line being typed and at an empty prompt ends the run as
+// Ctrl-D does (the line editor sees to it).
 bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace, sim::OutputGuard& guard) {
   std::string line;
   // What loading the plugin logged; a failed write is reported at the end of the run.
