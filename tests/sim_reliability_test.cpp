@@ -548,8 +548,8 @@ TEST_F(SimReliability, EmptyFileNamesAreRefused) {
 }
 
 // The expected trace is an input like a script: only a regular file, of at most 256 MiB
-// (checked before it is read), holding text. Anything else is refused with status 2 without
-// taking its size in memory or waiting on it.
+// (checked before it is read), holding text. Anything else is refused with status 2 before the
+// run starts, without taking its size in memory or waiting on it.
 TEST_F(SimReliability, ExpectedTracesAreCheckedBeforeTheyAreRead) {
   writeText(dir / "s.vsim", "sim_print\n");
   writeText(dir / "binary.trace", std::string("log a\0b\n", 8));
@@ -569,8 +569,6 @@ TEST_F(SimReliability, ExpectedTracesAreCheckedBeforeTheyAreRead) {
        "cannot read expected trace folder.trace: it is a directory"},
       {"a file of 2 GiB", "SIM --expect huge.trace s.vsim",
        "cannot read expected trace huge.trace: larger than 268435456 bytes"},
-      {"a binary file", "SIM --expect binary.trace s.vsim",
-       "cannot read expected trace binary.trace: not text (it holds a NUL byte)"},
       {"no file", "SIM --expect none.trace s.vsim", "no expected trace none.trace"},
   };
   for (const OptionCase& c : cases) {
@@ -578,7 +576,15 @@ TEST_F(SimReliability, ExpectedTracesAreCheckedBeforeTheyAreRead) {
     const Result result = sh(c.command);
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(result.summary, "") << "nothing ran";
   }
+  // What it holds is seen once it is read, after the run: a NUL byte refuses it as binary.
+  const Result binary = sh("SIM --expect binary.trace s.vsim");
+  EXPECT_EQ(binary.status, 2) << binary.err;
+  EXPECT_NE(binary.err.find("cannot read expected trace binary.trace: not text (it holds a NUL "
+                            "byte)"),
+            std::string::npos)
+      << binary.err;
   // A golden file with a line of 5 MB and terminal escapes differs in a few short lines, the
   // escapes written out, never sent to the terminal.
   const Result written = sh("SIM --expect golden.trace --update-expected s.vsim");

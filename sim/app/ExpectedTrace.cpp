@@ -14,18 +14,29 @@
 namespace sim {
 namespace {
 
-Velkor::Result<std::string> readExpected(const std::string& path) {
+Velkor::Status missingExpected(const std::string& path) {
   std::error_code error;
   if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) {
     return Velkor::fail(Velkor::ErrorKind::input, "no expected trace " + path + " (--expect " +
                                                       path + " --update-expected writes it)");
   }
+  return {};
+}
+
+Velkor::Result<std::string> readExpected(const std::string& path) {
+  if (Velkor::Status missing = missingExpected(path); !missing) return missing;
   Velkor::Result<std::string> text = readTextFile(path, kMaxExpectedTrace);
   if (!text) return text.status().prefixed("cannot read expected trace " + path + ": ");
   return text;
 }
 
 }  // namespace
+
+Velkor::Status expectedTraceReadable(const std::string& path) {
+  if (Velkor::Status missing = missingExpected(path); !missing) return missing;
+  return checkTextFile(path, kMaxExpectedTrace)
+      .prefixed("cannot read expected trace " + path + ": ");
+}
 
 Velkor::Result<std::optional<std::string>> compareWithExpected(const std::string& path,
                                                                std::string_view trace,

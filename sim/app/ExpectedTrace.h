@@ -22,6 +22,10 @@ Velkor::Result<std::optional<std::string>> compareWithExpected(const std::string
                                                                std::string_view trace,
                                                                const std::string& actualName);
 
+// Fails as compareWithExpected does when the expected trace at path cannot be read, without
+// reading it: checked before the run, so that a long run is not made for nothing.
+Velkor::Status expectedTraceReadable(const std::string& path);
+
 // Writes the trace as the expected trace at path, whole or not at all (OutputFile.h).
 Velkor::Status writeExpected(const std::string& path, std::string_view trace);
 

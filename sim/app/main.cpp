@@ -198,6 +198,10 @@ class Run {
     if (!args_.expect.empty()) {
       if (!args_.updateExpected) {
         guard_.addInput(args_.expect, "expected trace");
+        if (Velkor::Status readable = sim::expectedTraceReadable(args_.expect); !readable) {
+          std::cerr << "velkor-sim: --expect: " << readable.message() << "\n";
+          return exitStatusFor(readable.kind());
+        }
       } else if (Velkor::Status clash = guard_.claimOutput(args_.expect, "expected trace");
                  !clash) {
         std::cerr << "velkor-sim: refusing to write the expected trace onto " << args_.expect
