@@ -245,6 +245,10 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
   }
+  // Folders made for an output that is then not written go again.
+  const Result unwritten = sh("SIM --plugin ./missing.so --trace new/traces/t.trace s.vsim");
+  EXPECT_EQ(unwritten.status, 1) << unwritten.err;
+  EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
 // A temporary file left by a killed run (of the same process number) blocks nothing: the run
