@@ -19,6 +19,7 @@
 #include "inprocess_host/core/Host.h"
 #include "inprocess_host/settings/AtomicFile.h"
 #include "inprocess_host/settings/SettingsFile.h"
+#include "inprocess_host/settings/TemporaryFileHook.h"
 #include "support/ConsoleLines.h"
 
 namespace fs = std::filesystem;
@@ -324,6 +325,54 @@ TEST_F(SavedSettings, FailedWriteLeavesTheFileAlone) {
   EXPECT_FALSE(Velkor::writeFileAtomically((dir / "missing" / "x.cfg").string(), "new\n").ok());
   EXPECT_EQ(readText(path), "old\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// An editor's byte-order mark before the first line is no part of it: the line is run, and a
+// change of its variable rewrites that line instead of adding a second one.
+TEST_F(SavedSettings, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  const fs::path path = dir / "marked.cfg";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF"
+                                           "a \"5\"\nb \"y\"\n";
+  Session session;
+  Velkor::SettingsFile settings(path.string());
+  EXPECT_THAT(settings.load(session.host.console()), IsEmpty());
+  EXPECT_EQ(session.value("a"), "5");
+  session.cvars->getCvar("a").setValue("6");
+  ASSERT_TRUE(settings.save(session.host.console()).ok());
+  EXPECT_EQ(readText(path), "a \"6\"\nb \"y\"\n");
+}
+
+// The temporary file of a write is told to the program's hook while it exists (so that a
+// program killed by a signal can remove it), and forgotten once it is renamed or removed.
+struct HookCalls {
+  std::vector<std::string> remembered;
+  std::vector<bool> existed;
+  std::vector<int> forgotten;
+};
+HookCalls hookCalls;
+
+TEST_F(SavedSettings, TheTemporaryFileIsToldToTheProgramWhileItExists) {
+  hookCalls = {};
+  Velkor::setTemporaryFileHook({[](const char* path) {
+                                  hookCalls.remembered.emplace_back(path);
+                                  hookCalls.existed.push_back(fs::exists(path));
+                                  return 7;
+                                },
+                                [](int slot) { hookCalls.forgotten.push_back(slot); }});
+  const fs::path path = dir / "hooked.cfg";
+  const bool wrote = Velkor::writeFileAtomically(path.string(), "a \"2\"\n").ok();
+  const bool failed = !Velkor::writeFileAtomically((dir / "no" / "x.cfg").string(), "").ok();
+  const bool refused = !Velkor::writeFileAtomically(dir.string(), "a \"2\"\n").ok();
+  Velkor::setTemporaryFileHook({});
+  EXPECT_TRUE(wrote && failed && refused);
+  // The write that could not create its file told nothing; the others told theirs, each
+  // beside its target and existing then, and forgot it.
+  ASSERT_EQ(hookCalls.remembered.size(), 2u);
+  EXPECT_EQ(hookCalls.remembered[0].rfind(path.string() + ".", 0), 0u) << hookCalls.remembered[0];
+  EXPECT_EQ(hookCalls.existed, (std::vector<bool>{true, true}));
+  EXPECT_EQ(hookCalls.forgotten, (std::vector<int>{7, 7}));
+  for (const std::string& file : hookCalls.remembered) EXPECT_FALSE(fs::exists(file)) << file;
+  EXPECT_EQ(readText(path), "a \"2\"\n");
 }
 
 }  // namespace

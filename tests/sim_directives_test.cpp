@@ -90,6 +90,7 @@ TEST(SimDirectives, EventNamesAndCounts) {
   EXPECT_TRUE(parse("sim_server on").on);
   EXPECT_FALSE(parse("sim_server off").on);
   EXPECT_EQ(parse("sim_boost 0.25").amount, 0.25f);
+  EXPECT_EQ(parse("sim_boost 1").amount, 1.0f);  // a full tank, the largest value taken
 }
 
 TEST(SimDirectives, EveryFloatTheTraceWritesReadsBack) {
@@ -162,9 +163,14 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_print now", "expected sim_print without arguments"},
       {"sim_png", "expected sim_png FILE"},
       {"sim_png \"\"", "expected sim_png FILE"},
+      {"sim_png -", "FILE: - names no file here"},
+      {"sim_record -", "FILE: - names no file here"},
+      {"sim_replay -", "FILE: - names no file here"},
       {"sim_autoframe", "expected sim_autoframe K"},
       {"sim_autoframe -2", "K: integer out of range"},
       {"sim_boost 1.5", "the tank is 0 to 1"},
+      {"sim_boost 1.0000001", "the tank is 0 to 1"},  // the float just above 1
+      {"sim_boost -0.0000001", "the tank is 0 to 1"},
       {"sim_event \"touch", "unterminated quote"},
       {"sim_frame\x01", "control character"},
   };

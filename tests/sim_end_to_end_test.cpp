@@ -201,7 +201,7 @@ TEST_F(SimEndToEnd, ExpectComparesWithTheExpectedTraceAndUpdatesIt) {
 TEST_F(SimEndToEnd, ExpectRefusesWhatItCannotCompare) {
   const fs::path script = fs::path(CORVANE_SOURCE_DIR) / "tests" / "sim" / "free_turn_loop.vsim";
   const Result missing = run(script, "--expect " + (dir / "none.trace").string());
-  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.status, 2);  // an input that cannot be read, as a missing script
   EXPECT_NE(missing.err.find("no expected trace " + (dir / "none.trace").string()),
             std::string::npos)
       << missing.err;
@@ -296,9 +296,10 @@ struct ScriptErrorCase {
   const char* name;
   std::string badLine;
   std::string message;  // after "FILE:3: "
+  int status = 2;       // 1 for an output that could not be written
 };
 
-TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
+TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithTheirStatus) {
   writeText(dir / "bad.csv", "x,steer\n1,0\n2,abc\n");
   const ScriptErrorCase cases[] = {
       {"unknown directive", "sim_jump 3", "unknown directive \"sim_jump\""},
@@ -307,13 +308,13 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},
       CORVANE_HAS_PICTURES ? ScriptErrorCase{"unwritable picture", "sim_png /proc/velkor/x.png",
-                                             "sim_png: cannot write /proc/velkor/x.png"}
+                                             "sim_png: cannot write /proc/velkor/x.png", 1}
                            : ScriptErrorCase{"picture without pictures", "sim_png x.png",
                                              "sim_png: this build of velkor-sim has no pictures"},
   };
   for (const ScriptErrorCase& c : cases) {
     const Result result = runText("# line 1\nsim_print\n" + c.badLine + "\nsim_print\n");
-    EXPECT_EQ(result.status, 2) << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
     EXPECT_EQ(result.err.rfind((dir / "script.vsim").string() + ":3: ", 0), 0u)
         << c.name << ": " << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.name << ": " << result.err;
@@ -481,7 +482,7 @@ TEST_F(SimEndToEnd, PicturesAreWrittenBesideTheScriptIntoFoldersThatExist) {
 
   writeText(dir / "scripts" / "b.vsim", "sim_png missing/b.png\n");
   const Result missing = run(dir / "scripts" / "b.vsim");
-  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.status, 1);  // a picture that could not be written
   EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(dir / "scripts" / "missing"));
 }

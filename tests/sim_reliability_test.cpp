@@ -1,9 +1,12 @@
 // velkor-sim against clumsy and hostile use, as a user runs it: inputs whose reading fails or
 // that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
 // memory a big traced frame takes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -143,6 +146,12 @@ TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
       {"recording directive onto the settings",
        "echo 'sim_record set.cfg' >r.vsim && SIM --settings set.cfg r.vsim", nullptr,
        "sim_record: refusing to record onto set.cfg: it is the settings file set.cfg"},
+      // A file the run reads only after the output was started or written.
+      {"recording option onto a later replay", "SIM --record data.csv s.vsim", "data.csv",
+       "the recording is not written onto data.csv: it is the replay data.csv"},
+      {"picture onto a later replay",
+       "printf 'sim_png data.csv\\nsim_replay data.csv\\n' >p.vsim && SIM p.vsim", "data.csv",
+       "sim_png: refusing to write data.csv: it is a file but no PNG picture"},
       {"recording directive onto the recording option",
        "echo 'sim_record " + abs + "/new.csv' >r.vsim && SIM --record new.csv r.vsim", nullptr, ""},
       // Files that do not exist yet are the same files by any path.
@@ -209,6 +218,12 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
        "cannot write /dev/full: No space left on device"},
       {"trace into a full device", "SIM --trace /dev/full s.vsim", 1,
        "cannot write the trace /dev/full: No space left on device"},
+      {"picture into a full device", "echo 'sim_png /dev/full' >p.vsim && SIM p.vsim", 1,
+       "p.vsim:1: sim_png: cannot write /dev/full: No space left on device"},
+      {"picture into a missing folder", "echo 'sim_png none/a.png' >p.vsim && SIM p.vsim", 1,
+       "p.vsim:1: sim_png: cannot write none/a.png: the folder none does not exist"},
+      {"expected trace into a full device", "SIM --expect /dev/full --update-expected s.vsim", 1,
+       "--update-expected: cannot write /dev/full: No space left on device"},
       {"trace with a missing module", "SIM --plugin ./missing.so --trace old.trace s.vsim", 1,
        "missing.so"},
       {"trace with a module that is no module", "SIM --plugin ./s.vsim --trace old.trace s.vsim", 1,
@@ -230,6 +245,10 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
   }
+  // Folders made for an output that is then not written go again.
+  const Result unwritten = sh("SIM --plugin ./missing.so --trace new/traces/t.trace s.vsim");
+  EXPECT_EQ(unwritten.status, 1) << unwritten.err;
+  EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
 // A temporary file left by a killed run (of the same process number) blocks nothing: the run
@@ -275,6 +294,140 @@ TEST_F(SimReliability, ARunKilledBySignalKeepsEarlierFilesAndLeavesNoTemporaryFi
     for (const auto& entry : fs::directory_iterator(dir)) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
+  }
+}
+
+// velkor-sim with its standard input and output on pipes, as another program drives it: lines
+// are sent one at a time and its answers read back, so that a test acts at a known point of
+// the run instead of after a pause. Standard error goes to a file in the folder.
+class PipedRun {
+ public:
+  PipedRun(const std::vector<std::string>& arguments, const fs::path& folder,
+           bool ignoreHangUp = false) {
+    int input[2], output[2];
+    if (pipe(input) != 0 || pipe(output) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      const int err = open((folder / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) dup2(err, STDERR_FILENO);
+      for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+      // As nohup starts a program: the signal ignored across exec.
+      if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
+      std::vector<char*> argv;
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    in_ = input[1];
+    out_ = output[0];
+  }
+  ~PipedRun() {
+    closeInput();
+    if (out_ >= 0) close(out_);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  pid_t pid() const { return child_; }
+  void send(const std::string& line) {
+    const std::string text = line + "\n";
+    if (in_ >= 0 && write(in_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+      closeInput();
+    }
+  }
+  // Reads standard output until the text appears after what earlier waits consumed; false when
+  // the output ends first (or nothing comes for a long while: a hung run fails, not hangs).
+  bool waitFor(const std::string& text) {
+    for (;;) {
+      const std::size_t found = shown_.find(text, consumed_);
+      if (found != std::string::npos) {
+        consumed_ = found + text.size();
+        return true;
+      }
+      struct pollfd ready {
+        out_, POLLIN, 0
+      };
+      if (poll(&ready, 1, 60000) <= 0) return false;
+      char buffer[4096];
+      const ssize_t got = read(out_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  void closeInput() {
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+  }
+  // Ends the input and waits for the program: its exit status, or -1 when a signal ended it.
+  int finish() {
+    closeInput();
+    while (waitFor("\x01")) {
+    }
+    int status = 0;
+    if (child_ <= 0 || waitpid(child_, &status, 0) != child_) return -1;
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  pid_t child_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string shown_;
+  std::size_t consumed_ = 0;
+};
+
+// A run started with SIGHUP ignored (nohup) keeps ignoring it: the signal that comes in the
+// middle of the run neither ends it nor changes what it writes.
+TEST_F(SimReliability, ASignalIgnoredAtTheStartStaysIgnored) {
+  PipedRun run({kSim, "-i", "--trace", "t.trace"}, dir, true);
+  run.send("sim_boost 0.5");
+  ASSERT_TRUE(run.waitFor("boost tank 0.5")) << run.shown();
+  ASSERT_EQ(kill(run.pid(), SIGHUP), 0);
+  // The signal reaches the run while it waits for this line, before it answers it.
+  run.send("sim_drive 2");
+  EXPECT_TRUE(run.waitFor("2 ticks")) << run.shown();
+  EXPECT_EQ(run.finish(), 0) << readText(dir / ".err");
+  EXPECT_EQ(readText(dir / "t.trace").rfind("log Corvane loaded.\n", 0), 0u);
+}
+
+// New outputs are written through temporary files beside them: while the run goes on, only the
+// temporary files exist; at its end each output takes its place whole and no temporary file
+// is left.
+TEST_F(SimReliability, NewOutputsAppearOnlyWhole) {
+  PipedRun run({kSim, "-i", "--trace", "new.trace", "--record", "new.csv"}, dir);
+  run.send("sim_drive 3");
+  ASSERT_TRUE(run.waitFor("3 ticks")) << run.shown();
+  const std::string pid = std::to_string(run.pid());
+  for (const char* name : {"new.trace", "new.csv"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::exists(dir / name));
+    EXPECT_TRUE(fs::exists(dir / ("." + std::string(name) + "." + pid + ".part")));
+  }
+  // A recording that ends (here for the next one) is in its place, whole.
+  run.send("sim_record other.csv");
+  ASSERT_TRUE(run.waitFor("recording every tick to other.csv")) << run.shown();
+  EXPECT_EQ(test::lines(readText(dir / "new.csv")).size(), 4u);
+  run.send("sim_drive 2");
+  ASSERT_TRUE(run.waitFor("2 ticks")) << run.shown();
+  EXPECT_FALSE(fs::exists(dir / "other.csv"));
+  EXPECT_TRUE(fs::exists(dir / (".other.csv." + pid + ".part")));
+  ASSERT_EQ(run.finish(), 0) << readText(dir / ".err");
+  EXPECT_EQ(test::lines(readText(dir / "other.csv")).size(), 3u);
+  EXPECT_EQ(readText(dir / "new.trace").rfind("log Corvane loaded.\n", 0), 0u);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().extension(), ".part") << entry.path();
   }
 }
 
@@ -351,10 +504,104 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
       EXPECT_FALSE(fs::exists(dir / "t"));
     }
   }
+  // A settings path that names a folder is not saved, and leaves no folder made for it.
+  const Result folder = sh("SIM --settings newdir/ s.vsim");
+  EXPECT_EQ(folder.status, 1) << folder.err;
+  EXPECT_NE(folder.err.find("settings not saved: "), std::string::npos) << folder.err;
+  EXPECT_FALSE(fs::exists(dir / "newdir"));
   // A named settings file that reads as one is updated, and only then.
   writeText(dir / "set.cfg", "# my settings\nturn_graph_y \"5\"\n");
   ASSERT_EQ(sh("SIM --settings set.cfg s.vsim").status, 0);
   EXPECT_EQ(readText(dir / "set.cfg"), "# my settings\nturn_graph_y \"5\"\nturn_graph_x \"123\"\n");
+}
+
+struct OptionCase {
+  const char* name;
+  std::string command;
+  std::string error;  // within standard error
+};
+
+// A file option given an empty value is refused before anything runs, never taken for none
+// (which would skip the comparison, the recording or the settings without a word); a recording
+// is never written to a file named "-".
+TEST_F(SimReliability, EmptyFileNamesAreRefused) {
+  writeText(dir / "s.vsim", "turn_graph_x 123\nsim_drive 3\n");
+  const OptionCase cases[] = {
+      {"expected trace", "SIM --expect '' s.vsim", "--expect: needs a file name"},
+      {"expected trace to update", "SIM --expect '' --update-expected s.vsim",
+       "--expect: needs a file name"},
+      {"recording", "SIM --record '' s.vsim", "--record: needs a file name"},
+      {"recording to standard output", "SIM --record - s.vsim",
+       "--record: needs a file name (- is not standard output here)"},
+      {"settings", "SIM --settings '' s.vsim", "--settings: needs a file name"},
+      {"trace", "SIM --trace '' s.vsim", "--trace: needs a file name or -"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Corvane loaded"), std::string::npos) << "nothing ran";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".err", ".out", "s.vsim"}));
+  }
+}
+
+// The expected trace is an input like a script: only a regular file, of at most 256 MiB
+// (checked before it is read), holding text. Anything else is refused with status 2 before the
+// run starts, without taking its size in memory or waiting on it.
+TEST_F(SimReliability, ExpectedTracesAreCheckedBeforeTheyAreRead) {
+  writeText(dir / "s.vsim", "sim_print\n");
+  writeText(dir / "binary.trace", std::string("log a\0b\n", 8));
+  fs::create_directories(dir / "folder.trace");
+  ASSERT_EQ(mkfifo((dir / "pipe.trace").c_str(), 0600), 0);
+  {
+    std::ofstream sparse(dir / "huge.trace", std::ios::binary);
+    sparse.seekp((std::streamoff{2} << 30) - 1);
+    sparse.put('\n');
+  }
+  const OptionCase cases[] = {
+      {"a device", "SIM --expect /dev/zero s.vsim",
+       "cannot read expected trace /dev/zero: not a regular file"},
+      {"a pipe without a writer", "SIM --expect pipe.trace s.vsim",
+       "cannot read expected trace pipe.trace: not a regular file"},
+      {"a folder", "SIM --expect folder.trace s.vsim",
+       "cannot read expected trace folder.trace: it is a directory"},
+      {"a file of 2 GiB", "SIM --expect huge.trace s.vsim",
+       "cannot read expected trace huge.trace: larger than 268435456 bytes"},
+      {"no file", "SIM --expect none.trace s.vsim", "no expected trace none.trace"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_EQ(result.summary, "") << "nothing ran";
+  }
+  // What it holds is seen once it is read, after the run: a NUL byte refuses it as binary.
+  const Result binary = sh("SIM --expect binary.trace s.vsim");
+  EXPECT_EQ(binary.status, 2) << binary.err;
+  EXPECT_NE(binary.err.find("cannot read expected trace binary.trace: not text (it holds a NUL "
+                            "byte)"),
+            std::string::npos)
+      << binary.err;
+  // A golden file with a line of 5 MB and terminal escapes differs in a few short lines, the
+  // escapes written out, never sent to the terminal.
+  const Result written = sh("SIM --expect golden.trace --update-expected s.vsim");
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string golden = readText(dir / "golden.trace");
+  golden.insert(golden.find("\ncar ") + 1, std::string(5'000'000, 'x') + "\n\x1b[2J\n");
+  writeText(dir / "golden.trace", golden);
+  const Result differs = sh("SIM --expect golden.trace s.vsim");
+  EXPECT_EQ(differs.status, 1);
+  EXPECT_LT(differs.err.size(), 2000u) << differs.err.substr(0, 2000);
+  EXPECT_NE(differs.err.find("... (4999800 more bytes)"), std::string::npos) << differs.err;
+  EXPECT_NE(differs.err.find("-\\x1b[2J\n"), std::string::npos) << differs.err;
+  EXPECT_EQ(differs.err.find('\x1b'), std::string::npos);
 }
 
 struct PluginCase {

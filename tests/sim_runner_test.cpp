@@ -146,6 +146,17 @@ struct TypedLineCase {
 
 // At a prompt each line answers in one line, and a mistake is one error line (never logged as
 // well), naming the known name nearest to a typo.
+// An editor's byte-order mark before a script's first line is no part of the line; anywhere
+// else it is a character like any other, and the line is refused.
+TEST(SimRunner, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  Runner r;
+  EXPECT_TRUE(r.run("\xEF\xBB\xBFsim_boost 0.5\nsim_frame\n").ok());
+  EXPECT_EQ(r.host.game().car.boostAmount, 0.5f);
+  const Velkor::Status later = r.run("sim_frame\n\xEF\xBB\xBFsim_frame\n");
+  EXPECT_TRUE(later.is(Velkor::ErrorKind::unknown)) << later.message();
+  EXPECT_EQ(later.message().rfind("test.vsim:2: ", 0), 0u) << later.message();
+}
+
 TEST(SimRunner, TypedLinesAnswerInOneLine) {
   const TypedLineCase cases[] = {
       {"turn_scale 300", "turn_scale = \"300\""},

@@ -123,4 +123,70 @@ TEST(TraceDiff, LineEndsAreTold) {
   EXPECT_NE(crlf->find("differ only in their line ends"), std::string::npos) << *crlf;
 }
 
+// A golden file whose line ends all differ never agrees again with the run's trace: the note
+// still says what the difference is, however long the files.
+TEST(TraceDiff, LineEndsAreToldWhenTheTracesDoNotAgreeAgain) {
+  std::string lf, crlf;
+  for (int i = 0; i < 100; ++i) {
+    lf += "DrawLine " + std::to_string(i) + " 0 0 0\n";
+    crlf += "DrawLine " + std::to_string(i) + " 0 0 0\r\n";
+  }
+  struct Case {
+    const char* what;
+    std::string expected;
+    std::string actual;
+    bool note;
+  };
+  const Case cases[] = {
+      {"CR LF throughout", crlf, lf, true},
+      {"CR LF from the middle on", lf.substr(0, lf.size() / 2) + crlf.substr(crlf.size() / 2), lf,
+       true},
+      {"CR LF and a changed line beyond the window", crlf,
+       replaced(lf, "DrawLine 90 0 0 0", "DrawLine 90 1 0 0"), false},
+      {"CR LF and one line more", crlf, lf + "log unloaded\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto diff = sim::traceDifference(c.expected, c.actual, kNames);
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_EQ(diff->find("differ only in their line ends") != std::string::npos, c.note) << *diff;
+    EXPECT_LE(std::count(diff->begin(), diff->end(), '\n'), 25) << *diff;
+  }
+}
+
+// Whatever the lines hold, the report stays short and plain text: a long line is cut with the
+// count of what was left out, control bytes and bytes that are not UTF-8 are written as \xNN,
+// and no more than eight lines of a side are shown.
+TEST(TraceDiff, TheReportIsBoundedAndPrintable) {
+  std::string manyAdded;
+  for (int i = 0; i < 30; ++i) manyAdded += "FillBox " + std::to_string(i) + " 1\n";
+  struct Case {
+    const char* what;
+    std::string actual;
+    std::string shown;  // within the report
+    std::size_t most;   // the report's largest size in bytes
+  };
+  const Case cases[] = {
+      {"a line of 5 MB", replaced(kTrace, "DrawString \"a\"", std::string(5'000'000, 'y')),
+       "+" + std::string(200, 'y') + "... (4999800 more bytes)\n", 2000},
+      {"control bytes", replaced(kTrace, "DrawString \"a\"", "\x1b[31m\x01\x7f"),
+       "+\\x1b[31m\\x01\\x7f\n", 1000},
+      {"bytes that are not UTF-8", replaced(kTrace, "DrawString \"a\"", "\xff\xc3 \xc3\xa9"),
+       "+\\xff\\xc3 \xc3\xa9\n", 1000},
+      {"thirty added lines", replaced(kTrace, "frame 2\n", manyAdded + "frame 2\n"),
+       "+FillBox 7 1\n+... (22 more lines)\n frame 2\n", 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto diff = sim::traceDifference(kTrace, c.actual, kNames);
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_NE(diff->find(c.shown), std::string::npos) << *diff;
+    EXPECT_LT(diff->size(), c.most) << diff->substr(0, 2000);
+    EXPECT_EQ(
+        std::count_if(diff->begin(), diff->end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\n'; }),
+        0);
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/settings/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {
@@ -51,6 +52,8 @@ Status writeFileAtomically(const std::string& linkedPath, std::string_view text)
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return failure("cannot create a temporary file for", path);
   temporary = name.data();
+  // Removed by the program if a signal ends it before the rename.
+  const int slot = noteTemporaryFile(temporary.c_str());
 
   struct stat existing {};
   const mode_t mode =
@@ -67,10 +70,9 @@ Status writeFileAtomically(const std::string& linkedPath, std::string_view text)
   if (failed.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) {
     failed = failure("cannot replace", path);
   }
-  if (!failed.ok()) {
-    ::unlink(temporary.c_str());
-    return failed;
-  }
+  if (!failed.ok()) ::unlink(temporary.c_str());
+  forgetTemporaryFile(slot);
+  if (!failed.ok()) return failed;
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd >= 0) {
     const bool flushed = ::fsync(folderFd) == 0;

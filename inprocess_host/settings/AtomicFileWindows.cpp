@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/settings/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {
@@ -35,6 +36,7 @@ Status writeFileAtomically(const std::string& path, std::string_view text) {
   HANDLE file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastError("cannot create", temporary);
+  const int slot = noteTemporaryFile(temporary.c_str());
   Status error;
   while (!text.empty() && error.ok()) {
     DWORD written = 0;
@@ -51,6 +53,7 @@ Status writeFileAtomically(const std::string& path, std::string_view text) {
     error = lastError("cannot replace", path);
   }
   if (!error.ok()) DeleteFileW(wideTemporary.c_str());
+  forgetTemporaryFile(slot);
   return error;
 }
 

@@ -9,6 +9,7 @@
 
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/support/ByteOrderMark.h"
 
 namespace Velkor {
 namespace {
@@ -74,7 +75,8 @@ std::vector<std::string> SettingsFile::load(Console& console) {
   Result<std::string> read = readAtMost(path_, kMaxSize);
   if (!read) return refuse(read.message());
   if (read->size() > kMaxSize) return refuse("larger than 1 MiB");
-  const std::string& text = *read;
+  // An editor's byte-order mark is dropped; the file is written back without it.
+  const std::string_view text = withoutByteOrderMark(*read);
 
   // First the whole file is read as lines, so that one that is not a settings file at all (a
   // text, a program) is neither run nor replaced.
@@ -86,8 +88,8 @@ std::vector<std::string> SettingsFile::load(Console& console) {
   std::size_t contentLines = 0, foreignLines = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
     start = end + 1;
     std::string_view content = line;
     if (!content.empty() && content.back() == '\r') content.remove_suffix(1);

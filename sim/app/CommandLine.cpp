@@ -36,12 +36,18 @@ golden traces: --expect FILE compares the run's trace (kept in memory; --trace a
 with FILE byte for byte and shows the first difference as a short diff with line numbers in
 both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.
 
-exit status: 0 success, 1 the plugin or the trace failed or differs from the expected trace,
-2 a script error (FILE:LINE: message) or bad options.)";
+exit status: 0 success, 1 the plugin failed, an output could not be written or the trace
+differs from the expected trace, 2 a script error (FILE:LINE: message), an input that cannot be
+read, an output refused (it is an input) or bad options.)";
 
 // The column where the directives' summaries start, and the width the usages wrap at.
 constexpr std::size_t kSummaryColumn = 38;
 constexpr std::size_t kWidth = 80;
+
+// The check of an option that names a file: an empty value is refused, not taken for none.
+std::string needsFileName(const std::string& value) {
+  return value.empty() ? std::string("needs a file name") : std::string();
+}
 
 }  // namespace
 
@@ -113,16 +119,23 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       });
   app.add_flag("--stats", args.stats, "at the end: canvas calls and ticks/s on stderr");
   app.add_option("--settings", args.settings, "the saved console variables (see below)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(needsFileName);
   app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
   app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check([](const std::string& value) {
+        // A recording is a file to replay: standard output is not taken for one.
+        return value == "-" ? std::string("needs a file name (- is not standard output here)")
+                            : needsFileName(value);
+      });
   app.add_flag("-i,--interactive", args.interactive,
                "after the scripts, a console on standard input, terminal or not");
   auto* expect = app.add_option("--expect", args.expect,
                                 "compare the trace with FILE: status 1 and the first difference "
                                 "when they differ")
-                     ->type_name("FILE");
+                     ->type_name("FILE")
+                     ->check(needsFileName);
   app.add_flag("--update-expected", args.updateExpected,
                "with --expect: write the trace to FILE instead of comparing")
       ->needs(expect);

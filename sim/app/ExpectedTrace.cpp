@@ -5,48 +5,43 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "sim/files/OutputFile.h"
+#include "sim/files/TextFile.h"
 #include "sim/trace/TraceDiff.h"
 
 namespace sim {
 namespace {
 
-Velkor::Result<std::string> readWhole(const std::string& path) {
+Velkor::Status missingExpected(const std::string& path) {
   std::error_code error;
-  const auto kind = std::filesystem::status(path, error).type();
-  if (kind == std::filesystem::file_type::not_found) {
+  if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) {
     return Velkor::fail(Velkor::ErrorKind::input, "no expected trace " + path + " (--expect " +
                                                       path + " --update-expected writes it)");
   }
-  if (error)
-    return Velkor::fail(Velkor::ErrorKind::input,
-                        "cannot read expected trace " + path + ": " + error.message());
-  if (kind == std::filesystem::file_type::directory) {
-    return Velkor::fail(Velkor::ErrorKind::input,
-                        "cannot read expected trace " + path + ": it is a directory");
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return Velkor::fail(Velkor::ErrorKind::input,
-                        "cannot read expected trace " + path + ": " + std::strerror(errno));
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return Velkor::fail(Velkor::ErrorKind::input,
-                        "cannot read expected trace " + path + ": read error");
+  return {};
+}
+
+Velkor::Result<std::string> readExpected(const std::string& path) {
+  if (Velkor::Status missing = missingExpected(path); !missing) return missing;
+  Velkor::Result<std::string> text = readTextFile(path, kMaxExpectedTrace);
+  if (!text) return text.status().prefixed("cannot read expected trace " + path + ": ");
   return text;
 }
 
 }  // namespace
 
+Velkor::Status expectedTraceReadable(const std::string& path) {
+  if (Velkor::Status missing = missingExpected(path); !missing) return missing;
+  return checkTextFile(path, kMaxExpectedTrace)
+      .prefixed("cannot read expected trace " + path + ": ");
+}
+
 Velkor::Result<std::optional<std::string>> compareWithExpected(const std::string& path,
                                                                std::string_view trace,
                                                                const std::string& actualName) {
-  Velkor::Result<std::string> expected = readWhole(path);
+  Velkor::Result<std::string> expected = readExpected(path);
   if (!expected) return expected.status();
   return traceDifference(*expected, trace, {path, actualName});
 }

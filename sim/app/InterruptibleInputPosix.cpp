@@ -34,9 +34,12 @@ InterruptibleInput::InterruptibleInput() {
   sigdelset(&waitMask_, SIGINT);
 }
 
+// The program's own handling comes back before the mask lets Ctrl-C through again: one pressed
+// after the last wait (just after Enter) is then not taken for the prompt's, and interrupts the
+// command the line runs as Ctrl-C does at any other time.
 InterruptibleInput::~InterruptibleInput() {
-  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
   sigaction(SIGINT, &previousAction_, nullptr);
+  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 bool InterruptibleInput::interrupted() const {

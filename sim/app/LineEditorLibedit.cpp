@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
-#include <filesystem>
 #include <sstream>
 
 #include "sim/app/InterruptibleInput.h"
 #include "sim/app/LineEditor.h"
+#include "sim/files/OutputFile.h"
 
 namespace sim {
 namespace {
@@ -147,11 +147,16 @@ class LibeditLineEditor final : public LineEditor {
     return CC_REDISPLAY;
   }
 
+  // Writes the history whole or not at all; a history that cannot be written is no error.
   void saveHistory() {
     if (historyFile_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(historyFile_).parent_path(), ignored);
-    history(history_, &event_, H_SAVE, historyFile_.c_str());
+    Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(historyFile_);
+    if (!file) return;
+    if (history(history_, &event_, H_SAVE_FP, (*file)->stream()) < 0) {
+      (*file)->discard();
+      return;
+    }
+    static_cast<void>((*file)->commit());
   }
 
   std::string historyFile_;

@@ -18,6 +18,7 @@
 #include "inprocess_host/plugins/LoadedModule.h"
 #include "inprocess_host/plugins/PluginCommands.h"
 #include "inprocess_host/settings/SettingsFile.h"
+#include "inprocess_host/settings/TemporaryFileHook.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExitStatus.h"
 #include "sim/app/ExpectedTrace.h"
@@ -29,12 +30,14 @@
 #include "sim/files/OutputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/files/TemporaryFiles.h"
+#include "sim/files/TextFile.h"
 #include "sim/live/LiveMode.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
 
 namespace {
 
+using sim::exitStatusFor;
 using sim::kExitFailed;
 using sim::kExitOk;
 using sim::kExitUsage;
@@ -48,19 +51,38 @@ std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
 
+// The line editor's history file, read and written like the run's other files: one that is no
+// regular file, is larger than kMaxHistoryFile or is one of the run's inputs or outputs is not
+// used (a note says so), and the session goes on without a history.
+std::string historyFile(sim::OutputGuard& guard) {
+  std::string path = sim::userHistoryFile();
+  if (path.empty()) return path;
+  std::error_code missing;
+  Velkor::Status usable;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, missing))) {
+    usable = sim::checkTextFile(path, sim::kMaxHistoryFile);
+  }
+  if (usable) usable = guard.addReadWrite(path, "history");
+  if (!usable) {
+    std::cerr << "velkor-sim: the history " << path << " is not used: " << usable.message() << "\n";
+    path.clear();
+  }
+  return path;
+}
+
 // Reads the console line by line (on a terminal with a prompt, line editing and history),
 // answering each line in one line on standard output and reporting each error in one line on
 // standard error, and going on; "quit", "exit", the end of input or a failed plugin ends it.
 // At a terminal, Ctrl-C cancels the line being typed and at an empty prompt ends the run as
 // Ctrl-D does (the line editor sees to it).
-bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
+bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace, sim::OutputGuard& guard) {
   std::string line;
   // What loading the plugin logged; a failed write is reported at the end of the run.
   if (trace != nullptr) static_cast<void>(trace->flush());
   const bool terminal = isatty(STDIN_FILENO) != 0;
   std::unique_ptr<sim::LineEditor> editor;
   if (terminal) {
-    editor = sim::makeLineEditor(sim::userHistoryFile(), [&simulator](const std::string& prefix) {
+    editor = sim::makeLineEditor(historyFile(guard), [&simulator](const std::string& prefix) {
       return simulator.completions(prefix);
     });
   }
@@ -84,18 +106,18 @@ bool runInteractive(sim::Simulator& simulator, sim::TraceWriter* trace) {
 
 // Runs one script; returns kExitOk, or the exit status after reporting its error.
 int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::string& script,
-              bool interactive) {
+              bool interactive, sim::OutputGuard& guard) {
   std::unique_ptr<sim::FileSource> source;
   std::string name = script;
   if (script == "-") {
-    if (interactive) return runInteractive(simulator, trace) ? kExitOk : kExitFailed;
+    if (interactive) return runInteractive(simulator, trace, guard) ? kExitOk : kExitFailed;
     source = sim::FileSource::standardInput();
     name = "<stdin>";
   } else {
     auto opened = sim::FileSource::open(script);
     if (!opened) {
       std::cerr << script << ": cannot read script: " << opened.message() << "\n";
-      return kExitUsage;
+      return exitStatusFor(opened.kind());
     }
     source = std::move(*opened);
   }
@@ -103,7 +125,7 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
   if (Velkor::Status error = simulator.runLines(lines, name); !error) {
     if (trace != nullptr) static_cast<void>(trace->flush());
     std::cerr << error.message() << "\n";
-    return simulator.pluginFailed() ? kExitFailed : kExitUsage;
+    return exitStatusFor(error.kind());
   }
   return kExitOk;
 }
@@ -113,13 +135,13 @@ int checkExpected(const std::string& path, std::string_view trace, const std::st
   auto difference = sim::compareWithExpected(path, trace, actualName);
   if (!difference) {
     std::cerr << "velkor-sim: --expect: " << difference.message() << "\n";
-    return kExitFailed;
+    return exitStatusFor(difference.kind());
   }
   if (!difference->has_value()) return kExitOk;
   std::cerr << "velkor-sim: the trace differs from the expected trace " << path
             << " (after a deliberate change, --update-expected rewrites it)\n"
             << **difference;
-  return kExitFailed;
+  return exitStatusFor(Velkor::ErrorKind::mismatch);
 }
 
 // One run of the program: the options, the guard over its files, the trace, the module, the
@@ -168,27 +190,31 @@ class Run {
     guard_.addInput(args_.plugin, "module");
     if (!settingsPath_.empty()) {
       // The settings file is read and then written: no other input or output may be it.
-      if (Velkor::Status clash = guard_.addSettings(settingsPath_); !clash) {
+      if (Velkor::Status clash = guard_.addReadWrite(settingsPath_, "settings file"); !clash) {
         std::cerr << "velkor-sim: refusing to keep settings in " << settingsPath_ << ": "
                   << clash.message() << "\n";
-        return kExitUsage;
+        return exitStatusFor(clash.kind());
       }
     }
     if (!args_.expect.empty()) {
       if (!args_.updateExpected) {
         guard_.addInput(args_.expect, "expected trace");
+        if (Velkor::Status readable = sim::expectedTraceReadable(args_.expect); !readable) {
+          std::cerr << "velkor-sim: --expect: " << readable.message() << "\n";
+          return exitStatusFor(readable.kind());
+        }
       } else if (Velkor::Status clash = guard_.claimOutput(args_.expect, "expected trace");
                  !clash) {
         std::cerr << "velkor-sim: refusing to write the expected trace onto " << args_.expect
                   << ": " << clash.message() << "\n";
-        return kExitUsage;
+        return exitStatusFor(clash.kind());
       }
     }
     if (!args_.record.empty()) {
       if (Velkor::Status clash = guard_.claimOutput(args_.record, "recording", true); !clash) {
         std::cerr << "velkor-sim: refusing to record onto " << args_.record << ": "
                   << clash.message() << "\n";
-        return kExitUsage;
+        return exitStatusFor(clash.kind());
       }
     }
     return kExitOk;
@@ -200,19 +226,19 @@ class Run {
       if (Velkor::Status clash = guard_.checkOutput("/dev/stdout"); !clash) {
         std::cerr << "velkor-sim: refusing to write the trace to standard output: "
                   << clash.message() << "\n";
-        return kExitUsage;
+        return exitStatusFor(clash.kind());
       }
       traceFile_ = stdout;
     } else if (!args_.trace.empty()) {
       if (Velkor::Status clash = guard_.claimOutput(args_.trace, "trace"); !clash) {
         std::cerr << "velkor-sim: refusing to write the trace onto " << args_.trace << ": "
                   << clash.message() << "\n";
-        return kExitUsage;
+        return exitStatusFor(clash.kind());
       }
       auto created = sim::OutputFile::create(args_.trace);
       if (!created) {
         std::cerr << "velkor-sim: " << created.message() << "\n";
-        return kExitFailed;
+        return exitStatusFor(created.kind());
       }
       traceOutput_ = std::move(*created);
       traceFile_ = traceOutput_->stream();
@@ -257,14 +283,14 @@ class Run {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
       if (Velkor::Status error = simulator.stopRecording(); !error) {
         std::cerr << "velkor-sim: " << error.message() << "\n";
-        noteFailure(status_, kExitFailed);
+        noteFailure(status_, exitStatusFor(error.kind()));
       }
       if (settings) saveSettings(*settings, host.console());
       plugins.afterLoad = nullptr;
       plugins.beforeUnload = nullptr;
       plugins.afterUnload = nullptr;
       if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) {
-        noteFailure(status_, kExitFailed);  // one threw while unloading
+        noteFailure(status_, exitStatusFor(unloaded.kind()));  // one threw while unloading
       }
       if (args_.stats) printStats(simulator, took.count());
     }
@@ -280,7 +306,7 @@ class Run {
       if (args_.updateExpected) {
         if (Velkor::Status wrote = sim::writeExpected(args_.expect, trace->text()); !wrote) {
           std::cerr << "velkor-sim: --update-expected: " << wrote.message() << "\n";
-          status_ = kExitFailed;
+          status_ = exitStatusFor(wrote.kind());
         } else {
           written_.push_back(args_.expect);
         }
@@ -303,14 +329,14 @@ class Run {
   bool loadPlugin(Velkor::PluginCommands& plugins, sim::Simulator& simulator) {
     if (auto first = plugins.load(args_.plugin); !first) {
       std::cerr << "velkor-sim: " << first.message() << "\n";
-      status_ = kExitFailed;
+      status_ = exitStatusFor(first.kind());
       return false;
     }
     if (!args_.record.empty()) {
       if (Velkor::Status error = simulator.startRecording(args_.record); !error) {
         std::cerr << "velkor-sim: --record: " << error.message() << "\n";
         static_cast<void>(plugins.unloadAll());
-        status_ = kExitFailed;
+        status_ = exitStatusFor(error.kind());
         return false;
       }
     }
@@ -330,7 +356,8 @@ class Run {
   void runScripts(sim::Simulator& simulator, sim::TraceWriter* trace) {
     Velkor::Console& console = simulator.host().console();
     for (const std::string& script : args_.scripts) {
-      status_ = runScript(simulator, trace, script, args_.interactive || isatty(STDIN_FILENO) != 0);
+      status_ = runScript(simulator, trace, script, args_.interactive || isatty(STDIN_FILENO) != 0,
+                          guard_);
       if (status_ != kExitOk || console.quitRequested()) return;
     }
     if (args_.live) {
@@ -342,13 +369,26 @@ class Run {
   // Writes the saved console variables back when one changed, making the settings folder when
   // needed. A settings file named with --settings that cannot be saved fails the run.
   void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console) {
-    const std::filesystem::path folder = std::filesystem::path(settings.path()).parent_path();
+    // Folders made for a file that is then not written are removed again, deepest first.
+    std::vector<std::filesystem::path> made;
     std::error_code ignored;
-    if (!folder.empty() && settings.usable()) std::filesystem::create_directories(folder, ignored);
+    if (settings.usable()) {
+      for (std::filesystem::path folder = std::filesystem::path(settings.path()).parent_path();
+           !folder.empty() && !std::filesystem::exists(folder, ignored);
+           folder = folder.parent_path()) {
+        made.push_back(folder);
+        if (folder == folder.parent_path()) break;
+      }
+      std::filesystem::create_directories(std::filesystem::path(settings.path()).parent_path(),
+                                          ignored);
+    }
     auto saved = settings.save(console);
+    if (!saved || !saved->wrote) {
+      for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
+    }
     if (!saved) {
       std::cerr << "velkor-sim: settings not saved: " << saved.message() << "\n";
-      if (!args_.settings.empty()) noteFailure(status_, kExitFailed);
+      if (!args_.settings.empty()) noteFailure(status_, exitStatusFor(saved.kind()));
       return;
     }
     if (saved->wrote &&
@@ -378,7 +418,7 @@ class Run {
       std::cerr << "velkor-sim: cannot write the trace " << args_.trace << ": " << flushed.message()
                 << "\n";
       if (traceOutput_) traceOutput_->discard();
-      noteFailure(status_, kExitFailed);
+      noteFailure(status_, exitStatusFor(flushed.kind()));
       return false;
     }
     if (!traceOutput_) return false;  // standard output: nothing to put in place
@@ -387,7 +427,7 @@ class Run {
       std::cerr << "velkor-sim: the trace is not written onto " << args_.trace << ": "
                 << clash.message() << "\n";
       traceOutput_->discard();
-      noteFailure(status_, kExitUsage);
+      noteFailure(status_, exitStatusFor(clash.kind()));
       return false;
     }
     if (!ran) {
@@ -396,7 +436,7 @@ class Run {
     }
     if (Velkor::Status committed = traceOutput_->commit(); !committed) {
       std::cerr << "velkor-sim: " << committed.message() << "\n";
-      noteFailure(status_, kExitFailed);
+      noteFailure(status_, exitStatusFor(committed.kind()));
       return false;
     }
     return true;
@@ -433,6 +473,8 @@ int main(int argc, char** argv) {
   }
   // A run ended by a signal leaves no half-written trace, recording or picture behind.
   sim::removeTemporaryFilesOnSignals();
+  // The settings file's temporary file too, which the host library writes.
+  Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
   return Run(std::move(args)).execute();

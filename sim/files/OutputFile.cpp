@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -38,6 +39,13 @@ Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string
     if (stream == nullptr) return cannot(std::strerror(errno));
     return std::unique_ptr<OutputFile>(new OutputFile(stream, path, path, path));
   }
+  // The folders made for it, deepest first, go again with a file that is discarded.
+  std::vector<std::string> made;
+  for (fs::path folder = destination.parent_path();
+       !folder.empty() && folder != folder.parent_path() && !fs::exists(folder, ignored);
+       folder = folder.parent_path()) {
+    made.push_back(folder.string());
+  }
   if (destination.has_parent_path()) fs::create_directories(destination.parent_path(), ignored);
   const std::string stem = (destination.parent_path() / ("." + destination.filename().string() +
                                                          "." + std::to_string(::getpid())))
@@ -48,7 +56,9 @@ Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string
     written = stem + (n == 0 ? std::string() : "-" + std::to_string(n)) + ".part";
     fd = createExclusive(written);
     if (fd < 0 && errno != EEXIST) {
-      return cannot("cannot create " + written + ": " + std::strerror(errno));
+      const std::string reason = std::strerror(errno);
+      for (const std::string& folder : made) fs::remove(folder, ignored);
+      return cannot("cannot create " + written + ": " + reason);
     }
   }
   if (fd < 0) return cannot("every name for a new file beside it is taken (" + written + ")");
@@ -58,9 +68,12 @@ Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string
     const int error = errno;
     ::close(fd);
     ::unlink(written.c_str());
+    for (const std::string& folder : made) fs::remove(folder, ignored);
     return cannot(std::strerror(error));
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(stream, path, destination.string(), written));
+  std::unique_ptr<OutputFile> file(new OutputFile(stream, path, destination.string(), written));
+  file->madeFolders_ = std::move(made);
+  return file;
 }
 
 OutputFile::OutputFile(std::FILE* stream, std::string path, std::string destination,
@@ -77,6 +90,13 @@ void OutputFile::finish() {
   slot_ = -1;
 }
 
+void OutputFile::removeMadeFolders() {
+  std::error_code ignored;
+  // Only empty ones go: another file put there meanwhile keeps its folder.
+  for (const std::string& folder : madeFolders_) std::filesystem::remove(folder, ignored);
+  madeFolders_.clear();
+}
+
 Velkor::Status OutputFile::commit() {
   if (stream_ == nullptr)
     return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path_ + ": already closed");
@@ -89,6 +109,7 @@ Velkor::Status OutputFile::commit() {
   if (writeFailed || !closed) {
     if (written_ != destination_) ::unlink(written_.c_str());
     finish();
+    removeMadeFolders();
     written_ = destination_;
     const int error = closed ? writeError : closeError;
     return Velkor::fail(
@@ -102,12 +123,14 @@ Velkor::Status OutputFile::commit() {
     if (renamed) {
       ::unlink(written_.c_str());
       finish();
+      removeMadeFolders();
       written_ = destination_;
       return Velkor::fail(Velkor::ErrorKind::output,
                           "cannot write " + path_ + ": " + renamed.message());
     }
   }
   finish();
+  madeFolders_.clear();     // they hold the file now
   written_ = destination_;  // nothing left to discard
   return {};
 }
@@ -117,6 +140,7 @@ void OutputFile::discard() {
   stream_ = nullptr;
   if (written_ != destination_) ::unlink(written_.c_str());
   finish();
+  removeMadeFolders();
   written_ = destination_;
 }
 

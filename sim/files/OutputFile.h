@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "inprocess_host/support/Result.h"
 
@@ -14,7 +15,8 @@ namespace sim {
 
 class OutputFile {
  public:
-  // Starts the file for the destination path; missing folders are made. A destination that
+  // Starts the file for the destination path; missing folders are made (and removed again when
+  // the file is discarded or cannot be written). A destination that
   // exists and is not a regular file (a pipe, a terminal, /dev/stdout) is written directly.
   // The new file gets a name no other file has, so a file left by a killed run never blocks
   // this one. Errors name the file and the reason ("cannot write t.trace: ...").
@@ -40,12 +42,15 @@ class OutputFile {
   OutputFile(std::FILE* stream, std::string path, std::string destination, std::string written);
   // Takes the new file off the list a terminating signal removes (it was renamed or removed).
   void finish();
+  // Removes the folders create() made, when they are still empty (the file was not written).
+  void removeMadeFolders();
 
   std::FILE* stream_;
   std::string path_;
   std::string destination_;
   std::string written_;  // the new file; equal to destination_ when written directly
   int slot_ = -1;        // where a terminating signal finds written_ to remove it
+  std::vector<std::string> madeFolders_;  // made for the file, deepest first
 };
 
 }  // namespace sim

@@ -53,10 +53,10 @@ Velkor::Status OutputGuard::claimOutput(const std::string& path, std::string_vie
   return {};
 }
 
-Velkor::Status OutputGuard::addSettings(const std::string& path) {
+Velkor::Status OutputGuard::addReadWrite(const std::string& path, std::string_view what) {
   if (Velkor::Status clash = checkOutput(path); !clash) return clash;
-  addInput(path, "settings file");
-  addOutput(path, "settings file");
+  addInput(path, what);
+  addOutput(path, what);
   return {};
 }
 

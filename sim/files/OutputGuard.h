@@ -1,8 +1,8 @@
 // Keeps the files a run reads apart from the files it writes: a file the run reads (script,
-// replay, module, settings) is never opened for writing, a file it writes (trace, recording,
-// settings, pictures) is never read as an input nor written twice. Files are compared as files,
-// so another path or a link to the same file is caught too, also for files that do not exist
-// yet (their folder is resolved, and they are compared again once they exist).
+// replay, module, settings, history) is never opened for writing, a file it writes (trace,
+// recording, settings, history, pictures) is never read as an input nor written twice. Files are
+// compared as files, so another path or a link to the same file is caught too, also for files that
+// do not exist yet (their folder is resolved, and they are compared again once they exist).
 #pragma once
 
 #include <string>
@@ -26,9 +26,10 @@ class OutputGuard {
   // the same what.
   Velkor::Status claimOutput(const std::string& path, std::string_view what,
                              bool rewritable = false);
-  // The settings file: read at the start and written back at the end, so both an input and an
-  // output. Fails when it is any other file the run reads or writes.
-  Velkor::Status addSettings(const std::string& path);
+  // A file read and then written back (the settings file, the line editor's history), so both
+  // an input and an output; what names it in messages. Fails when it is any other file the run
+  // reads or writes.
+  Velkor::Status addReadWrite(const std::string& path, std::string_view what);
   // Fails when path is a file the run reads or writes, saying which.
   Velkor::Status checkOutput(const std::string& path) const;
   // Fails when path is one of the inputs, saying which.

@@ -25,7 +25,7 @@ void SceneRenderer::drawString(std::string_view, float, float) {}
 void SceneRenderer::paintScene(const Scene&) {}
 
 Velkor::Status SceneRenderer::writePng(const std::string&) {
-  return Velkor::fail(Velkor::ErrorKind::output, kNoPicturesMessage);
+  return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "inprocess_host/support/ByteOrderMark.h"
 #include "inprocess_host/support/Trim.h"
 
 namespace sim {
@@ -21,8 +22,6 @@ bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   }
   return true;
 }
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 constexpr std::uint16_t bitOf(TickKey key) {
   return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
@@ -65,8 +64,7 @@ Velkor::Status CsvReplay::open(ByteSource& source) {
   // The first line may start with a UTF-8 byte-order mark.
   if (reader_->next(header)) {
     line_ = reader_->line();
-    if (header.starts_with(kByteOrderMark)) header.remove_prefix(kByteOrderMark.size());
-    header = Velkor::trim(header, Velkor::kLineBlanks);
+    header = Velkor::trim(Velkor::withoutByteOrderMark(header), Velkor::kLineBlanks);
   }
   if (header.empty() && !nextLine(header)) {
     if (!reader_->status()) return reader_->status();

@@ -210,6 +210,8 @@ Status parseFile(const Words& w, Directive& d) {
     return fail(Velkor::ErrorKind::usage,
                 "expected " + (spec != nullptr ? directiveUsage(*spec) : w.front() + " FILE"));
   }
+  // Standard input and output are not files here; a file of that name is "./-".
+  if (w[1] == "-") return fail(Velkor::ErrorKind::usage, "FILE: - names no file here (use ./-)");
   d.text = w[1];
   return {};
 }

@@ -33,6 +33,12 @@ Velkor::Status ReplayRecorder::close() {
   return file->commit();
 }
 
+void ReplayRecorder::discard() {
+  if (file_ != nullptr) file_->discard();
+  file_.reset();
+  failed_ = {};
+}
+
 void ReplayRecorder::write(const char* pattern, ...) {
   va_list args;
   va_start(args, pattern);

@@ -33,6 +33,8 @@ class ReplayRecorder {
   // write, the close or the rename failed; nothing is written then. Succeeds when no
   // recording is under way.
   Velkor::Status close();
+  // Ends the recording without putting it in place: an earlier file stays as it was.
+  void discard();
   bool recording() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
   std::uint64_t rows() const { return rows_; }

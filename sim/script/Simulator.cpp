@@ -3,6 +3,7 @@
 
 #include "host/GameEvents.h"
 #include "inprocess_host/console/ConsoleLine.h"
+#include "inprocess_host/support/ByteOrderMark.h"
 #include "inprocess_host/support/NearName.h"
 #include "inprocess_host/support/Trim.h"
 
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -29,6 +31,20 @@ std::filesystem::path besideScript(const std::string& file, std::string_view scr
   std::filesystem::path path(file);
   if (path.is_absolute() || scriptFile.empty() || scriptFile == "-") return path;
   return (std::filesystem::path(scriptFile).parent_path() / path).lexically_normal();
+}
+
+// False when a picture written to path would destroy a file of another kind: an existing
+// regular file that is neither empty nor a PNG (a replay a later line reads, a note). Anything
+// else (no file, a picture, a device) may be written.
+bool picturePlace(const std::filesystem::path& path) {
+  static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return true;
+  std::ifstream file(path, std::ios::binary);
+  char start[sizeof kPngSignature - 1] = {};
+  file.read(start, sizeof start);
+  if (file.gcount() == 0) return true;
+  return file.gcount() == sizeof start && std::equal(start, start + sizeof start, kPngSignature);
 }
 
 std::string number(float value) {
@@ -100,6 +116,8 @@ Velkor::Status Simulator::runScript(std::string_view text, std::string_view file
 Velkor::Status Simulator::runLines(LineReader& lines, std::string_view file) {
   std::string_view line;
   while (lines.next(line)) {
+    // An editor's byte-order mark before the first line is no part of it.
+    if (lines.line() == 1) line = Velkor::withoutByteOrderMark(line);
     if (Velkor::Status error = runLine(line, file, lines.line()); !error) return error;
     if (host_.console().quitRequested()) return {};  // "quit" ends it as its end does
   }
@@ -261,6 +279,14 @@ Velkor::Status Simulator::startRecording(const std::string& path) {
 Velkor::Status Simulator::stopRecording() {
   if (!recorder_.recording()) return {};
   const std::string path = recorder_.path();
+  // The run may have taken the recording's file as an input since it started (a replay): the
+  // recording is then dropped, as the trace is.
+  if (options_.guard != nullptr) {
+    if (Velkor::Status clash = options_.guard->findInput(path); !clash) {
+      recorder_.discard();
+      return clash.prefixed("the recording is not written onto " + path + ": ");
+    }
+  }
   Velkor::Status closed = recorder_.close();
   if (closed) noteWritten(path);
   return closed;
@@ -367,11 +393,21 @@ Velkor::Status Simulator::frame() {
 }
 
 Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
-  if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::output, kNoPicturesMessage);
+  if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);
   const std::filesystem::path path = besideScript(file, scriptFile);
+  const std::string refusing = "refusing to write " + path.string() + ": ";
+  // A file the run reads is named as such; another file that is no picture is not replaced
+  // either, and is not claimed as an output (a later line may read it).
+  if (options_.guard != nullptr) {
+    if (Velkor::Status input = options_.guard->findInput(path.string()); !input)
+      return input.prefixed(refusing);
+  }
+  if (!picturePlace(path)) {
+    return Velkor::fail(Velkor::ErrorKind::conflict, refusing + "it is a file but no PNG picture");
+  }
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
-    if (!clash) return clash.prefixed("refusing to write " + path.string() + ": ");
+    if (!clash) return clash.prefixed(refusing);
   }
   if (Velkor::Status e = spendStep(); !e) return e;
   const std::filesystem::path parent = path.parent_path();

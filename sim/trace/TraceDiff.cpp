@@ -13,8 +13,62 @@ constexpr std::size_t kResyncWindow = 40;
 // Lines that must agree there, so that a lone common line ("SetColor 255 255 255 255") does
 // not count as agreement.
 constexpr std::size_t kResyncRun = 3;
-// Most removed or added lines shown when the traces do not agree again within the window.
+// Most removed or added lines shown on each side.
 constexpr std::size_t kMostShown = 8;
+// Bytes of a line shown before it is cut.
+constexpr std::size_t kLongestShown = 200;
+
+// The length of the UTF-8 character that starts text, or 0 when it starts with no valid one.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0                 ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// A line as the report shows it: control bytes and bytes that are not UTF-8 written as \xNN, so
+// that a binary file cannot reach the terminal raw, and a long line cut with a note of what was
+// left out.
+std::string shown(std::string_view line) {
+  const std::size_t cut = std::min(line.size(), kLongestShown);
+  std::string out;
+  for (std::size_t i = 0; i < cut;) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const std::size_t length = byte < 0x80 ? 1 : utf8Length(line.substr(i));
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7f || length == 0) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+      ++i;
+    } else {
+      out.append(line.substr(i, length));
+      i += length;
+    }
+  }
+  if (cut < line.size()) out += "... (" + std::to_string(line.size() - cut) + " more bytes)";
+  return out;
+}
+
+// The lines first to first + count of a side, each after its mark, at most kMostShown of them.
+std::string shownLines(const std::vector<std::string_view>& lines, std::size_t first,
+                       std::size_t count, char mark) {
+  std::string out;
+  for (std::size_t i = 0; i < std::min(count, kMostShown); ++i) {
+    out += mark + shown(lines[first + i]) + "\n";
+  }
+  if (count > kMostShown) {
+    out += mark + std::string("... (") + std::to_string(count - kMostShown) + " more lines)\n";
+  }
+  return out;
+}
 
 // The lines of a text without their '\n' (a last line without one is a line too).
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -81,8 +135,8 @@ std::optional<std::string> traceDifference(std::string_view expectedText,
   const std::string_view frame = frameOf(first < actual.size() ? actual : expected, first);
   std::string report =
       "first difference " +
-      (frame.empty() ? std::string("before the first frame") : "in " + std::string(frame)) +
-      ", line " + std::to_string(lineNumber) + "\n";
+      (frame.empty() ? std::string("before the first frame") : "in " + shown(frame)) + ", line " +
+      std::to_string(lineNumber) + "\n";
   report += "--- expected " + names.expected + ":" + std::to_string(lineNumber) + "\n";
   report += "+++ actual " + names.actual + ":" + std::to_string(lineNumber) + "\n";
 
@@ -120,16 +174,18 @@ std::optional<std::string> traceDifference(std::string_view expectedText,
   const std::size_t start = first - before;
   report += "@@ -" + range(start, before + removed + after) + " +" +
             range(start, before + added + after) + " @@" +
-            (frame.empty() ? std::string() : " " + std::string(frame)) + "\n";
-  for (std::size_t i = start; i < first; ++i) report += " " + std::string(expected[i]) + "\n";
-  for (std::size_t i = 0; i < removed; ++i) report += "-" + std::string(expected[first + i]) + "\n";
-  for (std::size_t i = 0; i < added; ++i) report += "+" + std::string(actual[first + i]) + "\n";
-  for (std::size_t i = 0; i < after; ++i) {
-    report += " " + std::string(expected[first + removed + i]) + "\n";
-  }
+            (frame.empty() ? std::string() : " " + shown(frame)) + "\n";
+  for (std::size_t i = start; i < first; ++i) report += " " + shown(expected[i]) + "\n";
+  report += shownLines(expected, first, removed, '-');
+  report += shownLines(actual, first, added, '+');
+  for (std::size_t i = 0; i < after; ++i)
+    report += " " + shown(expected[first + removed + i]) + "\n";
   if (!resynced) report += "... (the traces do not agree again within the next lines)\n";
-  bool onlyLineEnds = removed == added && resynced;
-  for (std::size_t i = 0; onlyLineEnds && i < removed; ++i) {
+  // Where the traces do not agree again, all the lines after the first difference are compared:
+  // a file whose line ends differ throughout never agrees again.
+  const std::size_t compared = resynced ? removed : expected.size() - first;
+  bool onlyLineEnds = resynced ? removed == added : expected.size() == actual.size();
+  for (std::size_t i = 0; onlyLineEnds && i < compared; ++i) {
     onlyLineEnds = withoutCr(expected[first + i]) == withoutCr(actual[first + i]);
   }
   if (onlyLineEnds) report += "the lines differ only in their line ends (CR LF against LF)\n";

@@ -23,7 +23,9 @@ struct TraceNames {
 //   -expected line
 //   +actual line
 // with context lines of unchanged text on each side (fewer at either end of the file). Lines
-// that differ only in their ends (CR LF, no final line end) are said to.
+// that differ only in their ends (CR LF, no final line end) are said to. The report stays short
+// whatever the texts hold: at most a few differing lines on each side, each cut after a few
+// hundred bytes, control bytes and bytes that are not UTF-8 written as \xNN.
 std::optional<std::string> traceDifference(std::string_view expected, std::string_view actual,
                                            const TraceNames& names, int context = 3);
 

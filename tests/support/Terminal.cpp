@@ -92,6 +92,7 @@ int Terminal::waitForExit(std::chrono::milliseconds timeout) {
     const pid_t ended = waitpid(child_, &raw, WNOHANG);
     if (ended == child_) {
       child_ = -1;
+      if (WIFSIGNALED(raw)) endingSignal_ = WTERMSIG(raw);
       return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
     if (std::chrono::steady_clock::now() >= deadline) break;

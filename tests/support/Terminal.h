@@ -31,6 +31,8 @@ class Terminal {
   // The program's exit status once it ends, or -1 when it ends by a signal or does not end
   // within the time (it is then killed).
   int waitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+  // The signal that ended the program, once waitForExit saw it end by one; 0 otherwise.
+  int endingSignal() const { return endingSignal_; }
   // Everything the program showed so far.
   const std::string& shown() const { return shown_; }
 
@@ -42,6 +44,7 @@ class Terminal {
   int master_ = -1;
   std::string shown_;
   std::size_t consumed_ = 0;
+  int endingSignal_ = 0;
 };
 
 }  // namespace test
