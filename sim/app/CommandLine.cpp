@@ -117,6 +117,12 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
   app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
       ->type_name("FILE");
+  app.add_option("--report", args.report,
+                 "at the end, write the drive as a page to open in a browser (HTML)")
+      ->type_name("FILE")
+      ->check([](const std::string& value) {
+        return value.empty() ? std::string("needs a file name") : std::string();
+      });
   app.add_flag("-i,--interactive", args.interactive,
                "after the scripts, a console on standard input, terminal or not");
   auto* expect = app.add_option("--expect", args.expect,

@@ -269,6 +269,7 @@ Velkor::Status Simulator::stopRecording() {
 Velkor::Status Simulator::afterTick() {
   ++ticks_;
   noteMovable();
+  if (report_ != nullptr) report_->tick(host_.game().car);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -302,6 +303,7 @@ Velkor::Status Simulator::drive(const DriveInput& input) {
   const bool contact = model_.step(game.car, game.ball);
   remember(game.car.actor.location);
   if (contact) host_.fireEvent(Velkor::kBallImpactEvent);
+  if (contact && report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
   return afterTick();
 }
 
@@ -336,6 +338,9 @@ bool Simulator::drawOn(Velkor::CanvasSink& sink) {
   if (!digest.drewSomething()) ++emptyFrames_;
   lastDigest_ = digest.value();
   if (unchanged) ++unchangedFrames_;
+  if (report_ != nullptr) {
+    report_->frame(frames_, lastDigest_, [this](Velkor::CanvasSink& s) { host_.drawFrame(s); });
+  }
   return unchanged;
 }
 
@@ -483,6 +488,7 @@ Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scri
     }
     case DirectiveKind::Event:
       host_.fireEvent(d.text);
+      if (report_ != nullptr) report_->event(d.text);
       noteMovable();
       return {};
     case DirectiveKind::Frame:
