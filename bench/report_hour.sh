@@ -24,9 +24,12 @@ python3 "$root/bench/make_drive.py" --minutes "$minutes" >"$work/drive.csv"
 ticks=$(($(wc -l <"$work/drive.csv") - 1))
 printf 'turn_mode free\nsim_autoframe 2\nsim_replay drive.csv\n' >"$work/replay.vsim"
 
-# The median CPU seconds (user + system) of REPEAT runs of velkor-sim with the given options.
+# The median CPU seconds (user + system) of REPEAT runs of velkor-sim with the given options;
+# the last run's peak memory is left in peak-NAME. NAME is the first argument.
 cpu() {
-  local runs=() user system rss
+  local name=$1
+  shift
+  local runs=() user system rss run
   for ((run = 0; run < repeat; ++run)); do
     (cd "$work" && /usr/bin/time -f '%U %S %M' -o time "$sim" --no-settings --no-trace "$@" \
       replay.vsim >/dev/null 2>stderr) || {
@@ -36,12 +39,13 @@ cpu() {
     }
     read -r user system rss <"$work/time"
     runs+=("$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f\n", u + s }')")
-    peak=$rss
+    echo "$rss" >"$work/peak-$name"
   done
   printf '%s\n' "${runs[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
-without=$(cpu)
-with=$(cpu --report report.html)
+without=$(cpu without)
+with=$(cpu with --report report.html)
+peak=$(cat "$work/peak-with")
 bytes=$(wc -c <"$work/report.html")
 if [[ -n "${KEEP:-}" ]]; then cp "$work/report.html" "$KEEP"; fi
 ratio=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", a / (b < 0.01 ? 0.01 : b) }')

@@ -17,6 +17,23 @@
 
 namespace {
 
+// The nine lines of a line three pixels wide, as the turn graph draws one.
+std::vector<std::string> thickLine(int x1, int y1, int x2, int y2) {
+  std::vector<std::string> lines;
+  for (int dx = -1; dx <= 1; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      lines.push_back("DrawLine " + std::to_string(x1 + dx) + " " + std::to_string(y1 + dy) + " " +
+                      std::to_string(x2 + dx) + " " + std::to_string(y2 + dy));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 struct EncodingCase {
   const char* name;
   std::vector<std::string> lines;
@@ -33,6 +50,28 @@ TEST(FrameEncoding, KeepsEveryCallInItsCompactForm) {
       {"lines as differences",
        {"DrawLine 100 200 110 205", "DrawLine 101 200 111 205", "DrawLine -5 0 0 -5"},
        "[2,100,200,110,205,2,1,0,1,0,2,-106,-200,-111,-210]"},
+      // Nine lines of a thick line are one call; the next difference is from its centre.
+      {"thick lines", joined(thickLine(10, 20, 30, 40), thickLine(12, 20, 31, 40)),
+       "[7,10,20,30,40,7,2,0,1,0]"},
+      {"thick line then a line", joined(thickLine(10, 20, 30, 40), {"DrawLine 0 0 0 0"}),
+       "[7,10,20,30,40,2,-10,-20,-30,-40]"},
+      // Eight lines of nine, or nine with one end off by one, are lines one by one.
+      {"thick line cut short",
+       [] {
+         auto lines = thickLine(10, 20, 30, 40);
+         lines.pop_back();
+         return lines;
+       }(),
+       "[2,9,19,29,39,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1]"},
+      {"thick line with one end off",
+       [] {
+         auto lines = thickLine(10, 20, 30, 40);
+         lines[8] = "DrawLine 11 21 31 42";
+         return lines;
+       }(),
+       "[2,9,19,29,39,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,"
+       "0,"
+       "1,0,2]"},
       {"texts plain and scaled",
        {"DrawString \"Total # ticks: 12\"", "DrawString \"say \\\"hi\\\" \\\\\" 1 1.5"},
        "[4,\"Total # ticks: 12\",5,\"say \\\"hi\\\" \\\\\",\"1 1.5\"]"},
@@ -108,7 +147,7 @@ TEST_F(DriveRecorderTest, KeepsEachFrameOnceAndNotesWhereTheShownFrameChanges) {
   // tick, frame number, distinct frame
   EXPECT_EQ(field(json(), "sh"), "0,1,0,1,3,1,1,4,0");
   EXPECT_EQ(field(json(), "fn"), "1,3");
-  EXPECT_EQ(drive.frameLines(0), (std::vector<std::string>{"DrawLine 1 2 3 4"}));
+  EXPECT_EQ(drive.encodedFrame(0), "[2,1,2,3,4]");
 }
 
 TEST_F(DriveRecorderTest, AGraphDrawnAnewIsATurnThatJustFinished) {

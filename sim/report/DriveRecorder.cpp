@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "host/GameEvents.h"
 #include "inprocess_host/canvas/RecordingCanvas.h"
@@ -130,14 +131,18 @@ void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
                           const std::function<void(Velkor::CanvasSink&)>& draw) {
   auto found = byDigest_.find(digest);
   bool fresh = false;
+  std::optional<std::uint64_t> caption;
   if (found == byDigest_.end()) {
     FrameLines lines(kMaxCallsPerFrame);
     lines.projection = projection_;
     draw(lines);
     if (lines.cut) lines.calls.emplace_back("# more calls not kept");
     found = byDigest_.emplace(digest, frames_.size()).first;
-    frames_.push_back(std::move(lines.calls));
+    std::string encoded;
+    encodeFrame(lines.calls, encoded);
+    frames_.push_back(std::move(encoded));
     frameNumbers_.push_back(number);
+    caption = turnTicksCaption(lines.calls);
     fresh = true;
   }
   const std::size_t index = found->second;
@@ -148,7 +153,7 @@ void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
   lastFrame_ = index;
   // A graph drawn anew is a turn just finished; one shown again (after another frame) is not.
   if (!fresh) return;
-  if (const auto caption = turnTicksCaption(frames_[index])) {
+  if (caption) {
     const std::uint64_t begin = at >= *caption ? at - *caption : 0;
     turns_.push_back({begin, at, *caption, index});
   }
@@ -182,7 +187,7 @@ void DriveRecorder::writeJson(std::string& out) const {
   out += "],\"fr\":[";
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     if (i > 0) out += ",\n";  // a line per frame keeps the page's lines short enough for editors
-    encodeFrame(frames_[i], out);
+    out += frames_[i];
   }
   out += "]}";
 }

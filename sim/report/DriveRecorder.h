@@ -1,8 +1,8 @@
 // What a drive report holds: the runner feeds it every tick (the car and its inputs), every
 // game event it fires and every frame it draws; frames are kept once per digest, as the trace
-// lines of their calls, and only the ticks at which the shown frame changes are noted. A frame
-// with the turn graph's caption marks a finished turn. writeJson gives it all as the data of
-// the report page (ReportPage.h).
+// lines of their calls in compact form, and only the ticks at which the shown frame changes are
+// noted. A frame with the turn graph's caption marks a finished turn. writeJson gives it all as the
+// data of the report page (ReportPage.h).
 #pragma once
 
 #include <cstdint>
@@ -43,8 +43,8 @@ class DriveRecorder {
   std::uint64_t ticks() const { return x_.size(); }
   std::size_t distinctFrames() const { return frames_.size(); }
   const std::vector<ReportTurn>& turns() const { return turns_; }
-  // The trace lines of a distinct frame.
-  const std::vector<std::string>& frameLines(std::size_t index) const { return frames_[index]; }
+  // A distinct frame's calls in their compact form (FrameEncoding.h).
+  const std::string& encodedFrame(std::size_t index) const { return frames_[index]; }
 
   // Appends the whole drive as one JSON object (the page's data; its keys are read there).
   void writeJson(std::string& out) const;
@@ -67,7 +67,7 @@ class DriveRecorder {
   bool frozen_ = false;
   // Events: tick and kind, in order.
   std::vector<std::pair<std::uint64_t, std::string>> events_;
-  std::vector<std::vector<std::string>> frames_;
+  std::vector<std::string> frames_;          // encoded as they come: a frame's lines are not kept
   std::vector<std::uint64_t> frameNumbers_;  // where each distinct frame was first drawn
   std::unordered_map<std::uint64_t, std::size_t> byDigest_;
   // The shown frame where it changes: tick, frame number, distinct frame.

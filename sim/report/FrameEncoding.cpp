@@ -89,7 +89,61 @@ void appendJsonString(std::string_view text, std::string& out) {
   out.push_back('"');
 }
 
+namespace {
+
+// A line of the trace read back into its call, when it prints back the same.
+struct Call {
+  int code = 6;
+  std::array<long long, 4> numbers{};
+  std::string text;
+  std::string_view rest;  // the scales of a scaled DrawString
+};
+
+Call parse(std::string_view line) {
+  Call call;
+  if (startsWith(line, "SetColor")) {
+    if (auto v = integers<4>(line.substr(8))) call = {0, *v, {}, {}};
+  } else if (startsWith(line, "SetPosition")) {
+    if (auto v = integers<2>(line.substr(11))) call = {1, {(*v)[0], (*v)[1], 0, 0}, {}, {}};
+  } else if (startsWith(line, "DrawLine")) {
+    if (auto v = integers<4>(line.substr(8))) call = {2, *v, {}, {}};
+  } else if (startsWith(line, "FillBox")) {
+    if (auto v = integers<2>(line.substr(7))) call = {3, {(*v)[0], (*v)[1], 0, 0}, {}, {}};
+  } else if (startsWith(line, "DrawString ")) {
+    if (auto q = unquote(line.substr(11))) {
+      if (q->rest.empty()) {
+        call = {4, {}, std::move(q->text), {}};
+      } else if (q->rest.size() > 1 && q->rest[0] == ' ') {
+        call = {5, {}, std::move(q->text), q->rest.substr(1)};
+      }
+    }
+  }
+  return call;
+}
+
+// Nine DrawLines from at on that are one line shifted by -1, 0 and +1 in x (outer) and y
+// (inner), both ends alike: a line three pixels wide, as the turn graph draws its path.
+bool thickLineAt(const std::vector<Call>& calls, std::size_t at) {
+  if (at + 9 > calls.size()) return false;
+  const std::array<long long, 4>& centre = calls[at + 4].numbers;
+  for (long long dx = -1, k = 0; dx <= 1; ++dx) {
+    for (long long dy = -1; dy <= 1; ++dy, ++k) {
+      const Call& c = calls[at + static_cast<std::size_t>(k)];
+      if (c.code != 2 || c.numbers[0] != centre[0] + dx || c.numbers[1] != centre[1] + dy ||
+          c.numbers[2] != centre[2] + dx || c.numbers[3] != centre[3] + dy) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void encodeFrame(const std::vector<std::string>& lines, std::string& out) {
+  std::vector<Call> calls;
+  calls.reserve(lines.size());
+  for (const std::string& line : lines) calls.push_back(parse(line));
   out.push_back('[');
   bool first = true;
   std::array<long long, 4> lastLine{};
@@ -98,62 +152,56 @@ void encodeFrame(const std::vector<std::string>& lines, std::string& out) {
     first = false;
     appendDigits(code, out);
   };
-  const auto putNumbers = [&](const auto& values) {
-    for (const long long v : values) {
+  const auto putNumbers = [&](const long long* values, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
       out.push_back(',');
-      appendDigits(v, out);
+      appendDigits(values[i], out);
     }
   };
-  for (const std::string& full : lines) {
-    const std::string_view line(full);
-    if (startsWith(line, "SetColor")) {
-      if (auto v = integers<4>(line.substr(8))) {
+  const auto putLine = [&](int code, const std::array<long long, 4>& line) {
+    put(code);
+    std::array<long long, 4> delta{};
+    for (std::size_t i = 0; i < 4; ++i) delta[i] = line[i] - lastLine[i];
+    lastLine = line;
+    putNumbers(delta.data(), 4);
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const Call& call = calls[i];
+    switch (call.code) {
+      case 0:
         put(0);
-        putNumbers(*v);
-        continue;
-      }
-    } else if (startsWith(line, "SetPosition")) {
-      if (auto v = integers<2>(line.substr(11))) {
-        put(1);
-        putNumbers(*v);
-        continue;
-      }
-    } else if (startsWith(line, "DrawLine")) {
-      if (auto v = integers<4>(line.substr(8))) {
-        put(2);
-        std::array<long long, 4> delta{};
-        for (std::size_t i = 0; i < 4; ++i) delta[i] = (*v)[i] - lastLine[i];
-        lastLine = *v;
-        putNumbers(delta);
-        continue;
-      }
-    } else if (startsWith(line, "FillBox")) {
-      if (auto v = integers<2>(line.substr(7))) {
-        put(3);
-        putNumbers(*v);
-        continue;
-      }
-    } else if (startsWith(line, "DrawString ")) {
-      if (auto q = unquote(line.substr(11))) {
-        if (q->rest.empty()) {
-          put(4);
-          out.push_back(',');
-          appendJsonString(q->text, out);
-          continue;
+        putNumbers(call.numbers.data(), 4);
+        break;
+      case 1:
+      case 3:
+        put(call.code);
+        putNumbers(call.numbers.data(), 2);
+        break;
+      case 2:
+        if (thickLineAt(calls, i)) {
+          putLine(7, calls[i + 4].numbers);
+          i += 8;
+        } else {
+          putLine(2, call.numbers);
         }
-        if (q->rest.size() > 1 && q->rest[0] == ' ') {
-          put(5);
-          out.push_back(',');
-          appendJsonString(q->text, out);
-          out.push_back(',');
-          appendJsonString(q->rest.substr(1), out);
-          continue;
-        }
-      }
+        break;
+      case 4:
+        put(4);
+        out.push_back(',');
+        appendJsonString(call.text, out);
+        break;
+      case 5:
+        put(5);
+        out.push_back(',');
+        appendJsonString(call.text, out);
+        out.push_back(',');
+        appendJsonString(call.rest, out);
+        break;
+      default:
+        put(6);
+        out.push_back(',');
+        appendJsonString(lines[i], out);
     }
-    put(6);
-    out.push_back(',');
-    appendJsonString(line, out);
   }
   out.push_back(']');
 }

@@ -9,6 +9,9 @@
 //   4 "text"           DrawString "text"
 //   5 "text" "xs ys"   DrawString "text" xs ys (the scales as the trace prints them)
 //   6 "line"           any other line, kept whole
+//   7 dx1 dy1 dx2 dy2  nine DrawLines: the line given as a difference, as for 2, shifted by
+//                      -1, 0, +1 in x and, for each, by -1, 0, +1 in y (a line three pixels
+//                      wide, as the turn graph draws it); the next difference is from that line
 #pragma once
 
 #include <string>

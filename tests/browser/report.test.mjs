@@ -92,6 +92,8 @@ try {
     check(graph.segments > 0 && graph.segments === drawLines,
           `turn ${k + 1}: ${graph.segments} segments on the page, ${drawLines} DrawLine calls in frame ${graph.frame} of the trace`);
     await page.waitForFunction((n) => document.getElementById("frame-label").textContent.startsWith("frame " + n + ","), graph.frame);
+    // The list follows the frame once scrubbing rests.
+    await page.waitForFunction((n) => document.querySelectorAll("#calls option").length === n, calls ? calls.length : 0);
     const listed = await page.$$eval("#calls option", (os) => os.map((o) => o.textContent));
     check(JSON.stringify(listed) === JSON.stringify(calls),
           `turn ${k + 1}: the frame viewer lists frame ${graph.frame}'s ${listed.length} calls as the trace does`);
