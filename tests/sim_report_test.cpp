@@ -200,7 +200,9 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   const std::string page = sim::reportPage(drive, "a <b> & c");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
-  EXPECT_NE(page.find("const DRIVE = {\"hz\":120,\"w\":640,\"h\":360,\"n\":1,"), std::string::npos);
+  EXPECT_NE(page.find("<script type=\"application/json\" "
+                      "id=\"drive\">{\"hz\":120,\"w\":640,\"h\":360,\"n\":1,"),
+            std::string::npos);
   EXPECT_EQ(page.find("@DATA@"), std::string::npos);
   for (const char* outside : {"http:", "https:", "<link", "src=", "@import", "url("}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;

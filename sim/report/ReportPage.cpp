@@ -49,13 +49,11 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string data;
   data.reserve(1 << 20);
   drive.writeJson(data);
-  std::string titleJson;
-  appendJsonString(title, titleJson);
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.
   const std::size_t at = page.find("@DATA@");
   if (at != std::string::npos) {
-    page.replace(at, 6, "const DRIVE = " + data + ";\nconst TITLE = " + titleJson + ";");
+    page.replace(at, 6, data);
   }
   return page;
 }

@@ -1,7 +1,8 @@
 // Times a drive report in headless Chromium: how long the page takes to show its first view
 // (from the start of loading to the page's ready mark), and how long each scrubbing step takes
-// to draw (300 jumps across the drive, one per animation frame). Prints one line:
-//   bytes=<b> first_view_ms=<m> scrub_ms_median=<m> scrub_ms_p95=<m> scrub_ms_max=<m>
+// to draw (300 jumps across the drive, one per animation frame): the page's own drawing time
+// (draw_ms) and the time from the jump to the next frame (step_ms). Prints one line:
+//   bytes=<b> first_view_ms=<m> draw_ms_median=<m> draw_ms_p95=<m> step_ms_median=<m> step_ms_p95=<m>
 // Usage: node measure-view.mjs REPORT.html   (bench/report_hour.sh KEEP=FILE makes one)
 import { statSync } from "node:fs";
 import path from "node:path";
@@ -24,7 +25,7 @@ try {
     if (run < 2) await page.close();
     else {
       const steps = await page.evaluate(async () => {
-        const r = window.corvaneReport, times = [];
+        const r = window.corvaneReport, times = [], draws = [];
         const frame = () => new Promise((done) => requestAnimationFrame(done));
         await frame();
         for (let k = 0; k < 300; ++k) {
@@ -33,13 +34,15 @@ try {
           await frame();  // the page draws in this frame
           await new Promise((done) => setTimeout(done, 0));
           times.push(performance.now() - t0);
+          draws.push(r.renderMs());
         }
-        return times.sort((a, b) => a - b);
+        return [times.sort((a, b) => a - b), draws.sort((a, b) => a - b)];
       });
-      const at = (q) => steps[Math.min(steps.length - 1, Math.floor(q * steps.length))].toFixed(1);
+      const at = (list, q) => list[Math.min(list.length - 1, Math.floor(q * list.length))].toFixed(1);
       views.sort((a, b) => a - b);
       console.log(`bytes=${statSync(report).size} first_view_ms=${views[1].toFixed(0)} ` +
-                  `scrub_ms_median=${at(0.5)} scrub_ms_p95=${at(0.95)} scrub_ms_max=${at(1)}`);
+                  `draw_ms_median=${at(steps[1], 0.5)} draw_ms_p95=${at(steps[1], 0.95)} ` +
+                  `step_ms_median=${at(steps[0], 0.5)} step_ms_p95=${at(steps[0], 0.95)}`);
     }
   }
 } finally {
