@@ -24,7 +24,8 @@ set(corvane_layer_rules
   "sim/game         |host base inprocess_host                      |system"
   "sim/trace        |host inprocess_host                           |system"
   "sim/picture      |host inprocess_host sim/files sim/game        |system"
-  "sim/script       |host inprocess_host sim/files sim/game sim/trace sim/picture|system"
-  "sim/live         |host inprocess_host sim/files sim/game sim/trace sim/picture sim/script|system"
-  "sim/app          |host base inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live|system"
+  "sim/report       |host inprocess_host sim/files sim/game sim/trace  |system"
+  "sim/script       |host inprocess_host sim/files sim/game sim/trace sim/picture sim/report|system"
+  "sim/live         |host inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/report|system"
+  "sim/app          |host base inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live sim/report|system"
 )

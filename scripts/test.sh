@@ -9,6 +9,9 @@
 #             golden-trace test (after linux, which builds build/)
 #   package   the release archives: what each holds, and the Linux one run from its folder
 #   fuzz      each libFuzzer target for FUZZ_SECONDS (60 by default) from its seed corpus
+#   browser   drive reports opened in headless Chromium (Debian's chromium, driven by
+#             playwright-core and checked with axe-core, both pinned in tests/browser) and
+#             checked against the trace of the same run
 #   all       all of the above (the default; what CI runs)
 # Usage: scripts/test.sh [stage ...]. build/ is configured as the main command configures it
 # (with the tests and benchmarks added), so what that built is reused.
@@ -17,12 +20,12 @@ cd "$(dirname "$0")/.."
 stages=("$@")
 [ ${#stages[@]} -eq 0 ] && stages=(all)
 if [ "${stages[*]}" = all ]; then
-  stages=(linux kit package sanitize windows fuzz)
+  stages=(linux kit package sanitize windows fuzz browser)
 fi
 for stage in "${stages[@]}"; do
   case "$stage" in
-    linux|kit|package|sanitize|windows|fuzz) ;;
-    *) echo "unknown stage '$stage' (linux, kit, package, sanitize, windows, fuzz or all)" >&2
+    linux|kit|package|sanitize|windows|fuzz|browser) ;;
+    *) echo "unknown stage '$stage' (linux, kit, package, sanitize, windows, fuzz, browser or all)" >&2
        exit 2 ;;
   esac
 done
@@ -48,6 +51,14 @@ for stage in "${stages[@]}"; do
     sanitize) bash scripts/sanitize.sh | tee -a "$log" ;;
     windows) bash scripts/test-windows.sh | tee -a "$log" ;;
     fuzz) bash scripts/fuzz.sh ;;
+    browser)
+      bash scripts/install-deps.sh browser
+      if [ ! -f build/CMakeCache.txt ]; then
+        bash scripts/configure.sh -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON
+      fi
+      cmake --build build -j "$(nproc)" --target velkor-sim Corvane
+      (cd tests/browser && npm ci --no-audit --no-fund && node report.test.mjs ../../build)
+      ;;
   esac
 done
 # One closing line for the test runs (a failure has already stopped the script above).

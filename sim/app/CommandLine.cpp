@@ -129,6 +129,13 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
         return value == "-" ? std::string("needs a file name (- is not standard output here)")
                             : needsFileName(value);
       });
+  app.add_option("--report", args.report,
+                 "at the end, write the drive as a page to open in a browser (HTML)")
+      ->type_name("FILE")
+      ->check([](const std::string& value) {
+        return value == "-" ? std::string("needs a file name (- is not standard output here)")
+                            : needsFileName(value);
+      });
   app.add_flag("-i,--interactive", args.interactive,
                "after the scripts, a console on standard input, terminal or not");
   auto* expect = app.add_option("--expect", args.expect,

@@ -17,6 +17,7 @@ struct Arguments {
   std::string settings;  // empty: the default for the kind of run
   bool noSettings = false;
   std::string record;           // empty: no recording
+  std::string report;           // empty: no drive report
   std::string expect;           // empty: no comparison; else the expected trace
   bool updateExpected = false;  // write the run's trace as the expected trace instead
   bool live = false;            // after the scripts, the live window

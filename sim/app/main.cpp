@@ -33,6 +33,7 @@
 #include "sim/files/TextFile.h"
 #include "sim/live/LiveMode.h"
 #include "sim/picture/SceneRenderer.h"
+#include "sim/report/ReportPage.h"
 #include "sim/script/Simulator.h"
 
 namespace {
@@ -210,6 +211,13 @@ class Run {
         return exitStatusFor(clash.kind());
       }
     }
+    if (!args_.report.empty()) {
+      if (Velkor::Status clash = guard_.claimOutput(args_.report, "report"); !clash) {
+        std::cerr << "velkor-sim: refusing to write the report onto " << args_.report << ": "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+    }
     if (!args_.record.empty()) {
       if (Velkor::Status clash = guard_.claimOutput(args_.record, "recording", true); !clash) {
         std::cerr << "velkor-sim: refusing to record onto " << args_.record << ": "
@@ -260,6 +268,11 @@ class Run {
     options.showProgress = true;
     options.guard = &guard_;
     sim::Simulator simulator(host, trace.get(), options);
+    std::optional<sim::DriveRecorder> report;
+    if (!args_.report.empty()) {
+      report.emplace(options.projection, args_.width, args_.height);
+      simulator.setReport(&*report);
+    }
 
     // The plugins of the run: --plugin, and those the console's "plugin" command loads.
     Velkor::PluginCommands plugins(host);
@@ -293,6 +306,10 @@ class Run {
         noteFailure(status_, exitStatusFor(unloaded.kind()));  // one threw while unloading
       }
       if (args_.stats) printStats(simulator, took.count());
+      if (report) {
+        simulator.setReport(nullptr);
+        writeReport(*report);
+      }
     }
     if (trace && !args_.expect.empty() && traceFile_ != nullptr) {
       // The trace was kept in memory; --trace writes it out too.
@@ -408,6 +425,28 @@ class Run {
       std::cerr << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
     }
     std::cerr << "\n";
+  }
+
+  // Writes the drive report unless the run has since read its file (a replay).
+  void writeReport(const sim::DriveRecorder& report) {
+    if (Velkor::Status clash = guard_.findInput(args_.report); !clash) {
+      std::cerr << "velkor-sim: the report is not written onto " << args_.report << ": "
+                << clash.message() << "\n";
+      noteFailure(status_, kExitUsage);
+      return;
+    }
+    std::string title;
+    for (const std::string& script : args_.scripts) {
+      title +=
+          (title.empty() ? "" : " ") + (script == "-" ? std::string("standard input") : script);
+    }
+    if (args_.live) title += title.empty() ? "live drive" : " and a live drive";
+    if (Velkor::Status wrote = sim::writeReport(args_.report, report, title); !wrote) {
+      std::cerr << "velkor-sim: " << wrote.message() << "\n";
+      noteFailure(status_, kExitFailed);
+      return;
+    }
+    written_.push_back(args_.report);
   }
 
   // Ends the trace file: it takes the destination's place only when it was written whole, is

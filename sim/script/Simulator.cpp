@@ -295,6 +295,7 @@ Velkor::Status Simulator::stopRecording() {
 Velkor::Status Simulator::afterTick() {
   ++ticks_;
   noteMovable();
+  if (report_ != nullptr) report_->tick(host_.game().car);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -328,6 +329,7 @@ Velkor::Status Simulator::drive(const DriveInput& input) {
   const bool contact = model_.step(game.car, game.ball);
   remember(game.car.actor.location);
   if (contact) host_.fireEvent(Velkor::kBallImpactEvent);
+  if (contact && report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
   return afterTick();
 }
 
@@ -362,6 +364,9 @@ bool Simulator::drawOn(Velkor::CanvasSink& sink) {
   if (!digest.drewSomething()) ++emptyFrames_;
   lastDigest_ = digest.value();
   if (unchanged) ++unchangedFrames_;
+  if (report_ != nullptr) {
+    report_->frame(frames_, lastDigest_, [this](Velkor::CanvasSink& s) { host_.drawFrame(s); });
+  }
   return unchanged;
 }
 
@@ -519,6 +524,7 @@ Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scri
     }
     case DirectiveKind::Event:
       host_.fireEvent(d.text);
+      if (report_ != nullptr) report_->event(d.text);
       noteMovable();
       return {};
     case DirectiveKind::Frame:

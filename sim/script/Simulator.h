@@ -15,6 +15,7 @@
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/game/CarModel.h"
+#include "sim/report/DriveRecorder.h"
 #include "sim/script/Directives.h"
 #include "sim/script/ReplayRecorder.h"
 #include "sim/trace/Trace.h"
@@ -110,6 +111,9 @@ class Simulator {
   Velkor::Host& host() { return host_; }
   // The car's recent positions, oldest first (what pictures draw as its track).
   std::vector<Vector> recentTrack() const;
+  // Also feeds every tick, game event and frame to a drive report; null for none. The report
+  // must outlive the simulator or be taken off first.
+  void setReport(DriveRecorder* report) { report_ = report; }
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -144,6 +148,7 @@ class Simulator {
   Velkor::Host& host_;
   TraceWriter* trace_;
   std::function<void(std::string_view)> logListener_;
+  DriveRecorder* report_ = nullptr;
   Options options_;
   CarModel model_;
   Velkor::CountingCanvas counter_;

@@ -1,0 +1,182 @@
+// Opens drive reports that velkor-sim writes in headless Chromium (Debian's /usr/bin/chromium,
+// driven by playwright-core) and checks them against the trace of the same run: no console
+// error and no network request; a turn's graph has as many line segments as the DrawLine calls
+// of its frame in the trace, and the frame viewer lists that frame's calls as the trace does;
+// scrubbing to a tick puts the car where sim_print put it; the page works from the keyboard
+// alone; axe-core finds no serious or critical issue. Last, a longer drive is opened at a turn
+// and photographed for the player's guide.
+// Usage: node report.test.mjs BUILD_DIR [SCREENSHOT.png]
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const build = path.resolve(process.argv[2] || path.join(root, "build"));
+const screenshot = path.resolve(process.argv[3] || path.join(build, "drive-report.png"));
+const sim = path.join(build, "velkor-sim");
+const work = mkdtempSync(path.join(tmpdir(), "report-test-"));
+
+let failures = 0;
+function check(ok, what, detail = "") {
+  console.log((ok ? "ok   " : "FAIL ") + what + (ok || !detail ? "" : ": " + detail));
+  if (!ok) failures += 1;
+}
+
+// Runs a script with --trace and --report; returns the trace's lines and the page's path.
+function run(name, script) {
+  const scriptPath = path.join(work, name + ".vsim");
+  writeFileSync(scriptPath, script);
+  const trace = path.join(work, name + ".trace"), report = path.join(work, name + ".html");
+  execFileSync(sim, ["--no-settings", "--trace", trace, "--report", report, name + ".vsim"], {
+    cwd: work, stdio: ["ignore", "ignore", "inherit"] });
+  return { lines: readFileSync(trace, "utf8").split("\n"), report };
+}
+
+// The calls of frame N as the trace lists them.
+function traceFrame(lines, number) {
+  const start = lines.indexOf("frame " + number);
+  if (start < 0) return null;
+  const calls = [];
+  for (let i = start + 1; i < lines.length; ++i) {
+    if (!/^(SetColor|SetPosition|DrawLine|FillBox|DrawString|Project) /.test(lines[i])) break;
+    calls.push(lines[i]);
+  }
+  return calls;
+}
+
+// Chromium as this machine runs it: no sandbox (root), and none of its own connections.
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+});
+
+async function open(report, viewport = { width: 1400, height: 1000 }) {
+  const page = await browser.newPage({ viewport });
+  const problems = [];
+  const own = pathToFileURL(report).href;
+  page.on("console", (m) => { if (m.type() === "error") problems.push("console: " + m.text()); });
+  page.on("pageerror", (e) => problems.push("page error: " + e.message));
+  page.on("request", (r) => { if (r.url() !== own) problems.push("request: " + r.url()); });
+  await page.goto(own);
+  await page.waitForSelector("body[data-ready=true]");
+  return { page, problems };
+}
+
+try {
+  // A free turn as in examples/free_turn.vsim, a frame every other tick, the car printed after
+  // the turn; then a turn the other way.
+  const free = run("free", [
+    "turn_mode free", "sim_autoframe 2", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75",
+    "sim_drive 120 throttle=1", "sim_drive 40 throttle=1 steer=1 boost=1",
+    "sim_drive 30 throttle=1 steer=1 boost=1 powerslide=1", "sim_drive 20 throttle=1 steer=0.5",
+    "sim_drive 40 throttle=1", "sim_drive 7 throttle=1", "sim_print",
+    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 45 throttle=1", ""].join("\n"));
+  const printedAt = 120 + 40 + 30 + 20 + 40 + 7 - 1;  // the tick index sim_print follows
+  const car = free.lines.find((l) => l.startsWith("car ")).split(" ");
+  const { page, problems } = await open(free.report);
+
+  // The turns: each graph's segments against its frame in the trace, and the frame viewer's
+  // lines against the trace's.
+  const turns = await page.evaluate(() => window.corvaneReport.turns.length);
+  check(turns === 2, "two turns finished", "found " + turns);
+  for (let k = 0; k < turns; ++k) {
+    await page.click(`#turns button[data-turn="${k}"]`);
+    const graph = await page.$eval("#turn-graph", (c) => ({ segments: Number(c.dataset.segments), frame: Number(c.dataset.frame) }));
+    const calls = traceFrame(free.lines, graph.frame);
+    const drawLines = calls ? calls.filter((l) => l.startsWith("DrawLine ")).length : -1;
+    check(graph.segments > 0 && graph.segments === drawLines,
+          `turn ${k + 1}: ${graph.segments} segments on the page, ${drawLines} DrawLine calls in frame ${graph.frame} of the trace`);
+    await page.waitForFunction((n) => document.getElementById("frame-label").textContent.startsWith("frame " + n + ","), graph.frame);
+    // The list follows the frame once scrubbing rests.
+    await page.waitForFunction((n) => document.querySelectorAll("#calls option").length === n, calls ? calls.length : 0);
+    const listed = await page.$$eval("#calls option", (os) => os.map((o) => o.textContent));
+    check(JSON.stringify(listed) === JSON.stringify(calls),
+          `turn ${k + 1}: the frame viewer lists frame ${graph.frame}'s ${listed.length} calls as the trace does`);
+  }
+
+  // Scrubbing: the car where sim_print put it.
+  await page.evaluate((t) => window.corvaneReport.seek(t), printedAt);
+  await page.waitForFunction((t) => document.getElementById("scrub").value === String(t), printedAt);
+  await page.waitForFunction(() => document.getElementById("car").dataset.x !== undefined);
+  const shown = await page.$eval("#car", (e) => [Number(e.dataset.x), Number(e.dataset.y)]);
+  check(Math.abs(shown[0] - Number(car[1])) <= 0.006 && Math.abs(shown[1] - Number(car[2])) <= 0.006,
+        `scrubbed to tick ${printedAt}, the car is at ${shown.join(" ")} (the trace: ${car[1]} ${car[2]})`);
+
+  // Keyboard only: Tab to the slider, End, Home, arrows, Page Up; Play and Pause with Space;
+  // a call picked in the list with the arrows.
+  const focusBy = async (id) => {
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press("Tab");
+      if (await page.evaluate(() => document.activeElement && document.activeElement.id) === id) return true;
+    }
+    return false;
+  };
+  const value = () => page.$eval("#scrub", (e) => Number(e.value));
+  await page.evaluate(() => document.activeElement && document.activeElement.blur());
+  check(await focusBy("scrub"), "Tab reaches the slider");
+  await page.keyboard.press("End");
+  const last = await page.evaluate(() => window.corvaneReport.ticks - 1);
+  check(await value() === last, "End goes to the last tick");
+  await page.keyboard.press("Home");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  check(await value() === 2, "Home and two Right arrows give tick 2", String(await value()));
+  await page.keyboard.press("PageUp");
+  check(await value() === 122, "Page Up goes a second on", String(await value()));
+  await page.waitForFunction(() => document.getElementById("tick-label").textContent.startsWith("tick 122 "));
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Shift+Tab");
+  check(await page.evaluate(() => document.activeElement.id) === "play", "Shift+Tab goes back to Play");
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => Number(document.getElementById("scrub").value) > 130);
+  await page.keyboard.press("Space");
+  check(await page.$eval("#play", (b) => b.getAttribute("aria-pressed")) === "false", "Space plays and pauses");
+  await page.evaluate(() => window.corvaneReport.seek(window.corvaneReport.turns[0].end));
+  await page.waitForFunction(() => document.querySelectorAll("#calls option").length > 0);
+  await page.evaluate(() => document.activeElement.blur());
+  check(await focusBy("calls"), "Tab reaches the list of calls");
+  await page.keyboard.press("ArrowDown");
+  const picked = await page.$eval("#call-info", (e) => e.textContent);
+  check(/^(SetColor|SetPosition|DrawLine|FillBox|DrawString|Project) /.test(picked), "an arrow picks a call and shows its trace line", picked);
+
+  // Accessibility: axe-core in the page.
+  await page.evaluate(readFileSync(path.join(here, "node_modules/axe-core/axe.min.js"), "utf8"));
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+    .map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.length })));
+  const serious = violations.filter((v) => v.impact === "serious" || v.impact === "critical");
+  check(serious.length === 0, "axe-core finds no serious issue", JSON.stringify(serious));
+  check(problems.length === 0, "no console error and no network request", problems.join("; "));
+  await page.close();
+
+  // Two minutes of turning, for the player's guide: opened at the end of its fifth turn.
+  const csv = execFileSync("python3", [path.join(root, "bench/make_drive.py"), "--minutes", "2"]);
+  writeFileSync(path.join(work, "drive.csv"), csv);
+  const long = run("long", "turn_mode free\nsim_autoframe 2\nsim_replay drive.csv\n");
+  const shot = await open(long.report, { width: 1400, height: 1200 });
+  const turn = await shot.page.evaluate(() => window.corvaneReport.turns[4]);
+  check(turn !== undefined, "the two-minute drive has at least five turns");
+  if (turn) {
+    await shot.page.click('#turns button[data-turn="4"]');
+    // The light background shows the graph's black parts (all three inputs held).
+    await shot.page.selectOption("#frame-bg", "#c4c9ce");
+    await shot.page.evaluate(() => document.activeElement.blur());
+  }
+  await shot.page.waitForTimeout(100);
+  await shot.page.screenshot({ path: screenshot, fullPage: true });
+  console.log("screenshot: " + screenshot);
+  check(shot.problems.length === 0, "the long drive: no console error and no network request", shot.problems.join("; "));
+  await shot.page.close();
+} finally {
+  await browser.close();
+  rmSync(work, { recursive: true, force: true });
+}
+if (failures > 0) {
+  console.log(failures + " check(s) failed");
+  process.exit(1);
+}
+console.log("all checks passed");
