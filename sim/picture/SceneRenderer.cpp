@@ -26,12 +26,16 @@ constexpr double kMinBallRadiusPixels = 4.0;
 constexpr double kGoalHalfWidth = 893.0;
 constexpr double kGoalDepth = 880.0;
 constexpr double kCentreCircleRadius = 915.0;
+// Views at least this close (pixels per world unit; the whole field is about 0.06) show stripes
+// of this width across the pitch and grid lines this far apart.
+constexpr double kMarkingsScale = 0.15;
+constexpr double kStripe = 256.0;
+constexpr double kGrid = 1024.0;
 // The cue of a frozen actor: a ring this far outside it and this wide, an ice-blue colour, and
 // a banner at the top of the picture.
 constexpr double kFrozenRingGap = 6.0;
 constexpr double kFrozenRingWidth = 3.0;
 constexpr double kIce[3] = {0.62, 0.88, 1.0};
-constexpr double kBannerMargin = 12.0;
 constexpr double kBannerPadding = 5.0;
 // Coordinates further off the picture than this are not handed to cairo.
 constexpr double kFar = 1.0e5;
@@ -83,6 +87,30 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
   cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
   cairo_set_source_rgb(cr, 0.13, 0.29, 0.17);
   cairo_fill_preserve(cr);
+  if (k >= kMarkingsScale) {
+    // A close view (one that follows the car) would be a plain green: mowing stripes across the
+    // pitch and a faint grid move under the car and show it driving.
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_set_source_rgb(cr, 0.15, 0.32, 0.19);
+    for (double y = -C::kFieldHalfY; y < C::kFieldHalfY; y += 2 * kStripe) {
+      const Point top = toScreen(p, -C::kFieldHalfX, y);
+      if (top.y > p.height || top.y + kStripe * k < 0.0) continue;
+      cairo_rectangle(cr, corner.x, top.y, 2 * C::kFieldHalfX * k, kStripe * k);
+    }
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.12);
+    cairo_set_line_width(cr, 1.0);
+    for (double x = -C::kFieldHalfX + kGrid; x < C::kFieldHalfX; x += kGrid) {
+      const Point at = toScreen(p, x, -C::kFieldHalfY);
+      if (at.x < 0.0 || at.x > p.width) continue;
+      cairo_move_to(cr, std::round(at.x) + 0.5, corner.y);
+      cairo_line_to(cr, std::round(at.x) + 0.5, corner.y + 2 * C::kFieldHalfY * k);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
+  }
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.6);
   cairo_set_line_width(cr, 2.0);
   cairo_stroke(cr);
@@ -321,7 +349,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr_.get(), text.c_str(), &extents);
   const double x = (p.width - extents.x_advance) / 2.0;
-  const double y = kBannerMargin;
+  const double y = bannerTop_;
   cairo_rectangle(cr_.get(), x - kBannerPadding, y - kBannerPadding,
                   extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
   cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);

@@ -64,6 +64,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   // its own, kept while the next frame draws the same (a finished turn's graph stays for many
   // frames), and laid over the scene. Pictures of scripts do not use it.
   void keepDrawingLayer(bool keep) { keepLayer_ = keep; }
+  // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
+  void setBannerTop(double top) { bannerTop_ = top; }
 
   // The host's text size in pixels: small enough that the turn graph's longest legend label,
   // at the plugin's default layout, ends left of the graph.
@@ -127,6 +129,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   bool keepLayer_ = false;
   SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
+  double bannerTop_ = 12.0;
 };
 
 // Whether this build paints pictures: it does when built with cairo. Without, a SceneRenderer
