@@ -164,9 +164,9 @@ TEST(PictureFolder, ReadsTheDesktopsPicturesFolder) {
   const Case cases[] = {
       {"# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p/Bilder"},
       {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/data/pics\"", "/data/pics"},
-      {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},        // the desktop's "no such folder"
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},         // the desktop's "no such folder"
       {"XDG_PICTURES_DIR=\"relative/path\"\n", ""},  // not allowed by the format
-      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},       // not quoted
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},     // not quoted
       {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/p/B"},
       {"", ""},
   };

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,12 +218,20 @@ TEST_F(LiveLoop, TheDrillsResultShowsAsACueAndInTheCounts) {
     const char* cue;
   };
   const Case cases[] = {
-      {"pass", "", {{DriveKey::W, 50}, {DriveKey::A, 48}, {DriveKey::W, 20}}, Outcome::Passed,
+      {"pass",
+       "",
+       {{DriveKey::W, 50}, {DriveKey::A, 48}, {DriveKey::W, 20}},
+       Outcome::Passed,
        "DRILL PASSED in "},
-      {"fail", "", {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}}, Outcome::Failed,
+      {"fail",
+       "",
+       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       Outcome::Failed,
        "DRILL FAILED in "},
-      {"not judged", "turn_fixed_freeze 0\n",
-       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}}, Outcome::Touched,
+      {"not judged",
+       "turn_fixed_freeze 0\n",
+       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       Outcome::Touched,
        "Ball touched in "},
   };
   for (const Case& c : cases) {

@@ -17,8 +17,8 @@ namespace {
 
 using Clock = std::chrono::nanoseconds;
 
-constexpr int kMargin = 8;       // pixels between the window's edge and the host's text
-constexpr int kRowHeight = 18;   // one line of the host's text
+constexpr int kMargin = 8;      // pixels between the window's edge and the host's text
+constexpr int kRowHeight = 18;  // one line of the host's text
 constexpr int kCueHeight = 28;  // the row of a try's result, in larger text
 constexpr float kCueScale = 1.5f;
 constexpr int kConsoleScrollPerNotch = 3;
@@ -251,8 +251,7 @@ void LiveSession::handleConsoleKey(UiKey key) {
       const std::size_t before = console_.printed();
       if (auto line = console_.submit()) runConsoleLine(*line);
       // A long answer is shown from its first line, a page at a time.
-      scrollback_.showAnswer(console_.printed() - before, console_.output().size(),
-                             consoleRows());
+      scrollback_.showAnswer(console_.printed() - before, console_.output().size(), consoleRows());
       break;
     }
     case UiKey::PageUp:
@@ -468,10 +467,10 @@ std::string LiveSession::summary() const {
   std::string text = "practice: " + counts_.summary() + "; " + std::to_string(lateFrames_) +
                      " late frame" + (lateFrames_ == 1 ? "" : "s");
   if (lateFrames_ > 0) {
-    text += " (over " +
-            std::to_string(FixedStepClock::kMaxTicksPerFrame * 1000 /
-                           FixedStepClock::kTicksPerSecond) +
-            " ms: the game skipped " + std::to_string(lateDropped_) + " ticks)";
+    text +=
+        " (over " +
+        std::to_string(FixedStepClock::kMaxTicksPerFrame * 1000 / FixedStepClock::kTicksPerSecond) +
+        " ms: the game skipped " + std::to_string(lateDropped_) + " ticks)";
   }
   return text;
 }

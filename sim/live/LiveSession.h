@@ -104,7 +104,7 @@ class LiveSession {
   std::uint64_t placements_ = 0;  // the simulator's car placements seen
   std::uint64_t contacts_ = 0;    // and ball contacts
   std::uint64_t lateFrames_ = 0;
-  std::int64_t lateDropped_ = 0;  // ticks skipped by late frames
+  std::int64_t lateDropped_ = 0;           // ticks skipped by late frames
   std::unique_ptr<SceneRenderer> canvas_;  // the window's picture, kept while its size stays
   std::string resetLines_;                 // the directives that put the car back
   std::vector<std::string> pictures_;

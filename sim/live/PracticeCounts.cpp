@@ -33,8 +33,9 @@ PracticeCounts::Outcome PracticeCounts::touch(std::uint64_t tick, bool drill, bo
 }
 
 std::string PracticeCounts::summary() const {
-  std::string text = std::to_string(tries_) + (tries_ == 1 ? " try" : " tries") + "; drill: " +
-                     std::to_string(passes_) + " passed, " + std::to_string(fails_) + " failed";
+  std::string text = std::to_string(tries_) + (tries_ == 1 ? " try" : " tries") +
+                     "; drill: " + std::to_string(passes_) + " passed, " + std::to_string(fails_) +
+                     " failed";
   if (last_) text += "; last turn " + std::to_string(*last_) + " ticks";
   if (best_) text += ", best " + std::to_string(*best_) + " ticks";
   return text;
