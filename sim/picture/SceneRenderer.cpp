@@ -198,8 +198,43 @@ void SceneRenderer::repaint(const Scene& scene) {
   position_ = {};
   color_ = {1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+  const std::uint64_t digest = sceneDigest(scene);
+  if (keepLayer_ && complete_ && digest == shownDigest_) {
+    // The surface shows this scene already; it is painted again only if the drawing changed.
+    deferred_.car = scene.car;
+    deferred_.ball = scene.ball;
+    deferred_.track.assign(scene.track.begin(), scene.track.end());  // keeps its room
+    deferredPending_ = true;
+    return;
+  }
+  complete_ = false;
+  deferredPending_ = false;
+  shownDigest_ = digest;
   paintScene(scene);
   paintFrozen(scene);
+}
+
+std::uint64_t SceneRenderer::sceneDigest(const Scene& scene) const {
+  // FNV-1a over the bytes of each value the scene's painting reads.
+  std::uint64_t hash = 1469598103934665603ULL;
+  const auto add = [&hash](const auto& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char byte : bytes) {
+      hash ^= byte;
+      hash *= 1099511628211ULL;
+    }
+  };
+  const auto actor = [&add](const Velkor::ActorState& a) {
+    add(a.location.x), add(a.location.y), add(a.rotation.yaw), add(a.movable);
+  };
+  actor(scene.car.actor);
+  actor(scene.ball);
+  for (const Vector& point : scene.track) add(point.x), add(point.y);
+  add(scene.track.size());
+  add(projection.centreX), add(projection.centreY), add(projection.pixelsPerUnit);
+  add(projection.width), add(projection.height), add(bannerTop_);
+  return hash;
 }
 
 void SceneRenderer::repaint(const Scene& scene, const Velkor::ScreenProjection& view) {
@@ -529,6 +564,13 @@ void SceneRenderer::paintMarksOnLayer() {
   const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
                     std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
                                [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  if (deferredPending_) {
+    deferredPending_ = false;
+    // The same scene and the same drawing: the surface shows this frame already.
+    if (same) return;
+    paintScene(deferred_);
+    paintFrozen(deferred_);
+  }
   if (!same) {
     if (layer_ == nullptr) {
       layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
@@ -556,6 +598,7 @@ void SceneRenderer::paintMarksOnLayer() {
   cairo_set_source_surface(cr_.get(), layer_.get(), 0.0, 0.0);
   cairo_paint(cr_.get());
   cairo_new_path(cr_.get());
+  complete_ = true;
 }
 
 void SceneRenderer::paintMarks() {
