@@ -283,6 +283,11 @@ Velkor::Status Simulator::afterTick() {
 }
 
 void Simulator::remember(const Vector& location) {
+  // A car standing still adds nothing to the track's line, and keeps the trail it drove.
+  if (trackSize_ > 0) {
+    const Vector& last = track_[(trackNext_ + track_.size() - 1) % track_.size()];
+    if (last.x == location.x && last.y == location.y) return;
+  }
   track_[trackNext_] = location;
   trackNext_ = (trackNext_ + 1) % track_.size();
   if (trackSize_ < track_.size()) ++trackSize_;

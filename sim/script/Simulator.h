@@ -110,10 +110,10 @@ class Simulator {
   // Canvas calls of frames drawn without a trace.
   const Velkor::CountingCanvas& counted() const { return counter_; }
   Velkor::Host& host() { return host_; }
-  // The car's recent positions, oldest first (what pictures draw as its track). Where the car
-  // was placed (by sim_car, the plugin or anything else that moves it between ticks) the track
-  // breaks: a point that is not finite stands between the two stretches, so that no line joins
-  // a jump.
+  // The car's recent positions, oldest first, one for each tick it moved (what pictures draw as
+  // its track). Where the car was placed (by sim_car, the plugin or anything else that moves it
+  // between ticks) the track breaks: a point that is not finite stands between the two
+  // stretches, so that no line joins a jump.
   std::vector<Vector> recentTrack() const;
   // Ball contacts of the car model so far (each fired the ball-impact event).
   std::uint64_t ballContacts() const { return ballContacts_; }
