@@ -54,7 +54,7 @@ std::string defaultPictureDir(const char* home, const char* configHome) {
     if (in) {
       std::ostringstream text;
       text << in.rdbuf();
-      const std::string dir = picturesDirFromUserDirs(text.str(), homeDir);
+      std::string dir = picturesDirFromUserDirs(text.str(), homeDir);
       if (!dir.empty() && std::filesystem::is_directory(dir, error)) return dir;
     }
   }
