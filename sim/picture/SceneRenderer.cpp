@@ -91,7 +91,7 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
     // A close view (one that follows the car) would be a plain green: mowing stripes across the
     // pitch and a faint grid move under the car and show it driving.
     cairo_save(cr);
-    cairo_clip_preserve(cr);
+    cairo_clip(cr);
     cairo_set_source_rgb(cr, 0.15, 0.32, 0.19);
     for (double y = -C::kFieldHalfY; y < C::kFieldHalfY; y += 2 * kStripe) {
       const Point top = toScreen(p, -C::kFieldHalfX, y);
