@@ -111,6 +111,27 @@ TEST_F(SavedSettings, ValuesComeBackInTheNextRunAndCallbacksFire) {
   EXPECT_EQ(fs::last_write_time(path), written);
 }
 
+TEST_F(SavedSettings, OnlyChosenVariablesTakeTheirNewValues) {
+  const std::string path = (dir / "s.cfg").string();
+  { std::ofstream(path) << "b \"kept\"\n"; }
+  Session session;
+  Velkor::SettingsFile file(path);
+  EXPECT_THAT(file.load(session.host.console()), IsEmpty());
+  // "a" was typed by a person, "b" set by a script: only "a" is written.
+  file.chooseSaved([](const std::string& name) { return name == "a"; });
+  test::runLine(session.host, "a 333");
+  test::runLine(session.host, "b scenario");
+  auto saved = file.save(session.host.console());
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_TRUE(saved->wrote);
+  EXPECT_EQ(readText(path), "b \"kept\"\na \"333\"\n");
+  // Only a script's change: nothing to write.
+  test::runLine(session.host, "b other");
+  auto again = file.save(session.host.console());
+  ASSERT_TRUE(again.ok());
+  EXPECT_FALSE(again->wrote);
+}
+
 TEST_F(SavedSettings, NothingToSaveWritesNoFile) {
   Session session;
   Velkor::SettingsFile file((dir / "none.cfg").string());

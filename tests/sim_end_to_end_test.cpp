@@ -75,12 +75,14 @@ class SimEndToEnd : public ::testing::Test {
  protected:
   // Runs velkor-sim on a script file with the trace in the scratch folder; userSettings, when
   // given, is the folder the user's settings are looked for in.
+  // typed, when given, is standard input.
   Result run(const fs::path& script, const std::string& options = "",
-             const fs::path& userSettings = {}) {
+             const fs::path& userSettings = {}, const fs::path& typed = {}) {
     const fs::path trace = dir / "run.trace";
     std::string command = test::commandPath(VELKOR_SIM_PATH) + " --trace " + trace.string() + " " +
                           options + " " + script.string() + " >" + (dir / "stdout").string() +
-                          " 2>" + (dir / "stderr").string() + " <" + test::nullDevice();
+                          " 2>" + (dir / "stderr").string() + " <" +
+                          (typed.empty() ? test::nullDevice() : typed.string());
     if (!userSettings.empty()) {
       command = test::withEnvironment(test::userSettingsVariable(), userSettings.string(), command);
     }
@@ -96,6 +98,12 @@ class SimEndToEnd : public ::testing::Test {
     const fs::path file = dir / "script.vsim";
     writeText(file, script);
     return run(file, options, userSettings);
+  }
+  // Lines typed at the interactive prompt (-i), as a person would.
+  Result runTyped(const std::string& lines, const std::string& options) {
+    const fs::path file = dir / "typed.txt";
+    writeText(file, lines);
+    return run("-", "-i " + options, {}, file);
   }
 
   test::ScratchFolder scratch{"velkor_sim_"};
@@ -393,10 +401,14 @@ sim_png )" + png.string() + "\n",
 TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
   const fs::path settings = dir / "s.cfg";
   const std::string option = "--settings " + settings.string();
-  const Result first = runText("turn_graph_scale 333\nturn_mode fixed\n", option);
+  const Result first = runTyped("turn_graph_scale 333\nturn_mode fixed\n", option);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
   EXPECT_NE(first.summary.find(settings.string()), std::string::npos) << first.summary;
+  // What a script sets applies to its run only: the typed values stay saved.
+  const Result scenario = runText("turn_mode free\nturn_graph_x 9\nturn_graph_scale 7\n", option);
+  ASSERT_EQ(scenario.status, 0) << scenario.err;
+  EXPECT_EQ(scenario.summary.find(settings.string()), std::string::npos) << scenario.summary;
   // Run again: the value is back, and the saved mode started the drill (car placed) before
   // the script's first line.
   const Result second = runText("turn_graph_scale\nsim_print\n", option);

@@ -1,4 +1,5 @@
-// The live window's console line: typing, history and output; and the picture names F12 takes.
+// The live window's console line: typing, history, output and its scrollback; the picture names
+// F12 takes and the folder they go to; the practice counts and the key log in game ticks.
 #include "sim/live/LiveConsole.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/live/ConsoleScrollback.h"
 #include "sim/live/FrameStats.h"
+#include "sim/live/KeyLog.h"
+#include "sim/live/PictureFolder.h"
 #include "sim/live/PictureName.h"
+#include "sim/live/PracticeCounts.h"
 
 namespace {
 
@@ -120,6 +126,118 @@ TEST(PictureName, NeverTakesAnExistingFile) {
   const Velkor::Result<std::string> missing = sim::reservePictureName((dir / "missing").string());
   EXPECT_NE(missing.message().find("cannot write"), std::string::npos) << missing.message();
   fs::remove_all(dir);
+}
+
+TEST(ConsoleScrollback, PagesBackAndForthWithinTheOutputAndKeepsAViewScrolledBack) {
+  sim::ConsoleScrollback view;
+  // 50 lines in 10 rows: at the bottom, lines 40 to 49.
+  EXPECT_EQ(view.first(50, 10), 40u);
+  view.back(9, 50, 10);
+  EXPECT_EQ(view.first(50, 10), 31u);
+  EXPECT_EQ(view.below(50, 10), 9u);
+  // New output does not move a view scrolled back.
+  view.added(5);
+  EXPECT_EQ(view.first(55, 10), 31u);
+  view.back(1000, 55, 10);  // no further than the oldest line
+  EXPECT_EQ(view.first(55, 10), 0u);
+  view.forward(1000);
+  EXPECT_EQ(view.first(55, 10), 45u);
+  EXPECT_EQ(view.below(55, 10), 0u);
+  // At the bottom, new output stays in view.
+  view.added(3);
+  EXPECT_EQ(view.first(58, 10), 48u);
+  // Fewer lines than rows: all of them.
+  EXPECT_EQ(view.first(4, 10), 0u);
+  // A 19-line answer in 15 rows shows its first line at the top, 4 lines below.
+  view.showAnswer(19, 100, 15);
+  EXPECT_EQ(view.first(100, 15), 81u);
+  EXPECT_EQ(view.below(100, 15), 4u);
+  view.showAnswer(3, 100, 15);  // a short one: the bottom
+  EXPECT_EQ(view.below(100, 15), 0u);
+}
+
+TEST(PictureFolder, ReadsTheDesktopsPicturesFolder) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p/Bilder"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/data/pics\"", "/data/pics"},
+      {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},         // the desktop's "no such folder"
+      {"XDG_PICTURES_DIR=\"relative/path\"\n", ""},  // not allowed by the format
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},     // not quoted
+      {"XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"\n", "/home/p/B"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sim::picturesDirFromUserDirs(c.text, "/home/p"), c.expected);
+  }
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("velkor_home_" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / ".config");
+  // No desktop folders and no ~/Pictures: out/ beside the program's start.
+  EXPECT_EQ(sim::defaultPictureDir(home.c_str(), nullptr), "out");
+  EXPECT_EQ(sim::defaultPictureDir(nullptr, nullptr), "out");
+  fs::create_directories(home / "Pictures");
+  EXPECT_EQ(sim::defaultPictureDir(home.c_str(), nullptr), (home / "Pictures").string());
+  // The desktop's folder, when it exists, comes first; XDG_CONFIG_HOME is where it is named.
+  fs::create_directories(home / "Bilder");
+  fs::create_directories(home / "conf");
+  std::ofstream(home / "conf" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+  EXPECT_EQ(sim::defaultPictureDir(home.c_str(), (home / "conf").c_str()),
+            (home / "Bilder").string());
+  fs::remove_all(home);
+}
+
+TEST(PracticeCounts, CountsTriesAndJudgesOnlyTheFirstTouchOfADrillsTry) {
+  sim::PracticeCounts counts;
+  using Outcome = sim::PracticeCounts::Outcome;
+  counts.startTry(100);
+  counts.startTry(100);  // placed twice before a tick: one try
+  EXPECT_EQ(counts.touch(150, false, true, false), Outcome::None);  // free turns: no judging
+  counts.startTry(200);
+  EXPECT_EQ(counts.touch(330, true, true, true), Outcome::Failed);
+  EXPECT_EQ(counts.touch(340, true, true, false), Outcome::None);  // the try has ended
+  counts.startTry(400);
+  EXPECT_EQ(counts.touch(520, true, true, false), Outcome::Passed);
+  counts.startTry(600);
+  EXPECT_EQ(counts.touch(750, true, true, false), Outcome::Passed);
+  counts.startTry(800);
+  EXPECT_EQ(counts.touch(900, true, false, false), Outcome::Touched);  // freezing off
+  EXPECT_EQ(counts.tries(), 5u);
+  EXPECT_EQ(counts.passes(), 2u);
+  EXPECT_EQ(counts.fails(), 1u);
+  EXPECT_EQ(counts.lastTurn(), 100u);
+  EXPECT_EQ(counts.bestTurn(), 120u);  // the fewest ticks of a passed try
+  EXPECT_EQ(counts.summary(),
+            "5 tries; drill: 2 passed, 1 failed; last turn 100 ticks, best 120 ticks");
+  counts.startTry(1000);
+  EXPECT_EQ(counts.outcome(), Outcome::None);
+}
+
+TEST(KeyLog, SaysEachChangeOfKeysAndHowManyTicksAKeyWasHeld) {
+  std::ostringstream out;
+  sim::KeyLog log(&out);
+  sim::KeyboardState keys;
+  log.tick(7, keys);
+  keys.set(sim::DriveKey::W, true);
+  log.tick(8, keys);
+  log.tick(9, keys);
+  keys.set(sim::DriveKey::D, true);
+  log.tick(10, keys);
+  keys.set(sim::DriveKey::D, false);
+  log.tick(13, keys);
+  EXPECT_EQ(out.str(),
+            "velkor-sim: live: tick 8: keys w\n"
+            "velkor-sim: live: tick 10: keys w d\n"
+            "velkor-sim: live: tick 10\n"
+            "velkor-sim: live: tick 13: d held 3 ticks\n"
+            "velkor-sim: live: tick 13: keys w\n");
+  sim::KeyLog silent(nullptr);
+  silent.tick(10, keys);  // writes nowhere
 }
 
 }  // namespace

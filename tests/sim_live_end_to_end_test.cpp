@@ -155,6 +155,62 @@ class SimLive : public ::testing::Test {
     return true;
   }
 
+  // Driving by game ticks: velkor-sim runs with --key-log and says in its output which drive
+  // keys each tick had and, every few ticks, the tick it is at. A key is held for a number of
+  // game ticks, however slow the machine, so a busy machine makes the test slower, never red.
+
+  // The tick of the last line of the key log in text that starts with it and has needle in
+  // it, or -1.
+  static long long loggedTick(const std::string& text, const std::string& needle = "") {
+    const std::string mark = "velkor-sim: live: tick ";
+    for (std::size_t at = text.rfind(mark); at != std::string::npos;
+         at = at == 0 ? std::string::npos : text.rfind(mark, at - 1)) {
+      const std::size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      if (line.find(needle) != std::string::npos) return std::stoll(line.substr(mark.size()));
+    }
+    return -1;
+  }
+  // Waits until the output of the run, after its first from bytes, has a key-log line with
+  // needle in it; its tick, or -1 after two minutes.
+  long long awaitLog(const fs::path& output, std::size_t from, const std::string& needle) {
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < until) {
+      const std::string text = readText(output);
+      if (text.size() > from) {
+        const long long tick = loggedTick(text.substr(from), needle);
+        if (tick >= 0) return tick;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    ADD_FAILURE() << "no \"" << needle << "\" in the key log: " << readText(output);
+    return -1;
+  }
+  // Sends the xdotool key command ("keydown w", "keyup d") and waits until the game has run a
+  // tick with the keys changed; that tick.
+  long long key(const fs::path& output, const std::string& command, const std::string& logged) {
+    const std::size_t from = readText(output).size();
+    EXPECT_EQ(onDisplay("xdotool " + command), 0);
+    return awaitLog(output, from, logged);
+  }
+  long long press(const fs::path& output, const std::string& name) {
+    return key(output, "keydown " + name, ": keys");
+  }
+  long long release(const fs::path& output, const std::string& name) {
+    return key(output, "keyup " + name, ": " + name + " held ");
+  }
+  // Waits until the game has run ticks ticks since tick since.
+  void holdUntil(const fs::path& output, long long since, long long ticks) {
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (loggedTick(readText(output)) < since + ticks) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "the game did not reach tick " << since + ticks;
+        return;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
   test::ScratchFolder scratch{"velkor_live_"};
   const fs::path dir = scratch.path();
   std::string display;
@@ -194,9 +250,9 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   const fs::path output = dir / "sim.txt";
   const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/drive.vsim";
   // The drive is recorded; the trace gets the frame that the console's sim_frame draws.
-  Child sim({VELKOR_SIM_PATH, "--live", "--no-settings", "--quit-after", "20", "--picture-dir",
-             pictures.string(), "--record", (dir / "drive.csv").string(), "--trace",
-             (dir / "live.trace").string(), "--stats", setup},
+  Child sim({VELKOR_SIM_PATH, "--live", "--no-settings", "--quit-after", "600", "--key-log",
+             "--picture-dir", pictures.string(), "--record", (dir / "drive.csv").string(),
+             "--trace", (dir / "live.trace").string(), "--stats", setup},
             {"DISPLAY=" + display,
              "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR "/tests/live/lsan.supp"},
             output);
@@ -217,14 +273,16 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
     return path;
   };
 
-  // Wait for the window, give it the keyboard, then drive: throttle, a right turn, straight
-  // again until the free exercise ends the turn (31 straight ticks), and F12.
-  ASSERT_EQ(onDisplay("timeout 20 xdotool search --sync --name '^velkor-sim$' >/dev/null"), 0)
+  // Wait for the window, give it the keyboard, then drive by game ticks: 60 of throttle, a
+  // right turn of 144, 120 straight (the free exercise ends the turn after 31), and F12.
+  ASSERT_EQ(onDisplay("timeout 60 xdotool search --sync --name '^velkor-sim$' >/dev/null"), 0)
       << readText(output);
   ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowfocus --sync"), 0);
-  ASSERT_EQ(onDisplay("xdotool keydown w sleep 0.5 keydown d sleep 1.2 keyup d sleep 1 keyup w "
-                      "sleep 0.2 key F12"),
-            0);
+  holdUntil(output, press(output, "w"), 60);
+  holdUntil(output, press(output, "d"), 144);
+  holdUntil(output, release(output, "d"), 120);
+  holdUntil(output, release(output, "w"), 10);
+  ASSERT_EQ(onDisplay("xdotool key F12"), 0);
   const fs::path first = picture(1);
   // The console line: move the graph, trace the frame as the window shows it, close the
   // console, F12 again.
@@ -238,8 +296,9 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   ASSERT_EQ(onDisplay("xdotool search --name '^velkor-sim$' windowsize --sync 960 540"), 0);
   ASSERT_EQ(onDisplay("xdotool sleep 0.5 key F12"), 0);
   const fs::path third = picture(3);
+  ASSERT_EQ(onDisplay("xdotool key Escape"), 0);
 
-  EXPECT_EQ(sim.wait(60s), 0) << readText(output);
+  EXPECT_EQ(sim.wait(120s), 0) << readText(output);
   const std::string text = readText(output);
   EXPECT_NE(text.find("velkor-sim: saved picture " + first.string()), std::string::npos) << text;
 
@@ -303,7 +362,7 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   })) << "no caption in the live run's traced frame";
   EXPECT_TRUE(shown == replayed) << "the replay draws another graph";
   const long long liveTicks = summaryTicks(text);
-  EXPECT_GT(liveTicks, 1000) << text;
+  EXPECT_GT(liveTicks, 60 + 144 + 120) << text;  // at least the ticks driven
   EXPECT_EQ(summaryTicks(readText(replayOutput)), liveTicks) << readText(replayOutput);
 }
 
@@ -327,8 +386,9 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
   const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/fixed.vsim";
   const auto start = [&](const fs::path& output) {
     return std::make_unique<Child>(
-        std::vector<std::string>{VELKOR_SIM_PATH, "--live", "--quit-after", "40", "--settings",
-                                 settings.string(), "--picture-dir", pictures.string(), "--trace",
+        std::vector<std::string>{VELKOR_SIM_PATH, "--live", "--quit-after", "600", "--key-log",
+                                 "--settings", settings.string(), "--picture-dir",
+                                 pictures.string(), "--trace",
                                  (dir / output.stem()).string() + ".trace", setup},
         std::vector<std::string>{"DISPLAY=" + display,
                                  "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR
@@ -336,7 +396,7 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
         output);
   };
   const auto focus = [&] {
-    return onDisplay("timeout 20 xdotool search --sync --name '^velkor-sim$' >/dev/null") == 0 &&
+    return onDisplay("timeout 60 xdotool search --sync --name '^velkor-sim$' >/dev/null") == 0 &&
            onDisplay("xdotool search --name '^velkor-sim$' windowfocus --sync") == 0;
   };
 
@@ -345,14 +405,22 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
   const fs::path firstOutput = dir / "first.txt";
   auto first = start(firstOutput);
   ASSERT_TRUE(focus()) << readText(firstOutput);
-  ASSERT_EQ(onDisplay("xdotool keydown s sleep 0.6 keydown d sleep 0.8 keyup d keyup s sleep 0.3 "
-                      "key r sleep 0.3 keydown w sleep 3 keyup w sleep 0.3 key F12"),
-            0);
+  // In game ticks: 72 reversing, 96 of them steering, then R and 360 of throttle.
+  const long long reversing = press(firstOutput, "s");
+  holdUntil(firstOutput, reversing, 72);
+  holdUntil(firstOutput, press(firstOutput, "d"), 96);
+  holdUntil(firstOutput, release(firstOutput, "d"), 1);
+  holdUntil(firstOutput, release(firstOutput, "s"), 30);
+  ASSERT_EQ(onDisplay("xdotool key r"), 0);
+  holdUntil(firstOutput, loggedTick(readText(firstOutput)), 30);
+  holdUntil(firstOutput, press(firstOutput, "w"), 360);
+  holdUntil(firstOutput, release(firstOutput, "w"), 30);
+  ASSERT_EQ(onDisplay("xdotool key F12"), 0);
   const fs::path graph = pictures / "velkor-sim-0001.png";
   ASSERT_TRUE(appears(graph)) << readText(firstOutput);
   ASSERT_EQ(onDisplay("xdotool key grave type --delay 20 'turn_graph_scale 150'"), 0);
   ASSERT_EQ(onDisplay("xdotool key Return key grave key Escape"), 0);
-  EXPECT_EQ(first->wait(30s), 0) << readText(firstOutput);
+  EXPECT_EQ(first->wait(120s), 0) << readText(firstOutput);
   const std::string firstText = readText(firstOutput);
   EXPECT_NE(firstText.find("try again"), std::string::npos) << firstText;
   EXPECT_NE(readText(settings).find("turn_graph_scale \"150\""), std::string::npos)
@@ -381,7 +449,7 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
   const fs::path follow = pictures / "velkor-sim-0002.png";
   ASSERT_TRUE(appears(follow)) << readText(secondOutput);
   ASSERT_EQ(onDisplay("xdotool key Escape"), 0);
-  EXPECT_EQ(second->wait(30s), 0) << readText(secondOutput);
+  EXPECT_EQ(second->wait(120s), 0) << readText(secondOutput);
   EXPECT_NE(readText(dir / "second.trace").find("turn_graph_scale = \"150\""), std::string::npos)
       << readText(dir / "second.trace");
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,138 @@ TEST_F(LiveLoop, ZoomStepsWithTheWheelAndPlusMinusWithinLimits) {
     // Zooming asks for a closer look: it goes to the follow view.
     EXPECT_EQ(session->view(), sim::LiveView::Follow);
   }
+}
+
+// Pixels of about the colour (each channel within 3) in the window's last picture, in the box
+// [x0, x1) x [y0, y1).
+int countShown(const ScriptedWindow& window, int width, test::Rgb colour, int x0, int y0, int x1,
+               int y1) {
+  const std::vector<unsigned char>& pixels = window.lastPicture();
+  int count = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+      if (std::abs(p[2] - colour.r) <= 3 && std::abs(p[1] - colour.g) <= 3 &&
+          std::abs(p[0] - colour.b) <= 3)
+        ++count;
+    }
+  }
+  return count;
+}
+
+TEST_F(LiveLoop, TheDrillsResultShowsAsACueAndInTheCounts) {
+  using Outcome = sim::PracticeCounts::Outcome;
+  struct Case {
+    const char* name;
+    const char* settings;
+    std::vector<std::pair<DriveKey, int>> drive;  // keys held, frames
+    Outcome outcome;
+    const char* cue;
+  };
+  const Case cases[] = {
+      {"pass",
+       "",
+       {{DriveKey::W, 50}, {DriveKey::A, 48}, {DriveKey::W, 20}},
+       Outcome::Passed,
+       "DRILL PASSED in "},
+      {"fail",
+       "",
+       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       Outcome::Failed,
+       "DRILL FAILED in "},
+      {"not judged",
+       "turn_fixed_freeze 0\n",
+       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       Outcome::Touched,
+       "Ball touched in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setUp(std::string("turn_clear_exercise\nturn_fixed_freeze 1\n") + c.settings +
+          "turn_mode fixed");
+    ScriptedWindow window(640, 360);
+    window.idle(1);
+    for (const auto& [key, frames] : c.drive) window.hold({key}, frames);
+    window.idle(2);
+    run(window);
+    const sim::PracticeCounts& counts = session->practice();
+    EXPECT_EQ(counts.outcome(), c.outcome);
+    EXPECT_EQ(session->cueText().rfind(c.cue, 0), 0u) << session->cueText();
+    EXPECT_EQ(session->statusText().rfind("fixed drill | 1 try; drill: ", 0), 0u)
+        << session->statusText();
+    ASSERT_TRUE(counts.lastTurn().has_value());
+    // The turn is counted from the drill's start to the touch, three ticks a frame.
+    const int frames = c.drive[0].second + c.drive[1].second + c.drive[2].second;
+    EXPECT_LE(*counts.lastTurn(), static_cast<std::uint64_t>(frames) * 3);
+    EXPECT_GT(*counts.lastTurn(), static_cast<std::uint64_t>(frames - c.drive[2].second) * 3);
+    // Failed: the FROZEN banner (ice blue) shows below the host's rows, not under the help.
+    const int ice = countShown(window, 640, {158, 224, 255}, 0, 0, 640, 140);
+    const int iceUnderHelp = countShown(window, 640, {158, 224, 255}, 0, 0, 640, 60);
+    EXPECT_EQ(ice > 200, c.outcome == Outcome::Failed) << ice;
+    EXPECT_EQ(iceUnderHelp, 0);
+
+    // R: a new try, the cue gone; the summary keeps the count.
+    ScriptedWindow again(640, 360);
+    again.idle(2).press(UiKey::R).idle(2);
+    run(again);
+    EXPECT_EQ(session->practice().outcome(), Outcome::None);
+    EXPECT_EQ(session->cueText(), "");
+    EXPECT_EQ(session->practice().tries(), 2u);
+  }
+}
+
+TEST_F(LiveLoop, TheTrackBreaksWhereTheCarWasPlaced) {
+  setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
+  ScriptedWindow window;
+  // Drive, then the drill places the car far away (typed), then R, each followed by driving.
+  window.hold({DriveKey::W}, 20)
+      .console("turn_mode fixed")
+      .hold({DriveKey::W}, 10)
+      .press(UiKey::R)
+      .hold({DriveKey::W}, 10);
+  run(window);
+  const std::vector<Vector> track = simulator.recentTrack();
+  int gaps = 0;
+  for (std::size_t i = 1; i < track.size(); ++i) {
+    if (!std::isfinite(track[i].x) || !std::isfinite(track[i - 1].x)) {
+      gaps += std::isfinite(track[i].x) ? 0 : 1;
+      continue;
+    }
+    // A tick moves the car a few tens of units at most: nothing joins a jump.
+    EXPECT_LT(std::hypot(track[i].x - track[i - 1].x, track[i].y - track[i - 1].y), 60.0f)
+        << "between points " << i - 1 << " and " << i;
+  }
+  // R's sim_car starts the track again; the drill's placement after it is a break.
+  EXPECT_EQ(gaps, 1);
+  EXPECT_EQ(session->practice().tries(), 3u);
+}
+
+TEST_F(LiveLoop, TheConsoleShowsWhatFitsAndPagesALongAnswer) {
+  setUp("turn_mode free");
+  ScriptedWindow window(640, 360);
+  window.press(UiKey::Backquote).type("help").press(UiKey::Return);
+  run(window);
+  // 15 rows of output fit under the help and status lines; help's answer and its echo are
+  // longer, so they are shown from the echo down, the rest below.
+  const std::size_t below = session->consoleBelow();
+  EXPECT_GT(below, 0u);
+  EXPECT_GT(session->consoleFirstShown(), 0u);
+
+  ScriptedWindow paging(640, 360);
+  paging.press(UiKey::Backquote).press(UiKey::PageDown);
+  run(paging);
+  EXPECT_EQ(session->consoleBelow(), 0u);
+}
+
+TEST_F(LiveLoop, WhatIsTypedInTheWindowIsSavedAndWhatTheScenarioSetIsNot) {
+  setUp("turn_mode free\nturn_graph_scale 150");
+  ScriptedWindow window;
+  window.console("turn_graph_x 700").console("turn_mode fixed");
+  run(window);
+  const std::set<std::string>& typed = simulator.typedSettings();
+  EXPECT_TRUE(typed.contains("turn_graph_x"));
+  EXPECT_TRUE(typed.contains("turn_mode"));
+  EXPECT_FALSE(typed.contains("turn_graph_scale"));
 }
 
 TEST(FrameStats, KeepsTimesOnlyWhenAsked) {

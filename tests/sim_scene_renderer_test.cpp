@@ -215,7 +215,11 @@ TEST(SceneRenderer, AKeptDrawingLayerShowsWhatPaintingDirectlyShows) {
   moved.car.actor.location.x += 800.0f;
   sim::SceneRenderer kept(projection, busyScene());
   kept.keepDrawingLayer(true);
-  for (const sim::Scene& scene : {busyScene(), busyScene(), moved, moved}) {
+  // A frame that repeats the one before is not painted again; a frozen car (its ring and the
+  // banner) and a way back are changes of the scene.
+  sim::Scene frozen = moved;
+  frozen.car.actor.movable = false;
+  for (const sim::Scene& scene : {busyScene(), busyScene(), moved, moved, frozen, frozen, moved}) {
     sim::SceneRenderer direct(projection, scene);
     drawBusyFrame(direct, "Total # ticks: 120");
     kept.repaint(scene);

@@ -148,16 +148,23 @@ void SettingsFile::noteValues(const Console& console) {
   }
 }
 
+const std::string& SettingsFile::valueToSave(const Console& console,
+                                             const std::string& name) const {
+  const CVarEntry& entry = *console.findCvar(name);
+  if (!chosen_ || chosen_(name)) return entry.value;
+  const auto loaded = loadedValues_.find(name);
+  // A variable registered since the file was read started at its default.
+  return loaded != loadedValues_.end() ? loaded->second : entry.registration.defaultValue;
+}
+
 bool SettingsFile::changed(const Console& console) const {
   for (const std::string& name : console.cvarNames()) {
-    const std::string* value = savedValue(console, name);
-    if (value == nullptr) continue;
+    if (savedValue(console, name) == nullptr) continue;
     const auto loaded = loadedValues_.find(name);
-    // A variable registered since the file was read started at its default.
     const std::string& before = loaded != loadedValues_.end()
                                     ? loaded->second
                                     : console.findCvar(name)->registration.defaultValue;
-    if (*value != before) return true;
+    if (valueToSave(console, name) != before) return true;
   }
   return false;
 }
@@ -169,12 +176,13 @@ std::string SettingsFile::render(const Console& console, std::vector<std::string
   auto settingLine = [&](const std::string& name) -> std::string {
     done.insert(name);
     const CVarEntry& entry = *console.findCvar(name);
-    if (entry.value == entry.registration.defaultValue) return {};
-    if (!carriable(entry.value)) {
+    const std::string& value = valueToSave(console, name);
+    if (value == entry.registration.defaultValue) return {};
+    if (!carriable(value)) {
       skipped.push_back(name + ": the value cannot be written as a console line, not saved");
       return {};
     }
-    return name + " \"" + entry.value + "\"";
+    return name + " \"" + value + "\"";
   };
   std::string text = exists_ ? "" : kHeader;
   for (const Line& line : lines_) {
@@ -211,7 +219,12 @@ Result<SettingsFile::Saved> SettingsFile::save(const Console& console) {
     lines_.push_back({line, setting ? parsed.words.front() : std::string()});
     start = end + 1;
   }
-  noteValues(console);
+  // What the file holds now; values not chosen stay as they were.
+  std::map<std::string, std::string> written;
+  for (const std::string& name : console.cvarNames()) {
+    if (savedValue(console, name) != nullptr) written[name] = valueToSave(console, name);
+  }
+  loadedValues_ = std::move(written);
   saved.wrote = true;
   return saved;
 }

@@ -7,6 +7,7 @@
 // reported and never replaced; nothing in the file can stop a run.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ class SettingsFile {
   // (most of its lines are not console lines NAME "VALUE"): it is then never replaced.
   bool usable() const { return usable_; }
 
+  // Which variables a save takes from the console: one not chosen is written with the value the
+  // file gave it (or left out, at its default), whatever the console holds now. So a run can
+  // keep what a person set and let values a script set apply to that run only. By default every
+  // variable is chosen.
+  void chooseSaved(std::function<bool(const std::string&)> chosen) { chosen_ = std::move(chosen); }
+
   // Writes the saved variables atomically (AtomicFile.h) when one of them changed since load.
   // Fails, leaving the file as it is, when it is not usable() or cannot be written.
   Result<Saved> save(const Console& console);
@@ -53,6 +60,8 @@ class SettingsFile {
   };
 
   bool changed(const Console& console) const;
+  // The value a save writes for the saved variable name.
+  const std::string& valueToSave(const Console& console, const std::string& name) const;
   std::string render(const Console& console, std::vector<std::string>& skipped) const;
   void noteValues(const Console& console);
 
@@ -62,6 +71,7 @@ class SettingsFile {
   bool exists_ = false;
   bool usable_ = true;
   std::string whyUnusable_;
+  std::function<bool(const std::string&)> chosen_;
 };
 
 }  // namespace Velkor

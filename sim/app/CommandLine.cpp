@@ -148,8 +148,10 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       ->needs(expect);
   app.add_flag("--live", args.live, "after the scripts, drive the car in a window");
   app.add_option("--picture-dir", args.liveOptions.pictureDir,
-                 "where F12 saves pictures in live mode (default: here)")
+                 "where F12 saves pictures in live mode (default: your pictures folder, else out/)")
       ->type_name("DIR");
+  app.add_flag("--key-log", args.liveOptions.keyLog,
+               "live mode: the drive keys held, in game ticks, on stderr");
   app.add_option("--quit-after", args.liveOptions.quitAfterSeconds, "end live mode after S seconds")
       ->type_name("S")
       ->check([](const std::string& value) {
@@ -184,7 +186,7 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   }
   // Options of live mode mean nothing without it; a picture folder must exist before the run
   // starts, not when the first picture is taken.
-  for (const char* liveOnly : {"--picture-dir", "--quit-after"}) {
+  for (const char* liveOnly : {"--picture-dir", "--quit-after", "--key-log"}) {
     if (!args.live && app.count(liveOnly) > 0) {
       std::cerr << "velkor-sim: " << liveOnly
                 << " applies only to live mode (--live)\nvelkor-sim: see velkor-sim --help\n";

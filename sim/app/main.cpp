@@ -280,6 +280,11 @@ class Run {
     if (started) {
       std::optional<Velkor::SettingsFile> settings = loadSettings(host.console());
       if (settings) {
+        // What a person typed (the live window's console, the interactive prompt) is saved;
+        // what a script set applies to its run only.
+        settings->chooseSaved([&simulator](const std::string& name) {
+          return simulator.typedSettings().contains(name);
+        });
         // A plugin loaded later gets its saved values too; one unloaded has its values saved
         // first, and the file read again, so that they are kept when it is written at the end.
         plugins.afterLoad = [&](Velkor::LoadedModule&) {

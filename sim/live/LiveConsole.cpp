@@ -55,6 +55,7 @@ void LiveConsole::print(std::string_view text) {
   while (true) {
     const auto end = text.find('\n');
     output_.emplace_back(text.substr(0, end));
+    ++printed_;
     if (output_.size() > kMaxOutput) output_.pop_front();
     if (end == std::string_view::npos) return;
     text.remove_prefix(end + 1);

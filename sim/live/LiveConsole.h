@@ -16,7 +16,7 @@ class LiveConsole {
  public:
   static constexpr std::size_t kMaxLineLength = 256;
   static constexpr std::size_t kMaxHistory = 100;
-  static constexpr std::size_t kMaxOutput = 200;
+  static constexpr std::size_t kMaxOutput = 1000;
 
   bool isOpen() const { return open_; }
   void setOpen(bool open) { open_ = open; }
@@ -38,6 +38,10 @@ class LiveConsole {
 
   const std::string& line() const { return line_; }
   const std::deque<std::string>& history() const { return history_; }
+  // Every line of output kept, oldest first.
+  const std::deque<std::string>& output() const { return output_; }
+  // Lines printed so far, those no longer kept included.
+  std::size_t printed() const { return printed_; }
   // The last count lines of output, oldest first.
   std::vector<std::string> lastOutput(std::size_t count) const;
 
@@ -47,6 +51,7 @@ class LiveConsole {
   std::deque<std::string> history_;
   std::size_t historyAt_ = 0;  // history_.size(): not in the history
   std::deque<std::string> output_;
+  std::size_t printed_ = 0;
 };
 
 }  // namespace sim

@@ -14,9 +14,11 @@ namespace sim {
 class Simulator;
 
 struct LiveOptions {
-  std::string pictureDir = ".";   // where F12 saves pictures
+  // Where F12 saves pictures; empty: the user's pictures folder or out/ (PictureFolder.h).
+  std::string pictureDir;
   double quitAfterSeconds = 0.0;  // ends the run after this much real time; 0: never
   bool stats = false;             // frame-time percentiles on standard error at the end
+  bool keyLog = false;            // the drive keys in game ticks on standard error (KeyLog.h)
 };
 
 // How a live run ended: its exit status (0, 1 when the window failed, 2 for a bad option), the

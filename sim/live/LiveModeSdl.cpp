@@ -1,9 +1,11 @@
 // The live mode of a build with SDL2.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
+#include "sim/live/PictureFolder.h"
 #include "sim/live/SdlWindow.h"
 
 namespace sim {
@@ -18,8 +20,14 @@ Velkor::Status liveModeAvailable() {
   return SdlWindow::available();
 }
 
-LiveOutcome runLive(Simulator& simulator, const LiveOptions& options) {
+LiveOutcome runLive(Simulator& simulator, const LiveOptions& asked) {
+  LiveOptions options = asked;
   std::error_code error;
+  if (options.pictureDir.empty()) {
+    // The default folder is made when it is missing (out/); a named one must exist.
+    options.pictureDir = defaultPictureDir(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+    std::filesystem::create_directories(options.pictureDir, error);
+  }
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
     return {2, 0, {}};
@@ -31,6 +39,7 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& options) {
   }
   LiveSession session(simulator, **window, options);
   session.run();
+  session.printSummary();
   if (options.stats) session.printStats();
   return {0, session.frames(), session.pictures()};
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <iostream>
 
 #include "sim/live/PictureName.h"
@@ -16,14 +17,19 @@ namespace {
 
 using Clock = std::chrono::nanoseconds;
 
-constexpr int kMargin = 8;       // pixels between the window's edge and the host's text
-constexpr int kRowHeight = 18;   // one line of the host's text
-constexpr int kShownOutput = 8;  // console output lines above the console line
+constexpr int kMargin = 8;      // pixels between the window's edge and the host's text
+constexpr int kRowHeight = 18;  // one line of the host's text
+constexpr int kCueHeight = 28;  // the row of a try's result, in larger text
+constexpr float kCueScale = 1.5f;
+constexpr int kConsoleScrollPerNotch = 3;
+// The first frames of a run (the window mapped, the first paints) take longer than any after;
+// their overruns are no late frames.
+constexpr std::uint64_t kStartupFrames = 5;
 constexpr std::chrono::seconds kStatusShown{4};
 constexpr const char* kHelp =
     "W/S throttle  A/D steer  Space boost  LShift powerslide  R try again (car and drill)  "
-    "C car back  V view  +/- or wheel zoom  P pause  ` console  F12 picture  H hide help  "
-    "Esc quit";
+    "C car back  V view  +/- or wheel zoom  P pause  ` console (PgUp/PgDn)  F12 picture  "
+    "H hide help  Esc quit";
 // What R runs after putting the car back: the active exercise starts a new try.
 constexpr const char* kResetExercise = "turn_reset";
 
@@ -52,7 +58,8 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
       window_(window),
       options_(std::move(options)),
       clock_(window.now()),
-      stats_(options_.stats) {
+      stats_(options_.stats),
+      keyLog_(options_.keyLog ? &std::cerr : nullptr) {
   // R runs the same directives a script would to put the car here again.
   const Velkor::CarState& car = simulator_.host().game().car;
   char lines[256];
@@ -61,7 +68,44 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
                 car.actor.rotation.yaw, car.actor.rotation.pitch, car.actor.rotation.roll,
                 car.boostAmount);
   resetLines_ = lines;
-  simulator_.setLogListener([this](std::string_view line) { console_.print(line); });
+  simulator_.setLogListener([this](std::string_view line) {
+    const std::size_t before = console_.printed();
+    console_.print(line);
+    scrollback_.added(console_.printed() - before);
+  });
+  practice_ = readPractice(simulator_.host().console());
+  placements_ = simulator_.carPlacements();
+  contacts_ = simulator_.ballContacts();
+  startTry(simulator_.ticks());
+}
+
+void LiveSession::startTry(std::uint64_t tick) {
+  counts_.startTry(tick);
+}
+
+// Follows the exercise and its tries: a car placed (R, the drill set up again) or another
+// exercise starts a try; the first ball contact of a drill's try is judged by whether the
+// drill froze the car.
+void LiveSession::updatePractice() {
+  const PracticeState now = readPractice(simulator_.host().console());
+  const std::uint64_t placements = simulator_.carPlacements();
+  if (placements != placements_ || now.exercise != practice_.exercise) {
+    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.ticks());
+  }
+  placements_ = placements;
+  practice_ = now;
+  if (simulator_.ballContacts() == contacts_) return;
+  contacts_ = simulator_.ballContacts();
+  const bool frozen = !simulator_.host().game().car.actor.movable;
+  switch (counts_.touch(simulator_.contactAtTick(), practice_.drill, practice_.judged, frozen)) {
+    case PracticeCounts::Outcome::Passed:
+    case PracticeCounts::Outcome::Failed:
+    case PracticeCounts::Outcome::Touched:
+      console_.print(outcomeCue(counts_));
+      break;
+    case PracticeCounts::Outcome::None:
+      break;
+  }
 }
 
 LiveSession::~LiveSession() {
@@ -78,6 +122,7 @@ void LiveSession::say(const std::string& text) {
 void LiveSession::run() {
   // A first frame before the clock starts: loading fonts and mapping the window take longer
   // than any frame after, and are no reason to skip game time.
+  say("F12 saves pictures in " + options_.pictureDir);
   drawFrame();
   started_ = window_.now();
   ticksAtStart_ = static_cast<std::int64_t>(simulator_.ticks());
@@ -96,15 +141,24 @@ void LiveSession::run() {
     while (running_ && window_.poll(event)) handle(event);
     if (!running_) break;
 
+    const bool startup = framesShown_ <= kStartupFrames;
+    const std::int64_t droppedBefore = clock_.droppedTicks();
     if (paused()) {
       clock_.skipTo(window_.now());
     } else {
       runTicks(clock_.advance(window_.now()));
     }
+    if (clock_.droppedTicks() > droppedBefore && !startup) {
+      ++lateFrames_;
+      lateDropped_ += clock_.droppedTicks() - droppedBefore;
+    }
+    updatePractice();
     drawFrame();
     const Clock done = window_.now();
-    stats_.add(milliseconds(done - frameStart), intervalMs,
-               1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    if (!startup) {
+      stats_.add(milliseconds(done - frameStart), intervalMs,
+                 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    }
     // Wait out the rest of a display refresh rather than spin: presenting waits for it only
     // with vsync, and some renderers say they have vsync and do not wait.
     const Clock next = frameStart + window_.refreshInterval();
@@ -114,7 +168,8 @@ void LiveSession::run() {
 
 void LiveSession::runTicks(std::int64_t count) {
   if (count <= 0) return;
-  const DriveInput input = driveInput(mapInput(window_.keyboard(), window_.gamepad()));
+  const KeyboardState keys = window_.keyboard();
+  const DriveInput input = driveInput(mapInput(keys, window_.gamepad()));
   // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
   // ticks of a script (events, physics, and anything that records them) it does with these.
   for (std::int64_t i = 0; i < count; ++i) {
@@ -123,12 +178,7 @@ void LiveSession::runTicks(std::int64_t count) {
       running_ = false;
       return;
     }
-  }
-  if (clock_.droppedTicks() > 0 && !droppedSaid_) {
-    droppedSaid_ = true;
-    say("a frame took longer than " +
-        std::to_string(FixedStepClock::kMaxTicksPerFrame * 1000 / FixedStepClock::kTicksPerSecond) +
-        " ms: the game skips the time it could not catch up");
+    keyLog_.tick(simulator_.ticks(), keys);
   }
 }
 
@@ -141,7 +191,11 @@ void LiveSession::handle(const WindowEvent& event) {
       if (console_.isOpen()) console_.type(event.text);
       return;
     case WindowEvent::Kind::Wheel:
-      zoomBy(event.wheel);
+      if (console_.isOpen()) {
+        scrollConsole(event.wheel * kConsoleScrollPerNotch);
+      } else {
+        zoomBy(event.wheel);
+      }
       return;
     case WindowEvent::Kind::Key:
       break;
@@ -193,8 +247,18 @@ void LiveSession::handleConsoleKey(UiKey key) {
     case UiKey::Backquote:
       console_.setOpen(false);
       break;
-    case UiKey::Return:
+    case UiKey::Return: {
+      const std::size_t before = console_.printed();
       if (auto line = console_.submit()) runConsoleLine(*line);
+      // A long answer is shown from its first line, a page at a time.
+      scrollback_.showAnswer(console_.printed() - before, console_.output().size(), consoleRows());
+      break;
+    }
+    case UiKey::PageUp:
+      scrollConsole(static_cast<int>(std::max<std::size_t>(consoleRows(), 2) - 1));
+      break;
+    case UiKey::PageDown:
+      scrollConsole(-static_cast<int>(std::max<std::size_t>(consoleRows(), 2) - 1));
       break;
     case UiKey::Backspace:
       console_.backspace();
@@ -226,6 +290,28 @@ void LiveSession::runConsoleLine(const std::string& line) {
   if (simulator_.host().console().quitRequested() || simulator_.host().anyFailed()) {
     running_ = false;
   }
+}
+
+void LiveSession::scrollConsole(int lines) {
+  if (lines > 0) {
+    scrollback_.back(static_cast<std::size_t>(lines), console_.output().size(), consoleRows());
+  } else if (lines < 0) {
+    scrollback_.forward(static_cast<std::size_t>(-static_cast<long long>(lines)));
+  }
+}
+
+std::size_t LiveSession::consoleRows() const {
+  // Every row between the text at the top and the console line at the bottom.
+  const int free = window_.height() - topRowsHeight() - 2 * kMargin - kRowHeight;
+  return free > 0 ? static_cast<std::size_t>(free / kRowHeight) : 0;
+}
+
+std::size_t LiveSession::consoleFirstShown() const {
+  return scrollback_.first(console_.output().size(), consoleRows());
+}
+
+std::size_t LiveSession::consoleBelow() const {
+  return scrollback_.below(console_.output().size(), consoleRows());
 }
 
 void LiveSession::resetCar(bool alsoExercise) {
@@ -278,7 +364,11 @@ void LiveSession::drawFrame() {
     // A new size: a new canvas for it.
     canvas_ = std::make_unique<SceneRenderer>(view, scene);
     canvas_->keepDrawingLayer(true);
+    canvas_->setBannerTop(topRowsHeight() + kMargin);
+    canvas_->repaint(scene, view);
   } else {
+    // The FROZEN banner goes below the host's text.
+    canvas_->setBannerTop(topRowsHeight() + kMargin);
     // The plugin's Project calls use the canvas's projection: its world-to-screen drawing
     // follows the view.
     canvas_->repaint(scene, view);
@@ -309,29 +399,80 @@ void LiveSession::savePicture(SceneRenderer& canvas) {
   say("saved picture " + *path);
 }
 
+int LiveSession::topRowsHeight() const {
+  int rows = 1;  // the status line
+  if (showHelp_) rows += practice_.drill ? 2 : 1;
+  if (paused_) ++rows;
+  if (!status_.empty() && window_.now() < statusUntil_) ++rows;
+  return kMargin + rows * kRowHeight +
+         (counts_.outcome() != PracticeCounts::Outcome::None ? kCueHeight + 4 : 0);
+}
+
 void LiveSession::drawOverlay(SceneRenderer& canvas) {
   const int width = canvas.projection.width;
   const int height = canvas.projection.height;
   const int band = width - 2 * kMargin + 8;
   int y = kMargin;
+  const auto row = [&](const std::string& text) {
+    textRow(canvas, kMargin, y, band, text);
+    y += kRowHeight;
+  };
   if (showHelp_) {
-    textRow(canvas, kMargin, y, band, kHelp);
-    y += kRowHeight;
+    row(kHelp);
+    if (practice_.drill) row(kDrillHelp);
   }
-  if (paused_) {
-    textRow(canvas, kMargin, y, band, "paused (P goes on)");
-    y += kRowHeight;
+  row(statusLine(practice_, counts_));
+  if (paused_) row("paused (P goes on)");
+  if (!status_.empty() && window_.now() < statusUntil_) row(status_);
+  if (const std::string cue = outcomeCue(counts_); !cue.empty()) {
+    // The try's result: green for a pass, red for a fail, in larger text, under the rows.
+    const bool failed = counts_.outcome() == PracticeCounts::Outcome::Failed;
+    const bool passed = counts_.outcome() == PracticeCounts::Outcome::Passed;
+    const std::uint8_t red = failed ? 190 : passed ? 20 : 60;
+    const std::uint8_t green = failed ? 20 : passed ? 120 : 60;
+    const std::uint8_t blue = failed ? 20 : passed ? 40 : 60;
+    canvas.setColor(red, green, blue, 235);
+    canvas.setPosition({kMargin - 4, y + 2});
+    canvas.fillBox({band, kCueHeight});
+    canvas.setColor(255, 255, 255, 255);
+    canvas.setPosition({kMargin + 2, y + 5});
+    canvas.drawString(cue, kCueScale, kCueScale);
   }
-  if (!status_.empty() && window_.now() < statusUntil_) textRow(canvas, kMargin, y, band, status_);
 
   if (!console_.isOpen()) return;
-  const std::vector<std::string> output = console_.lastOutput(kShownOutput);
-  int row = height - kMargin - kRowHeight * (static_cast<int>(output.size()) + 1);
-  for (const std::string& line : output) {
-    textRow(canvas, kMargin, row, band, line);
-    row += kRowHeight;
+  const std::deque<std::string>& output = console_.output();
+  const std::size_t first = consoleFirstShown();
+  const std::size_t below = consoleBelow();
+  const std::size_t shown = std::min(consoleRows(), output.size());
+  int line = height - kMargin - kRowHeight * (static_cast<int>(shown) + 1);
+  for (std::size_t i = 0; i < shown; ++i) {
+    // The last row says how much is below while the view is scrolled back.
+    if (below > 0 && i + 1 == shown) {
+      textRow(canvas, kMargin, line, band,
+              "-- " + std::to_string(below) + " more line" + (below == 1 ? "" : "s") +
+                  " below: PageDown --");
+    } else {
+      textRow(canvas, kMargin, line, band, output[first + i]);
+    }
+    line += kRowHeight;
   }
-  textRow(canvas, kMargin, row, band, "] " + console_.line() + "_");
+  textRow(canvas, kMargin, line, band, "] " + console_.line() + "_");
+}
+
+void LiveSession::printSummary() const {
+  std::fprintf(stderr, "velkor-sim: live: %s\n", summary().c_str());
+}
+
+std::string LiveSession::summary() const {
+  std::string text = "practice: " + counts_.summary() + "; " + std::to_string(lateFrames_) +
+                     " late frame" + (lateFrames_ == 1 ? "" : "s");
+  if (lateFrames_ > 0) {
+    text +=
+        " (over " +
+        std::to_string(FixedStepClock::kMaxTicksPerFrame * 1000 / FixedStepClock::kTicksPerSecond) +
+        " ms: the game skipped " + std::to_string(lateDropped_) + " ticks)";
+  }
+  return text;
 }
 
 void LiveSession::printStats() const {
@@ -350,7 +491,7 @@ void LiveSession::printStats() const {
                p(stats_.cpuMs(), 99), p(stats_.intervalMs(), 50), p(stats_.intervalMs(), 99),
                static_cast<long long>(ticks), seconds,
                seconds > 0.0 ? static_cast<double>(ticks) / seconds : 0.0,
-               static_cast<long long>(clock_.droppedTicks()), window_.rendererName().c_str());
+               static_cast<long long>(lateDropped_), window_.rendererName().c_str());
 }
 
 }  // namespace sim

@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "inprocess_host/canvas/ScreenProjection.h"
+#include "sim/live/ConsoleScrollback.h"
 #include "sim/live/FixedStepClock.h"
 #include "sim/live/FrameStats.h"
+#include "sim/live/KeyLog.h"
 #include "sim/live/LiveConsole.h"
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveWindow.h"
+#include "sim/live/PracticeCounts.h"
+#include "sim/live/StatusLine.h"
 
 namespace sim {
 
@@ -44,6 +48,21 @@ class LiveSession {
   // Runs until the window is closed, Esc is pressed or the time is up.
   void run();
   void printStats() const;
+  // The run's practice counts and its late frames, in one line on standard error.
+  void printSummary() const;
+  std::string summary() const;
+
+  // Frames that took longer than the catch-up cap allows (the game skipped time), start-up
+  // frames not counted.
+  std::uint64_t lateFrames() const { return lateFrames_; }
+  const PracticeCounts& practice() const { return counts_; }
+  // The text the window shows: the status line, and the cue of the try's end (empty while it
+  // goes on).
+  std::string statusText() const { return statusLine(practice_, counts_); }
+  std::string cueText() const { return outcomeCue(counts_); }
+  // The console output shown now: its first line and how many lines are below the view.
+  std::size_t consoleFirstShown() const;
+  std::size_t consoleBelow() const;
 
   // Frames shown so far, and the pictures F12 saved, in order.
   std::uint64_t frames() const { return framesShown_; }
@@ -64,6 +83,12 @@ class LiveSession {
   void resetCar(bool alsoExercise);
   void zoomBy(int steps);
   void say(const std::string& text);
+  void updatePractice();
+  void startTry(std::uint64_t tick);
+  // Height of the host's text rows at the top of the window, and the console's output rows.
+  int topRowsHeight() const;
+  std::size_t consoleRows() const;
+  void scrollConsole(int lines);
   bool paused() const { return paused_ || console_.isOpen(); }
 
   Simulator& simulator_;
@@ -72,6 +97,14 @@ class LiveSession {
   LiveConsole console_;
   FixedStepClock clock_;
   FrameStats stats_;
+  KeyLog keyLog_;
+  ConsoleScrollback scrollback_;
+  PracticeCounts counts_;
+  PracticeState practice_;
+  std::uint64_t placements_ = 0;  // the simulator's car placements seen
+  std::uint64_t contacts_ = 0;    // and ball contacts
+  std::uint64_t lateFrames_ = 0;
+  std::int64_t lateDropped_ = 0;           // ticks skipped by late frames
   std::unique_ptr<SceneRenderer> canvas_;  // the window's picture, kept while its size stays
   std::string resetLines_;                 // the directives that put the car back
   std::vector<std::string> pictures_;
@@ -82,7 +115,6 @@ class LiveSession {
   bool paused_ = false;
   bool showHelp_ = true;
   bool pictureWanted_ = false;
-  bool droppedSaid_ = false;
   std::string status_;
   std::chrono::nanoseconds statusUntil_{};
   std::chrono::nanoseconds started_{};

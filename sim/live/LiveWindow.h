@@ -29,6 +29,8 @@ enum class UiKey : std::uint8_t {
   Backspace,
   Up,
   Down,
+  PageUp,
+  PageDown,
 };
 
 struct WindowEvent {

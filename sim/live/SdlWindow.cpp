@@ -64,6 +64,10 @@ UiKey uiKey(const SDL_Keysym& key) {
       return UiKey::Up;
     case SDLK_DOWN:
       return UiKey::Down;
+    case SDLK_PAGEUP:
+      return UiKey::PageUp;
+    case SDLK_PAGEDOWN:
+      return UiKey::PageDown;
     default:
       return UiKey::Other;
   }

@@ -26,12 +26,16 @@ constexpr double kMinBallRadiusPixels = 4.0;
 constexpr double kGoalHalfWidth = 893.0;
 constexpr double kGoalDepth = 880.0;
 constexpr double kCentreCircleRadius = 915.0;
+// Views at least this close (pixels per world unit; the whole field is about 0.06) show stripes
+// of this width across the pitch and grid lines this far apart.
+constexpr double kMarkingsScale = 0.15;
+constexpr double kStripe = 256.0;
+constexpr double kGrid = 1024.0;
 // The cue of a frozen actor: a ring this far outside it and this wide, an ice-blue colour, and
 // a banner at the top of the picture.
 constexpr double kFrozenRingGap = 6.0;
 constexpr double kFrozenRingWidth = 3.0;
 constexpr double kIce[3] = {0.62, 0.88, 1.0};
-constexpr double kBannerMargin = 12.0;
 constexpr double kBannerPadding = 5.0;
 // Coordinates further off the picture than this are not handed to cairo.
 constexpr double kFar = 1.0e5;
@@ -83,6 +87,30 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
   cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
   cairo_set_source_rgb(cr, 0.13, 0.29, 0.17);
   cairo_fill_preserve(cr);
+  if (k >= kMarkingsScale) {
+    // A close view (one that follows the car) would be a plain green: mowing stripes across the
+    // pitch and a faint grid move under the car and show it driving.
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.15, 0.32, 0.19);
+    for (double y = -C::kFieldHalfY; y < C::kFieldHalfY; y += 2 * kStripe) {
+      const Point top = toScreen(p, -C::kFieldHalfX, y);
+      if (top.y > p.height || top.y + kStripe * k < 0.0) continue;
+      cairo_rectangle(cr, corner.x, top.y, 2 * C::kFieldHalfX * k, kStripe * k);
+    }
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.12);
+    cairo_set_line_width(cr, 1.0);
+    for (double x = -C::kFieldHalfX + kGrid; x < C::kFieldHalfX; x += kGrid) {
+      const Point at = toScreen(p, x, -C::kFieldHalfY);
+      if (at.x < 0.0 || at.x > p.width) continue;
+      cairo_move_to(cr, std::round(at.x) + 0.5, corner.y);
+      cairo_line_to(cr, std::round(at.x) + 0.5, corner.y + 2 * C::kFieldHalfY * k);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
+  }
   cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.6);
   cairo_set_line_width(cr, 2.0);
   cairo_stroke(cr);
@@ -170,8 +198,43 @@ void SceneRenderer::repaint(const Scene& scene) {
   position_ = {};
   color_ = {1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
+  const std::uint64_t digest = sceneDigest(scene);
+  if (keepLayer_ && complete_ && digest == shownDigest_) {
+    // The surface shows this scene already; it is painted again only if the drawing changed.
+    deferred_.car = scene.car;
+    deferred_.ball = scene.ball;
+    deferred_.track.assign(scene.track.begin(), scene.track.end());  // keeps its room
+    deferredPending_ = true;
+    return;
+  }
+  complete_ = false;
+  deferredPending_ = false;
+  shownDigest_ = digest;
   paintScene(scene);
   paintFrozen(scene);
+}
+
+std::uint64_t SceneRenderer::sceneDigest(const Scene& scene) const {
+  // FNV-1a over the bytes of each value the scene's painting reads.
+  std::uint64_t hash = 1469598103934665603ULL;
+  const auto add = [&hash](const auto& value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char byte : bytes) {
+      hash ^= byte;
+      hash *= 1099511628211ULL;
+    }
+  };
+  const auto actor = [&add](const Velkor::ActorState& a) {
+    add(a.location.x), add(a.location.y), add(a.rotation.yaw), add(a.movable);
+  };
+  actor(scene.car.actor);
+  actor(scene.ball);
+  for (const Vector& point : scene.track) add(point.x), add(point.y);
+  add(scene.track.size());
+  add(projection.centreX), add(projection.centreY), add(projection.pixelsPerUnit);
+  add(projection.width), add(projection.height), add(bannerTop_);
+  return hash;
 }
 
 void SceneRenderer::repaint(const Scene& scene, const Velkor::ScreenProjection& view) {
@@ -321,7 +384,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr_.get(), text.c_str(), &extents);
   const double x = (p.width - extents.x_advance) / 2.0;
-  const double y = kBannerMargin;
+  const double y = bannerTop_;
   cairo_rectangle(cr_.get(), x - kBannerPadding, y - kBannerPadding,
                   extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
   cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);
@@ -501,6 +564,13 @@ void SceneRenderer::paintMarksOnLayer() {
   const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
                     std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
                                [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  if (deferredPending_) {
+    deferredPending_ = false;
+    // The same scene and the same drawing: the surface shows this frame already.
+    if (same) return;
+    paintScene(deferred_);
+    paintFrozen(deferred_);
+  }
   if (!same) {
     if (layer_ == nullptr) {
       layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
@@ -528,6 +598,7 @@ void SceneRenderer::paintMarksOnLayer() {
   cairo_set_source_surface(cr_.get(), layer_.get(), 0.0, 0.0);
   cairo_paint(cr_.get());
   cairo_new_path(cr_.get());
+  complete_ = true;
 }
 
 void SceneRenderer::paintMarks() {

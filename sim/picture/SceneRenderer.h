@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   // its own, kept while the next frame draws the same (a finished turn's graph stays for many
   // frames), and laid over the scene. Pictures of scripts do not use it.
   void keepDrawingLayer(bool keep) { keepLayer_ = keep; }
+  // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
+  void setBannerTop(double top) { bannerTop_ = top; }
 
   // The host's text size in pixels: small enough that the turn graph's longest legend label,
   // at the plugin's default layout, ends left of the graph.
@@ -91,6 +94,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   };
 
   void paintScene(const Scene& scene);
+  // A digest of what the scene paints in the canvas's view (actors, track, banner, view).
+  std::uint64_t sceneDigest(const Scene& scene) const;
   void paintFrozen(const Scene& scene);
   void paintMarks();
   void paintMarksOnLayer();
@@ -127,6 +132,14 @@ class SceneRenderer : public Velkor::CanvasSink {
   bool keepLayer_ = false;
   SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
+  double bannerTop_ = 12.0;
+  // A window's frame that repeats the one before is not painted again. complete_: the surface
+  // shows the scene of shownDigest_ with the kept layer over it. A scene equal to it is kept in
+  // deferred_ and painted only when the drawing changed (deferredPending_).
+  bool complete_ = false;
+  std::uint64_t shownDigest_ = 0;
+  Scene deferred_;
+  bool deferredPending_ = false;
 };
 
 // Whether this build paints pictures: it does when built with cairo. Without, a SceneRenderer

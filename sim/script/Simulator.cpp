@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 #include "sim/picture/SceneRenderer.h"
@@ -175,7 +176,12 @@ bool Simulator::logDirectiveHelp(std::string_view line) {
 }
 
 Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
+  const std::map<std::string, std::string> before = savedValues();
   Velkor::Result<std::string> answer = typedLine(rawLine);
+  for (const auto& [name, value] : savedValues()) {
+    const auto was = before.find(name);
+    if (was == before.end() || was->second != value) typedSettings_.insert(name);
+  }
   if (host_.anyFailed())
     return Velkor::fail(Velkor::ErrorKind::plugin, "stopped: the plugin failed (see the log)");
   return answer;
@@ -304,9 +310,34 @@ Velkor::Status Simulator::afterTick() {
 }
 
 void Simulator::remember(const Vector& location) {
+  // A car standing still adds nothing to the track's line, and keeps the trail it drove.
+  if (trackSize_ > 0) {
+    const Vector& last = track_[(trackNext_ + track_.size() - 1) % track_.size()];
+    if (last.x == location.x && last.y == location.y) return;
+  }
   track_[trackNext_] = location;
   trackNext_ = (trackNext_ + 1) % track_.size();
   if (trackSize_ < track_.size()) ++trackSize_;
+}
+
+void Simulator::breakTrackOnJump(const Vector& location) {
+  if (trackSize_ == 0) return;
+  const Vector& last = track_[(trackNext_ + track_.size() - 1) % track_.size()];
+  if (!std::isfinite(last.x) || (last.x == location.x && last.y == location.y)) return;
+  const float gap = std::numeric_limits<float>::quiet_NaN();
+  remember({gap, gap, gap});
+  ++carPlacements_;
+  placedAtTick_ = ticks_;
+}
+
+std::map<std::string, std::string> Simulator::savedValues() const {
+  std::map<std::string, std::string> values;
+  const Velkor::Console& console = host_.console();
+  for (const std::string& name : console.cvarNames()) {
+    const Velkor::CVarEntry* entry = console.findCvar(name);
+    if (entry != nullptr && entry->registration.saveToConfig) values[name] = entry->value;
+  }
+  return values;
 }
 
 std::vector<Vector> Simulator::recentTrack() const {
@@ -326,10 +357,16 @@ Velkor::Status Simulator::drive(const DriveInput& input) {
   game.car.input.Flags = ControllerInput::flagsFor(input.boost, input.powerslide);
   recorder_.recordTick(game.car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
+  // The plugin may have placed the car since the last tick (a drill set up again).
+  breakTrackOnJump(game.car.actor.location);
   const bool contact = model_.step(game.car, game.ball);
   remember(game.car.actor.location);
-  if (contact) host_.fireEvent(Velkor::kBallImpactEvent);
-  if (contact && report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
+  if (contact) {
+    ++ballContacts_;
+    contactAtTick_ = ticks_;
+    host_.fireEvent(Velkor::kBallImpactEvent);
+    if (report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
+  }
   return afterTick();
 }
 
@@ -497,6 +534,8 @@ Velkor::Status Simulator::runDirective(const Directive& d, std::string_view scri
       model_.forgetContact();
       trackSize_ = 0;  // a placed car starts a new track
       remember(d.location);
+      ++carPlacements_;
+      placedAtTick_ = ticks_;
       return {};
     case DirectiveKind::Ball:
       game.ball.location = d.location;

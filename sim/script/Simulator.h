@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,11 +111,24 @@ class Simulator {
   // Canvas calls of frames drawn without a trace.
   const Velkor::CountingCanvas& counted() const { return counter_; }
   Velkor::Host& host() { return host_; }
-  // The car's recent positions, oldest first (what pictures draw as its track).
+  // The car's recent positions, oldest first, one for each tick it moved (what pictures draw as
+  // its track). Where the car was placed (by sim_car, the plugin or anything else that moves it
+  // between ticks) the track breaks: a point that is not finite stands between the two
+  // stretches, so that no line joins a jump.
   std::vector<Vector> recentTrack() const;
   // Also feeds every tick, game event and frame to a drive report; null for none. The report
   // must outlive the simulator or be taken off first.
   void setReport(DriveRecorder* report) { report_ = report; }
+  // Ball contacts of the car model so far (each fired the ball-impact event).
+  std::uint64_t ballContacts() const { return ballContacts_; }
+  // Times the car was placed (sim_car, or moved between two ticks), and the tick count at the
+  // last placement and the last ball contact.
+  std::uint64_t carPlacements() const { return carPlacements_; }
+  std::uint64_t placedAtTick() const { return placedAtTick_; }
+  std::uint64_t contactAtTick() const { return contactAtTick_; }
+  // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
+  // or through a command: what a person set, as against what scripts set.
+  const std::set<std::string>& typedSettings() const { return typedSettings_; }
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -144,6 +159,9 @@ class Simulator {
   void traceFrame(bool unchanged);
   void log(std::string_view line);
   void remember(const Vector& location);
+  // Starts a new stretch of the track when the car is not where the track last saw it.
+  void breakTrackOnJump(const Vector& location);
+  std::map<std::string, std::string> savedValues() const;
 
   Velkor::Host& host_;
   TraceWriter* trace_;
@@ -168,6 +186,11 @@ class Simulator {
   std::vector<Vector> track_;
   std::size_t trackNext_ = 0;
   std::size_t trackSize_ = 0;
+  std::uint64_t ballContacts_ = 0;
+  std::uint64_t carPlacements_ = 0;
+  std::uint64_t placedAtTick_ = 0;
+  std::uint64_t contactAtTick_ = 0;
+  std::set<std::string> typedSettings_;
 };
 
 }  // namespace sim
