@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "sim/picture/SceneRenderer.h"
+#include "sim/picture/SceneSvg.h"
 #include "sim/script/CsvReplay.h"
 #include "sim/script/ReplayProgress.h"
 #include "sim/trace/FrameDigest.h"
@@ -367,8 +369,12 @@ Velkor::Status Simulator::frame() {
 }
 
 Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
-  if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::output, kNoPicturesMessage);
-  const std::filesystem::path path = besideScript(file, scriptFile);
+  std::filesystem::path path = besideScript(file, scriptFile);
+  // An .svg name is drawn as SVG on every platform; a build without a PNG painter (without
+  // cairo, as for Windows) writes FILE.svg in place of FILE.png. The trace is the same either
+  // way: it records the frame, not the file.
+  const bool svg = path.extension() == ".svg" || !picturesAvailable();
+  if (svg) path.replace_extension(".svg");
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
     if (!clash) return clash.prefixed("refusing to write " + path.string() + ": ");
@@ -382,17 +388,28 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
         "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist");
   }
   const Velkor::GameState& game = host_.game();
-  SceneRenderer picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
-  if (trace_ == nullptr) {
-    TeeCanvas both(counter_, picture);
-    drawOn(both);
+  Scene scene{game.car, game.ball, recentTrack()};
+  // The frame is drawn onto the picture and, as every frame, counted or traced.
+  const auto drawInto = [this](Velkor::CanvasSink& picture) {
+    if (trace_ == nullptr) {
+      TeeCanvas both(counter_, picture);
+      drawOn(both);
+    } else {
+      Velkor::CountingCanvas scratch;
+      scratch.projection = options_.projection;
+      TeeCanvas both(scratch, picture);
+      traceFrame(drawOn(both));
+    }
+  };
+  if (svg) {
+    SceneSvg picture(options_.projection, std::move(scene));
+    drawInto(picture);
+    if (Velkor::Status e = picture.write(path.string()); !e) return e;
   } else {
-    Velkor::CountingCanvas scratch;
-    scratch.projection = options_.projection;
-    TeeCanvas both(scratch, picture);
-    traceFrame(drawOn(both));
+    SceneRenderer picture(options_.projection, scene);
+    drawInto(picture);
+    if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   }
-  if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   noteWritten(path.string());
   return {};
 }
