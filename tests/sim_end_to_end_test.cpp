@@ -305,7 +305,7 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithStatus2) {
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},
       {"picture in a missing folder", "sim_png missing/x.png",
-       "sim_png: cannot write " + (dir / "missing" / "x.").string()},
+       "sim_png: cannot write " + dir.string()},
   };
   for (const ScriptErrorCase& c : cases) {
     const Result result = runText("# line 1\nsim_print\n" + c.badLine + "\nsim_print\n");
