@@ -20,6 +20,7 @@ set(corvane_layer_rules
   "inprocess_host/core     |host inprocess_host/support inprocess_host/console inprocess_host/game inprocess_host/canvas|system"
   "inprocess_host/plugins  |host inprocess_host/support inprocess_host/module inprocess_host/console inprocess_host/game inprocess_host/canvas inprocess_host/settings inprocess_host/core|system"
   "harness          |host inprocess_host plugin                    |std"
+  "kit_test         |host inprocess_host                           |std"
   "sim/files        |inprocess_host                                |system"
   "sim/game         |host base inprocess_host                      |system"
   "sim/trace        |host inprocess_host                           |system"

@@ -132,8 +132,7 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
 }
 
 // Every example scenario gives the trace accepted for it, byte for byte, on every system.
-// Pictures go to the scratch folder; a build without pictures draws their frames with
-// sim_frame, which traces the same calls.
+// Pictures go to the scratch folder (PNG with cairo, SVG without).
 TEST_F(SimEndToEnd, ExampleScenariosTraceAsAccepted) {
   const fs::path examples = fs::path(CORVANE_SOURCE_DIR) / "examples";
   std::vector<fs::path> scripts;
@@ -151,9 +150,8 @@ TEST_F(SimEndToEnd, ExampleScenariosTraceAsAccepted) {
     std::string script;
     for (const std::string& line : lines(readText(example))) {
       if (line.rfind("sim_png ", 0) == 0) {
-        script += CORVANE_HAS_PICTURES
-                      ? "sim_png " + (dir / fs::path(line.substr(8)).filename()).string()
-                      : std::string("sim_frame");
+        // Every build writes the picture: PNG with cairo, SVG without; the trace is the same.
+        script += "sim_png " + (dir / fs::path(line.substr(8)).filename()).string();
       } else {
         script += line;
       }
@@ -317,8 +315,8 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithTheirStatus) {
        "cannot read " + (dir / "missing.csv").string()},
       CORVANE_HAS_PICTURES ? ScriptErrorCase{"unwritable picture", "sim_png /proc/velkor/x.png",
                                              "sim_png: cannot write /proc/velkor/x.png", 1}
-                           : ScriptErrorCase{"picture without pictures", "sim_png x.png",
-                                             "sim_png: this build of velkor-sim has no pictures"},
+                           : ScriptErrorCase{"picture in a missing folder", "sim_png missing/x.png",
+                                             "sim_png: cannot write " + dir.string(), 1},
   };
   for (const ScriptErrorCase& c : cases) {
     const Result result = runText("# line 1\nsim_print\n" + c.badLine + "\nsim_print\n");
@@ -352,6 +350,25 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithTheirStatus) {
   const Result converted = runText("turn_graph_scale abc\nsim_print\n");
   EXPECT_EQ(converted.status, 0) << converted.err;
   EXPECT_NE(converted.trace.find("car "), std::string::npos);
+}
+
+// An .svg name is drawn as SVG on every build, and a build without cairo writes FILE.svg for
+// FILE.png, saying so in its summary; the trace holds the frames just as sim_frame draws them.
+TEST_F(SimEndToEnd, SvgPicturesOnEveryBuildTraceAsFramesDo) {
+  const std::string drive = "sim_car 0 -1000 17 16384\nsim_drive 30 throttle=1 steer=1\n";
+  const Result framed = runText(drive + "sim_frame\nsim_drive 5\nsim_frame\n");
+  ASSERT_EQ(framed.status, 0) << framed.err;
+  const Result pictured = runText(drive + "sim_png a.svg\nsim_drive 5\nsim_png b.png\n");
+  ASSERT_EQ(pictured.status, 0) << pictured.err;
+  EXPECT_EQ(pictured.trace, framed.trace);
+
+  const std::string svg = readText(dir / "a.svg");
+  EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u) << svg;
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  const fs::path b = CORVANE_HAS_PICTURES ? dir / "b.png" : dir / "b.svg";
+  EXPECT_TRUE(fs::exists(b));
+  EXPECT_NE(pictured.summary.find((dir / "a.svg").string() + ", " + b.string()), std::string::npos)
+      << pictured.summary;
 }
 
 TEST_F(SimEndToEnd, PictureIsAPngOfTheRequestedSizeWithSceneAndDrawing) {

@@ -342,11 +342,12 @@ TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
 
 TEST(SimRunner, ExtremeValuesStayHarmless) {
   // The car far outside the field with a wild yaw: the first tick of driving puts it on the
-  // edge; pictures of such a state are still written (a build without pictures draws the
-  // frames only).
+  // edge; pictures of such a state are still written (as SVG by a build without cairo).
   const std::filesystem::path png =
       std::filesystem::temp_directory_path() / ("sim_runner_" + test::processId() + ".png");
-  const std::string picture = CORVANE_HAS_PICTURES ? "sim_png " + png.string() : "sim_frame";
+  const std::filesystem::path written =
+      CORVANE_HAS_PICTURES ? png : std::filesystem::path(png).replace_extension(".svg");
+  const std::string picture = "sim_png " + png.string();
   Runner r;
   ASSERT_TRUE(r.run("sim_car 3e38 -3e38 0 2147483647 -2147483648 0\n"
                     "sim_ball -3e38 3e38 0 3e38 -3e38 0\n" +
@@ -363,8 +364,8 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
   ASSERT_TRUE(r.run("sim_drive 1").ok());
   EXPECT_EQ(game.car.actor.location.x, -4096.0f);
   EXPECT_EQ(game.car.actor.location.y, -5120.0f);
-  EXPECT_EQ(std::filesystem::exists(png), CORVANE_HAS_PICTURES);
-  std::filesystem::remove(png);
+  EXPECT_TRUE(std::filesystem::exists(written));
+  std::filesystem::remove(written);
 
   // Bytes that are no script at all end in an error or in console log lines, nothing worse.
   const std::string garbage[] = {std::string("sim_drive 5\0x", 13),

@@ -14,46 +14,19 @@
 
 #include "sim/files/OutputFile.h"
 #include "sim/game/CarModel.h"
+#include "sim/picture/ScreenPoint.h"
 #include "sim/picture/TextMasks.h"
 
 namespace sim {
 namespace {
 
-constexpr double kCarLength = 118.0;  // world units
-constexpr double kCarWidth = 84.0;
-constexpr double kMinCarLengthPixels = 18.0;  // a smaller car is drawn at this length
-constexpr double kMinBallRadiusPixels = 4.0;
-constexpr double kGoalHalfWidth = 893.0;
-constexpr double kGoalDepth = 880.0;
-constexpr double kCentreCircleRadius = 915.0;
+using namespace style;
+
 // Views at least this close (pixels per world unit; the whole field is about 0.06) show stripes
 // of this width across the pitch and grid lines this far apart.
 constexpr double kMarkingsScale = 0.15;
 constexpr double kStripe = 256.0;
 constexpr double kGrid = 1024.0;
-// The cue of a frozen actor: a ring this far outside it and this wide, an ice-blue colour, and
-// a banner at the top of the picture.
-constexpr double kFrozenRingGap = 6.0;
-constexpr double kFrozenRingWidth = 3.0;
-constexpr double kIce[3] = {0.62, 0.88, 1.0};
-constexpr double kBannerPadding = 5.0;
-// Coordinates further off the picture than this are not handed to cairo.
-constexpr double kFar = 1.0e5;
-
-struct Point {
-  double x;
-  double y;
-};
-
-// The canvas's projection, without truncation to whole pixels.
-Point toScreen(const Velkor::ScreenProjection& p, double x, double y) {
-  const auto exact = p.exact(x, y);
-  return {exact.x, exact.y};
-}
-
-bool usable(Point p) {
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < kFar && std::fabs(p.y) < kFar;
-}
 
 // Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters.
 std::string printable(std::string_view text) {
@@ -70,22 +43,22 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
   const double k = p.pixelsPerUnit;
   using C = CarModelConstants;
 
-  cairo_set_source_rgb(cr, 0.08, 0.09, 0.11);
+  cairo_set_source_rgb(cr, kBackground.red, kBackground.green, kBackground.blue);
   cairo_paint(cr);
 
   // Goals behind both ends (blue at -y, orange at +y), then the pitch with its lines.
-  const Point blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
-  const Point orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
-  cairo_set_source_rgb(cr, 0.16, 0.33, 0.62);
+  const ScreenPoint blue = toScreen(p, -kGoalHalfWidth, -C::kFieldHalfY - kGoalDepth);
+  const ScreenPoint orange = toScreen(p, -kGoalHalfWidth, C::kFieldHalfY);
+  cairo_set_source_rgb(cr, kBlueGoal.red, kBlueGoal.green, kBlueGoal.blue);
   cairo_rectangle(cr, blue.x, blue.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
   cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.75, 0.42, 0.12);
+  cairo_set_source_rgb(cr, kOrangeGoal.red, kOrangeGoal.green, kOrangeGoal.blue);
   cairo_rectangle(cr, orange.x, orange.y, 2 * kGoalHalfWidth * k, kGoalDepth * k);
   cairo_fill(cr);
 
-  const Point corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
+  const ScreenPoint corner = toScreen(p, -C::kFieldHalfX, -C::kFieldHalfY);
   cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
-  cairo_set_source_rgb(cr, 0.13, 0.29, 0.17);
+  cairo_set_source_rgb(cr, kPitch.red, kPitch.green, kPitch.blue);
   cairo_fill_preserve(cr);
   if (k >= kMarkingsScale) {
     // A close view (one that follows the car) would be a plain green: mowing stripes across the
@@ -94,7 +67,7 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
     cairo_clip(cr);
     cairo_set_source_rgb(cr, 0.15, 0.32, 0.19);
     for (double y = -C::kFieldHalfY; y < C::kFieldHalfY; y += 2 * kStripe) {
-      const Point top = toScreen(p, -C::kFieldHalfX, y);
+      const ScreenPoint top = toScreen(p, -C::kFieldHalfX, y);
       if (top.y > p.height || top.y + kStripe * k < 0.0) continue;
       cairo_rectangle(cr, corner.x, top.y, 2 * C::kFieldHalfX * k, kStripe * k);
     }
@@ -102,7 +75,7 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
     cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.12);
     cairo_set_line_width(cr, 1.0);
     for (double x = -C::kFieldHalfX + kGrid; x < C::kFieldHalfX; x += kGrid) {
-      const Point at = toScreen(p, x, -C::kFieldHalfY);
+      const ScreenPoint at = toScreen(p, x, -C::kFieldHalfY);
       if (at.x < 0.0 || at.x > p.width) continue;
       cairo_move_to(cr, std::round(at.x) + 0.5, corner.y);
       cairo_line_to(cr, std::round(at.x) + 0.5, corner.y + 2 * C::kFieldHalfY * k);
@@ -111,12 +84,12 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
     cairo_restore(cr);
     cairo_rectangle(cr, corner.x, corner.y, 2 * C::kFieldHalfX * k, 2 * C::kFieldHalfY * k);
   }
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.6);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, kBorderAlpha);
   cairo_set_line_width(cr, 2.0);
   cairo_stroke(cr);
-  const Point left = toScreen(p, -C::kFieldHalfX, 0.0);
-  const Point centre = toScreen(p, 0.0, 0.0);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.3);
+  const ScreenPoint left = toScreen(p, -C::kFieldHalfX, 0.0);
+  const ScreenPoint centre = toScreen(p, 0.0, 0.0);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, kLineAlpha);
   cairo_set_line_width(cr, 1.0);
   cairo_move_to(cr, left.x, left.y);
   cairo_line_to(cr, left.x + 2 * C::kFieldHalfX * k, left.y);
@@ -136,40 +109,6 @@ void releasePictureCaches() {
   FcFini();
 }
 
-bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
-                 double xMax, double yMax) {
-  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-    return false;
-  }
-  // Liang-Barsky: the segment is x0 + t dx, t in [0, 1]; each edge narrows [low, high].
-  const double dx = x1 - x0;
-  const double dy = y1 - y0;
-  double low = 0.0;
-  double high = 1.0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      low = std::max(low, t);
-    } else {
-      high = std::min(high, t);
-    }
-    if (low > high) return false;
-  }
-  const double startX = x0 + low * dx;
-  const double startY = y0 + low * dy;
-  x1 = x0 + high * dx;
-  y1 = y0 + high * dy;
-  x0 = startX;
-  y0 = startY;
-  return true;
-}
-
 void SceneRenderer::Release::operator()(cairo_surface_t* surface) const {
   cairo_surface_destroy(surface);
 }
@@ -185,8 +124,7 @@ SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene& sce
   surface_.reset(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, p.width), std::max(1, p.height)));
   cr_.reset(cairo_create(surface_.get()));
-  cairo_select_font_face(cr_.get(), "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_select_font_face(cr_.get(), kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   textMasks_.reset(new TextMasks(cairo_get_font_face(cr_.get()), kFontSize));
   repaint(scene);
 }
@@ -281,14 +219,14 @@ void SceneRenderer::paintScene(const Scene& scene) {
   cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
 
   // The car's recent track.
-  cairo_set_source_rgba(cr_.get(), 1.0, 0.78, 0.25, 0.85);
+  cairo_set_source_rgba(cr_.get(), kTrack.red, kTrack.green, kTrack.blue, kTrackAlpha);
   cairo_set_line_width(cr_.get(), 2.0);
   cairo_set_line_join(cr_.get(), CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr_.get(),
                      CAIRO_LINE_CAP_BUTT);  // as on a new canvas, whatever the last frame set
   for (std::size_t i = 1; i < scene.track.size(); ++i) {
-    Point a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
-    Point b = toScreen(p, scene.track[i].x, scene.track[i].y);
+    ScreenPoint a = toScreen(p, scene.track[i - 1].x, scene.track[i - 1].y);
+    ScreenPoint b = toScreen(p, scene.track[i].x, scene.track[i].y);
     if (!clipSegment(a.x, a.y, b.x, b.y, -10.0, -10.0, p.width + 10.0, p.height + 10.0)) continue;
     cairo_move_to(cr_.get(), a.x, a.y);
     cairo_line_to(cr_.get(), b.x, b.y);
@@ -296,20 +234,20 @@ void SceneRenderer::paintScene(const Scene& scene) {
   cairo_stroke(cr_.get());
 
   // The ball.
-  const Point ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);
+  const ScreenPoint ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);
   if (usable(ball)) {
     cairo_arc(cr_.get(), ball.x, ball.y, std::max(C::kBallRadius * k, kMinBallRadiusPixels), 0.0,
               2 * std::numbers::pi);
-    cairo_set_source_rgb(cr_.get(), 0.9, 0.9, 0.9);
+    cairo_set_source_rgb(cr_.get(), kBall.red, kBall.green, kBall.blue);
     cairo_fill_preserve(cr_.get());
-    cairo_set_source_rgb(cr_.get(), 0.2, 0.2, 0.2);
+    cairo_set_source_rgb(cr_.get(), kBallEdge.red, kBallEdge.green, kBallEdge.blue);
     cairo_set_line_width(cr_.get(), 1.0);
     cairo_stroke(cr_.get());
   }
 
   // The car: a box turned to its heading, with a white nose marking the front.
   const Velkor::ActorState& car = scene.car.actor;
-  const Point at = toScreen(p, car.location.x, car.location.y);
+  const ScreenPoint at = toScreen(p, car.location.x, car.location.y);
   if (usable(at)) {
     const double grow = std::max(1.0, kMinCarLengthPixels / (kCarLength * k));
     const double halfLength = kCarLength * k * grow / 2.0;
@@ -319,7 +257,7 @@ void SceneRenderer::paintScene(const Scene& scene) {
     cairo_translate(cr_.get(), at.x, at.y);
     cairo_rotate(cr_.get(), angle);  // world and screen y both point down the picture
     cairo_rectangle(cr_.get(), -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
-    cairo_set_source_rgb(cr_.get(), 0.29, 0.64, 1.0);
+    cairo_set_source_rgb(cr_.get(), kCar.red, kCar.green, kCar.blue);
     cairo_fill_preserve(cr_.get());
     cairo_set_source_rgb(cr_.get(), 1.0, 1.0, 1.0);
     cairo_set_line_width(cr_.get(), 1.0);
@@ -331,17 +269,6 @@ void SceneRenderer::paintScene(const Scene& scene) {
     cairo_fill(cr_.get());
     cairo_restore(cr_.get());
   }
-}
-
-double relativeLuminance(double red, double green, double blue) {
-  const auto linear = [](double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
-}
-
-double contrastRatio(double a, double b) {
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 void SceneRenderer::paintFrozen(const Scene& scene) {
@@ -361,7 +288,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
   for (const Frozen& frozen : actors) {
     if (frozen.actor->movable) continue;
     any = true;
-    const Point at = toScreen(p, frozen.actor->location.x, frozen.actor->location.y);
+    const ScreenPoint at = toScreen(p, frozen.actor->location.x, frozen.actor->location.y);
     if (!usable(at)) continue;
     const double radius = frozen.radius + kFrozenRingGap;
     // An ice-blue ring with dark edges, around the actor.
@@ -370,7 +297,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
     cairo_set_source_rgb(cr_.get(), 0.0, 0.0, 0.0);
     cairo_set_line_width(cr_.get(), kFrozenRingWidth + 2 * kOutline);
     cairo_stroke_preserve(cr_.get());
-    cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);
+    cairo_set_source_rgb(cr_.get(), kIce.red, kIce.green, kIce.blue);
     cairo_set_line_width(cr_.get(), kFrozenRingWidth);
     cairo_stroke(cr_.get());
   }
@@ -387,7 +314,7 @@ void SceneRenderer::paintFrozen(const Scene& scene) {
   const double y = bannerTop_;
   cairo_rectangle(cr_.get(), x - kBannerPadding, y - kBannerPadding,
                   extents.x_advance + 2 * kBannerPadding, kFontSize + 2 * kBannerPadding);
-  cairo_set_source_rgb(cr_.get(), kIce[0], kIce[1], kIce[2]);
+  cairo_set_source_rgb(cr_.get(), kIce.red, kIce.green, kIce.blue);
   cairo_fill(cr_.get());
   cairo_font_extents_t font;
   cairo_font_extents(cr_.get(), &font);
@@ -427,7 +354,7 @@ void SceneRenderer::drawString(std::string_view text, float xScale, float yScale
   const double xs = std::min(static_cast<double>(xScale), 20.0);
   const double ys = std::min(static_cast<double>(yScale), 20.0);
   const double x = position_.x, y = position_.y;
-  if (std::fabs(x) > kFar || std::fabs(y) > kFar) return;
+  if (std::fabs(x) > kFarOff || std::fabs(y) > kFarOff) return;
   marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, printable(text)});
 }
 
@@ -458,8 +385,7 @@ bool SceneRenderer::paintText(const Mark& mark, double outlineWidth) {
 // The outline: black behind light colours, white behind dark ones (blue, black), whichever
 // contrasts more.
 void SceneRenderer::outline(const Mark& mark) {
-  const double luminance = relativeLuminance(mark.color[0], mark.color[1], mark.color[2]);
-  const double shade = contrastRatio(luminance, 0.0) >= contrastRatio(luminance, 1.0) ? 0.0 : 1.0;
+  const double shade = outlineShade(mark.color[0], mark.color[1], mark.color[2]);
   cairo_set_source_rgba(cr_.get(), shade, shade, shade, mark.color[3]);
   switch (mark.kind) {
     case Mark::Kind::Line:

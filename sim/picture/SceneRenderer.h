@@ -15,6 +15,10 @@
 #include "inprocess_host/canvas/CanvasSink.h"
 #include "inprocess_host/game/GameState.h"
 #include "inprocess_host/support/Result.h"
+#include "sim/picture/ClipSegment.h"
+#include "sim/picture/Contrast.h"
+#include "sim/picture/Scene.h"
+#include "sim/picture/SceneStyle.h"
 #include "sim/picture/SegmentSet.h"
 
 typedef struct _cairo cairo_t;
@@ -23,13 +27,6 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace sim {
 
 class TextMasks;
-
-// What the picture shows beneath the plugin's drawing.
-struct Scene {
-  Velkor::CarState car;
-  Velkor::ActorState ball;
-  std::vector<Vector> track;  // the car's recent positions, oldest first
-};
 
 class SceneRenderer : public Velkor::CanvasSink {
  public:
@@ -68,12 +65,10 @@ class SceneRenderer : public Velkor::CanvasSink {
   // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
   void setBannerTop(double top) { bannerTop_ = top; }
 
-  // The host's text size in pixels: small enough that the turn graph's longest legend label,
-  // at the plugin's default layout, ends left of the graph.
-  static constexpr double kFontSize = 12.0;
-  // Width of the outline around lines and boxes, and around text, in pixels.
-  static constexpr double kOutline = 2.0;
-  static constexpr double kTextOutline = 2.0;
+  // The host's text size and the outlines' widths, in pixels (sim/picture/SceneStyle.h).
+  static constexpr double kFontSize = style::kFontSize;
+  static constexpr double kOutline = style::kOutline;
+  static constexpr double kTextOutline = style::kTextOutline;
 
  private:
   // One call of the plugin's drawing, kept until the picture is painted.
@@ -148,18 +143,8 @@ bool picturesAvailable();
 // The message for a picture asked of a build without pictures.
 inline constexpr const char* kNoPicturesMessage =
     "this build of velkor-sim has no pictures (it was built without cairo)";
-// WCAG 2 relative luminance of an sRGB colour (channels 0 to 1), and the contrast ratio of two
-// luminances (1 to 21).
-double relativeLuminance(double red, double green, double blue);
-double contrastRatio(double luminanceA, double luminanceB);
-
 // Frees what cairo and fontconfig keep for the whole process (font caches); for the end of a
 // program, after the last picture, so that leak checkers see a clean exit.
 void releasePictureCaches();
-
-// Cuts the segment to the rectangle [xMin, xMax] x [yMin, yMax]; false when nothing of it is
-// inside (or a coordinate is not finite).
-bool clipSegment(double& x0, double& y0, double& x1, double& y1, double xMin, double yMin,
-                 double xMax, double yMax);
 
 }  // namespace sim

@@ -16,8 +16,10 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "sim/picture/SceneRenderer.h"
+#include "sim/picture/SceneSvg.h"
 #include "sim/script/CsvReplay.h"
 #include "sim/script/ReplayProgress.h"
 #include "sim/trace/FrameDigest.h"
@@ -37,15 +39,18 @@ std::filesystem::path besideScript(const std::string& file, std::string_view scr
 // False when a picture written to path would destroy a file of another kind: an existing
 // regular file that is neither empty nor a PNG (a replay a later line reads, a note). Anything
 // else (no file, a picture, a device) may be written.
-bool picturePlace(const std::filesystem::path& path) {
-  static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+bool picturePlace(const std::filesystem::path& path, bool svg) {
+  static constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+  static constexpr std::string_view kSvgStart = "<?xml";  // how the SVG writer begins
+  const std::string_view signature = svg ? kSvgStart : kPngSignature;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return true;
   std::ifstream file(path, std::ios::binary);
-  char start[sizeof kPngSignature - 1] = {};
-  file.read(start, sizeof start);
+  char start[8] = {};
+  file.read(start, static_cast<std::streamsize>(signature.size()));
   if (file.gcount() == 0) return true;
-  return file.gcount() == sizeof start && std::equal(start, start + sizeof start, kPngSignature);
+  return static_cast<std::size_t>(file.gcount()) == signature.size() &&
+         std::string_view(start, signature.size()) == signature;
 }
 
 std::string number(float value) {
@@ -435,8 +440,12 @@ Velkor::Status Simulator::frame() {
 }
 
 Velkor::Status Simulator::writePng(const std::string& file, std::string_view scriptFile) {
-  if (!picturesAvailable()) return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);
-  const std::filesystem::path path = besideScript(file, scriptFile);
+  std::filesystem::path path = besideScript(file, scriptFile);
+  // An .svg name is drawn as SVG on every platform; a build without a PNG painter (without
+  // cairo, as for Windows) writes FILE.svg in place of FILE.png. The trace is the same either
+  // way: it records the frame, not the file.
+  const bool svg = path.extension() == ".svg" || !picturesAvailable();
+  if (svg) path.replace_extension(".svg");
   const std::string refusing = "refusing to write " + path.string() + ": ";
   // A file the run reads is named as such; another file that is no picture is not replaced
   // either, and is not claimed as an output (a later line may read it).
@@ -444,8 +453,10 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
     if (Velkor::Status input = options_.guard->findInput(path.string()); !input)
       return input.prefixed(refusing);
   }
-  if (!picturePlace(path)) {
-    return Velkor::fail(Velkor::ErrorKind::conflict, refusing + "it is a file but no PNG picture");
+  if (!picturePlace(path, svg)) {
+    return Velkor::fail(Velkor::ErrorKind::conflict,
+                        refusing + (svg ? "it is a file but no SVG picture"
+                                        : "it is a file but no PNG picture"));
   }
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
@@ -460,17 +471,28 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
         "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist");
   }
   const Velkor::GameState& game = host_.game();
-  SceneRenderer picture(options_.projection, Scene{game.car, game.ball, recentTrack()});
-  if (trace_ == nullptr) {
-    TeeCanvas both(counter_, picture);
-    drawOn(both);
+  Scene scene{game.car, game.ball, recentTrack()};
+  // The frame is drawn onto the picture and, as every frame, counted or traced.
+  const auto drawInto = [this](Velkor::CanvasSink& picture) {
+    if (trace_ == nullptr) {
+      TeeCanvas both(counter_, picture);
+      drawOn(both);
+    } else {
+      Velkor::CountingCanvas scratch;
+      scratch.projection = options_.projection;
+      TeeCanvas both(scratch, picture);
+      traceFrame(drawOn(both));
+    }
+  };
+  if (svg) {
+    SceneSvg picture(options_.projection, std::move(scene));
+    drawInto(picture);
+    if (Velkor::Status e = picture.write(path.string()); !e) return e;
   } else {
-    Velkor::CountingCanvas scratch;
-    scratch.projection = options_.projection;
-    TeeCanvas both(scratch, picture);
-    traceFrame(drawOn(both));
+    SceneRenderer picture(options_.projection, scene);
+    drawInto(picture);
+    if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   }
-  if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   noteWritten(path.string());
   return {};
 }
