@@ -19,6 +19,7 @@ int Host::addModule(std::string name) {
 }
 
 void Host::removeModule(int module) {
+  console_.forgetModule(module);
   names_.erase(module);
   failed_.erase(module);
 }

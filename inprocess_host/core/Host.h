@@ -32,6 +32,7 @@ class Host {
   // A new module id; everything registered through its wrappers carries it. The name (by
   // default "module N") is how messages about the module name it.
   int addModule(std::string name = {});
+  // Forgets the module once its library is released (what it held goes: console.forgetModule).
   void removeModule(int module);
   std::string moduleName(int module) const;
   std::shared_ptr<GameWrapper> makeGameWrapper(int module);
