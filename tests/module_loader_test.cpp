@@ -77,11 +77,14 @@ TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
   EXPECT_STREQ(record.version, "1.0");
   EXPECT_EQ(record.typeFlags, 128u);
 
+  // Each opening loads a private copy of the file: a library of its own.
   Velkor::DynamicLibrary library = openLibrary(kModulePath);
   ASSERT_TRUE(library.isOpen());
-  EXPECT_EQ(library.symbol("exports"), &record);
-  EXPECT_EQ(reinterpret_cast<void*>(record.create), library.symbol("getPlugin"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), library.symbol("deleteMe"));
+  const auto* own = static_cast<const Velkor::ExportRecord*>(library.symbol("exports"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, &record);
+  EXPECT_EQ(reinterpret_cast<void*>(own->create), library.symbol("getPlugin"));
+  EXPECT_EQ(reinterpret_cast<void*>(own->destroy), library.symbol("deleteMe"));
   // The plugin base class comes with the module: constructors, assignment, destructor and
   // virtual table of Velkor::Plugin::VelkorPlugin.
   for (const char* symbol :

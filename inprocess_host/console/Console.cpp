@@ -92,6 +92,7 @@ void Console::setValue(CVarEntry& entry, std::string_view value) {
 }
 
 void Console::addListener(CVarEntry& entry, int module, CVarChangedCallback callback) {
+  if (closing_.contains(module)) return;
   if (module != 0) entry.holders.insert(module);
   entry.listeners.push_back(
       std::make_shared<CVarEntry::Listener>(CVarEntry::Listener{module, std::move(callback)}));
@@ -99,6 +100,7 @@ void Console::addListener(CVarEntry& entry, int module, CVarChangedCallback call
 
 void Console::registerNotifier(int module, std::string_view name, CommandCallback callback,
                                std::string_view description, std::uint8_t permissions) {
+  if (closing_.contains(module)) return;  // its library is being released
   if (auto existing = commands_.find(name);
       existing != commands_.end() && existing->second->hostCommand) {
     log("console: " + std::string(name) +
@@ -297,6 +299,7 @@ void Console::dropVariables(int module) {
 }
 
 void Console::forgetModule(int module) {
+  closing_.erase(module);
   if (module == 0) return;
   for (auto& [name, entry] : cvars_) entry->holders.erase(module);
   std::erase_if(retired_, [module](const std::unique_ptr<CVarEntry>& entry) {

@@ -126,6 +126,9 @@ class Console {
   // Removes the console variables the module registered (when it unloads). Wrappers of them
   // that others still hold stay valid and reach a variable nobody sees.
   void dropVariables(int module);
+  // The module's library is being released: its commands and value-changed callbacks are
+  // refused from now on, until forgetModule.
+  void closeModule(int module) { closing_.insert(module); }
   // The module is gone with its library, and with it every wrapper it held: dropped variables
   // that no remaining module holds are freed.
   void forgetModule(int module);
@@ -155,6 +158,7 @@ class Console {
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   std::vector<std::unique_ptr<CVarEntry>> retired_;  // dropped variables, kept for their wrappers
+  std::set<int> closing_;  // modules whose library is being released
   int nesting_ = 0;
   bool quitRequested_ = false;
 };

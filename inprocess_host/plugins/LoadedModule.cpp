@@ -79,9 +79,13 @@ bool LoadedModule::release() {
     clean = false;
   }
   plugin_.reset();  // the plugin's destructor may run here
-  file_.reset();    // and the library's static destructors here
-  // What the destructors registered goes too: nothing may outlive the library's code.
+  // What it registered goes while its code is still mapped (a callback's destructor is code
+  // of the module), and from now on the module's registrations are refused: the library's
+  // static destructors run as it is released.
   host_.dropModule(module_);
+  host_.console().dropVariables(module_);
+  host_.closeModule(module_);
+  file_.reset();
   host_.console().dropVariables(module_);
   host_.removeModule(module_);
   return clean;
