@@ -191,8 +191,8 @@ TEST_F(PluginCommandsTest, TheModuleFileCanBeRewrittenUnderALoadedPlugin) {
   run("turn_reset");
   // Another plugin copied over it, in place (cp keeps the file): the reload says so.
   fs::copy_file(HOSTILE_COMMAND_PATH, file, fs::copy_options::overwrite_existing);
-  EXPECT_TRUE(logged(run("plugin reload Corvane"),
-                     "plugin Corvane reloaded: the file now holds Hostile"));
+  EXPECT_TRUE(
+      logged(run("plugin reload Corvane"), "plugin Corvane reloaded: the file now holds Hostile"));
   EXPECT_EQ(host.console().findCommand("turn_reset"), nullptr);
   EXPECT_NE(host.console().findCommand("hostile_command"), nullptr);
   // Cut short: refused cleanly, and the plugin is gone.

@@ -242,8 +242,8 @@ TEST_F(SavedSettings, EachPluginKeepsItsOwnSection) {
 
   test::runLine(plugins.host, "c 10");
   ASSERT_TRUE(file.save(plugins.host.console(), "Second", plugins.second).ok());
-  EXPECT_EQ(readText(path), "# mine\n" + firstSection +
-                                "[Second]\nc \"10\"\nc_gone \"1\"\n[Third]\nd \"broken\n");
+  EXPECT_EQ(readText(path),
+            "# mine\n" + firstSection + "[Second]\nc \"10\"\nc_gone \"1\"\n[Third]\nd \"broken\n");
   auto saved = file.save(plugins.host.console(), "First", plugins.first);
   ASSERT_TRUE(saved.ok()) << saved.message();
   EXPECT_TRUE(saved->wrote);
@@ -288,8 +288,7 @@ TEST_F(SavedSettings, AVariableNamedTwiceIsWrittenOnce) {
     std::string after;
   };
   const Case cases[] = {
-      {"without sections", "a \"5\"\n# note\na \"6\"\nb \"y\"\n", "",
-       "a \"7\"\n# note\nb \"y\"\n"},
+      {"without sections", "a \"5\"\n# note\na \"6\"\nb \"y\"\n", "", "a \"7\"\n# note\nb \"y\"\n"},
       {"in a section", "[First]\na \"5\"\nb \"y\"\na \"6\"\n", "First",
        "[First]\na \"7\"\nb \"y\"\n"},
   };

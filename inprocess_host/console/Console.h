@@ -158,7 +158,7 @@ class Console {
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   std::vector<std::unique_ptr<CVarEntry>> retired_;  // dropped variables, kept for their wrappers
-  std::set<int> closing_;  // modules whose library is being released
+  std::set<int> closing_;                            // modules whose library is being released
   int nesting_ = 0;
   bool quitRequested_ = false;
 };

@@ -72,8 +72,8 @@ Status writeAll(int fd, const char* bytes, std::size_t size) {
 // Copies what the descriptor holds into a new file in a new private folder.
 Status copyInto(int from, const std::string& path, PrivateCopy& copy) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                       "/velkor-module-XXXXXX";
+  std::string folder =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velkor-module-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr)
     return systemError("cannot make a private folder for it: ");
   copy.folder = folder;
@@ -96,9 +96,8 @@ Status copyInto(int from, const std::string& path, PrivateCopy& copy) {
     if (got == 0) break;
     total += static_cast<std::uint64_t>(got);
     if (total > DynamicLibrary::kMaxSize)
-      return fail(Velkor::ErrorKind::module, "larger than " +
-                                                 std::to_string(DynamicLibrary::kMaxSize >> 20) +
-                                                 " MiB");
+      return fail(Velkor::ErrorKind::module,
+                  "larger than " + std::to_string(DynamicLibrary::kMaxSize >> 20) + " MiB");
     if (Status wrote = writeAll(to.fd, buffer.data(), static_cast<std::size_t>(got)); !wrote)
       return wrote;
   }

@@ -190,8 +190,8 @@ Status copyInto(HANDLE from, const std::wstring& full, PrivateCopy& copy) {
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(++made);
   if (!CreateDirectoryW(folder.c_str(), nullptr))
-    return fail(Velkor::ErrorKind::input, "cannot make a private folder for it: " +
-                                              loadError(GetLastError()));
+    return fail(Velkor::ErrorKind::input,
+                "cannot make a private folder for it: " + loadError(GetLastError()));
   copy.folder = folder;
   const std::size_t slash = full.find_last_of(L"\\/");
   copy.file = folder + L"\\" + (slash == std::wstring::npos ? full : full.substr(slash + 1));
@@ -268,7 +268,8 @@ Result<DynamicLibrary> DynamicLibrary::open(const std::string& path, const Accep
     return fail(Velkor::ErrorKind::module, "not a regular file");
   }
   if (((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) > kMaxSize)
-    return fail(Velkor::ErrorKind::module, "larger than " + std::to_string(kMaxSize >> 20) + " MiB");
+    return fail(Velkor::ErrorKind::module,
+                "larger than " + std::to_string(kMaxSize >> 20) + " MiB");
   const FileIdentity identity{info.dwVolumeSerialNumber,
                               (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
   if (accept) {

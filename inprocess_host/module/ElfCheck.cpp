@@ -78,11 +78,11 @@ bool readAt(int fd, void* out, std::size_t size, std::uint64_t offset) {
 class Image {
  public:
   Image(int fd, std::uint64_t length) : fd_(fd), length_(length) {}
-  void add(const ElfW(Phdr)& segment) { loads_.push_back(segment); }
+  void add(const ElfW(Phdr) & segment) { loads_.push_back(segment); }
 
   // True when [address, address + size) lies inside one loadable segment's memory.
   bool mapped(std::uint64_t address, std::uint64_t size) const {
-    for (const ElfW(Phdr)& load : loads_) {
+    for (const ElfW(Phdr) & load : loads_) {
       if (address >= load.p_vaddr && address - load.p_vaddr <= load.p_memsz &&
           size <= load.p_memsz - (address - load.p_vaddr))
         return true;
@@ -92,7 +92,7 @@ class Image {
   // Reads size bytes at address from the file part of a loadable segment; false when they do
   // not lie there.
   bool read(std::uint64_t address, void* out, std::uint64_t size) const {
-    for (const ElfW(Phdr)& load : loads_) {
+    for (const ElfW(Phdr) & load : loads_) {
       if (address >= load.p_vaddr && address - load.p_vaddr <= load.p_filesz &&
           size <= load.p_filesz - (address - load.p_vaddr)) {
         const std::uint64_t offset = load.p_offset + (address - load.p_vaddr);
@@ -119,7 +119,8 @@ bool gnuHashSymbols(const Image& image, std::uint64_t table, std::uint64_t& coun
   if (!image.read(table, header, sizeof header) || header[0] == 0 || header[0] > (1u << 24) ||
       header[2] > (1u << 24))
     return false;
-  const std::uint64_t buckets = table + sizeof header + std::uint64_t{header[2]} * sizeof(ElfW(Addr));
+  const std::uint64_t buckets =
+      table + sizeof header + std::uint64_t{header[2]} * sizeof(ElfW(Addr));
   std::vector<std::uint32_t> bucket(header[0]);
   if (!image.read(buckets, bucket.data(), bucket.size() * sizeof(std::uint32_t))) return false;
   const std::uint64_t chains = buckets + bucket.size() * sizeof(std::uint32_t);
@@ -142,7 +143,7 @@ bool gnuHashSymbols(const Image& image, std::uint64_t table, std::uint64_t& coun
 }
 
 // The dynamic section's entries, checked against the loadable segments.
-Status checkDynamic(int fd, const ElfW(Ehdr)& header, std::uint64_t length) {
+Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
   Image image(fd, length);
   std::vector<ElfW(Phdr)> dynamics;
   for (unsigned i = 0; i < header.e_phnum; ++i) {
@@ -161,9 +162,9 @@ Status checkDynamic(int fd, const ElfW(Ehdr)& header, std::uint64_t length) {
       !readAt(fd, entries.data(), entries.size() * sizeof(ElfW(Dyn)), dynamic.p_offset))
     return forged("unreadable");
   std::map<std::int64_t, std::uint64_t> value;  // the last entry of each tag
-  std::vector<std::uint64_t> names;              // string offsets: needed libraries, ...
+  std::vector<std::uint64_t> names;             // string offsets: needed libraries, ...
   bool ended = false;
-  for (const ElfW(Dyn)& entry : entries) {
+  for (const ElfW(Dyn) & entry : entries) {
     if (entry.d_tag == DT_NULL) {
       ended = true;
       break;
@@ -207,8 +208,8 @@ Status checkDynamic(int fd, const ElfW(Ehdr)& header, std::uint64_t length) {
       return forged(std::string(table.what) + " outside the module");
   }
   // Code and tables given by address alone must at least start inside the module.
-  for (std::int64_t tag : {DT_INIT, DT_FINI, DT_HASH, DT_GNU_HASH, DT_VERSYM, DT_VERDEF,
-                           DT_VERNEED, DT_PLTGOT}) {
+  for (std::int64_t tag :
+       {DT_INIT, DT_FINI, DT_HASH, DT_GNU_HASH, DT_VERSYM, DT_VERDEF, DT_VERNEED, DT_PLTGOT}) {
     if (has(tag) && !image.mapped(at(tag), 1))
       return forged("entry " + std::to_string(tag) + " outside the module");
   }
@@ -249,7 +250,7 @@ Status checkDynamic(int fd, const ElfW(Ehdr)& header, std::uint64_t length) {
     std::vector<ElfW(Rela)> relocations(static_cast<std::size_t>(count));
     if (count != 0 && !image.read(at(address), relocations.data(), count * sizeof(ElfW(Rela))))
       return forged("relocations outside the module");
-    for (const ElfW(Rela)& relocation : relocations) {
+    for (const ElfW(Rela) & relocation : relocations) {
       if (!image.mapped(relocation.r_offset, sizeof(ElfW(Addr))))
         return forged("a relocation that writes outside the module");
 #if __SIZEOF_POINTER__ == 8

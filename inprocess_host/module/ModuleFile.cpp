@@ -1,7 +1,6 @@
 // Opening and checking plugin modules.
 #include "inprocess_host/module/ModuleFile.h"
 
-
 namespace Velkor {
 
 Status ModuleFile::check(const std::string& name, const ExportRecord& record) {
@@ -22,7 +21,8 @@ Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path,
   Result<DynamicLibrary> opened = DynamicLibrary::open(path, accept);
   if (!opened) {
     // A file that cannot be read or loaded at all, or one that is no module for this host.
-    const char* what = opened.status().is(ErrorKind::input) ? "cannot open module " : "refused module ";
+    const char* what =
+        opened.status().is(ErrorKind::input) ? "cannot open module " : "refused module ";
     return fail(Velkor::ErrorKind::module, what + path + ": " + opened.message());
   }
   DynamicLibrary library = std::move(opened).value();

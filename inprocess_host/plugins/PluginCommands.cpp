@@ -61,8 +61,8 @@ Result<LoadedModule*> PluginCommands::load(const std::string& path) {
     auto sameFile = [this](const FileIdentity& identity) -> Status {
       for (const Entry& entry : modules_) {
         if (entry.module->identity() == identity) {
-          return fail(Velkor::ErrorKind::module, "it is the file of the plugin " + entry.name +
-                                                     ", loaded already");
+          return fail(Velkor::ErrorKind::module,
+                      "it is the file of the plugin " + entry.name + ", loaded already");
         }
       }
       return {};

@@ -191,7 +191,8 @@ std::vector<std::string> SettingsFile::apply(Console& console, std::string_view 
 std::vector<std::string> SettingsFile::load(Console& console) {
   std::vector<std::string> problems = read();
   if (!usable_) return problems;
-  for (std::string& problem : apply(console, "", kAnyModule)) problems.push_back(std::move(problem));
+  for (std::string& problem : apply(console, "", kAnyModule))
+    problems.push_back(std::move(problem));
   return problems;
 }
 
@@ -214,8 +215,7 @@ bool SettingsFile::changed(const Console& console, const std::string& section, i
         before = &found->second;
     }
     // A variable registered since the file was read started at its default.
-    if (*value != (before != nullptr ? *before
-                                     : console.findCvar(name)->registration.defaultValue))
+    if (*value != (before != nullptr ? *before : console.findCvar(name)->registration.defaultValue))
       return true;
   }
   return false;

@@ -76,8 +76,7 @@ class SettingsFile {
 
   void parse(const std::string& text);
   // The variable's value when it is a saved variable of the module; null when it is not.
-  static const std::string* savedValue(const Console& console, const std::string& name,
-                                       int module);
+  static const std::string* savedValue(const Console& console, const std::string& name, int module);
   bool changed(const Console& console, const std::string& section, int module) const;
   std::string render(const Console& console, const std::string& section, int module,
                      std::vector<std::string>& skipped) const;
