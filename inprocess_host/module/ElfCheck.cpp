@@ -74,20 +74,40 @@ bool readAt(int fd, void* out, std::size_t size, std::uint64_t offset) {
   return true;
 }
 
+Status forged(const std::string& what) {
+  return fail(Velkor::ErrorKind::module, "a forged or damaged dynamic section: " + what);
+}
+
 // The loadable segments of a module, and reads of its memory image through them.
 class Image {
  public:
   Image(int fd, std::uint64_t length) : fd_(fd), length_(length) {}
   void add(const ElfW(Phdr) & segment) { loads_.push_back(segment); }
 
-  // True when [address, address + size) lies inside one loadable segment's memory.
-  bool mapped(std::uint64_t address, std::uint64_t size) const {
+  // True when [address, address + size) lies inside one loadable segment's memory (one that
+  // holds code, when code is set).
+  bool mapped(std::uint64_t address, std::uint64_t size, bool code = false) const {
     for (const ElfW(Phdr) & load : loads_) {
+      if (code && (load.p_flags & PF_X) == 0) continue;
       if (address >= load.p_vaddr && address - load.p_vaddr <= load.p_memsz &&
           size <= load.p_memsz - (address - load.p_vaddr))
         return true;
     }
     return false;
+  }
+  // The loadable segments in ascending order, apart, spanning no more than the loader should
+  // reserve for a module.
+  Status checkLayout() const {
+    constexpr std::uint64_t kMaxSpan = std::uint64_t{1} << 32;
+    if (loads_.empty()) return forged("no loadable segment");
+    for (std::size_t i = 0; i < loads_.size(); ++i) {
+      const ElfW(Phdr)& load = loads_[i];
+      if (load.p_memsz > kMaxSpan || load.p_vaddr > kMaxSpan)
+        return forged("a loadable segment too large");
+      if (i > 0 && load.p_vaddr < loads_[i - 1].p_vaddr + loads_[i - 1].p_memsz)
+        return forged("loadable segments overlap or out of order");
+    }
+    return {};
   }
   // Reads size bytes at address from the file part of a loadable segment; false when they do
   // not lie there.
@@ -108,10 +128,6 @@ class Image {
   std::uint64_t length_;
   std::vector<ElfW(Phdr)> loads_;
 };
-
-Status forged(const std::string& what) {
-  return fail(Velkor::ErrorKind::module, "a forged or damaged dynamic section: " + what);
-}
 
 // The number of symbols a GNU hash table covers: past the highest symbol its chains reach.
 bool gnuHashSymbols(const Image& image, std::uint64_t table, std::uint64_t& count) {
@@ -153,6 +169,7 @@ Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
     if (segment.p_type == PT_LOAD) image.add(segment);
     if (segment.p_type == PT_DYNAMIC) dynamics.push_back(segment);
   }
+  if (Status laid = image.checkLayout(); !laid) return laid;
   if (dynamics.size() != 1) return forged(std::to_string(dynamics.size()) + " dynamic segments");
   const ElfW(Phdr)& dynamic = dynamics.front();
   if (dynamic.p_filesz > (1u << 20) || !image.mapped(dynamic.p_vaddr, dynamic.p_filesz))
@@ -198,9 +215,7 @@ Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
       {DT_INIT_ARRAY, DT_INIT_ARRAYSZ, "initializer array"},
       {DT_FINI_ARRAY, DT_FINI_ARRAYSZ, "finalizer array"},
       {DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ, "initializer array"},
-#ifdef DT_RELR
       {DT_RELR, DT_RELRSZ, "relative relocations"},
-#endif
   };
   for (const Sized& table : kSized) {
     if (has(table.address) != has(table.size) ||
@@ -236,11 +251,76 @@ Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
     if (!image.read(symtab + i * sizeof symbol, &symbol, sizeof symbol))
       return forged("symbol table outside the module");
     if (symbol.st_name >= strsz) return forged("a symbol name outside the string table");
+    // A symbol the module defines is an address in it (what dlsym hands out).
+    const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+    if (symbol.st_shndx != SHN_UNDEF && symbol.st_shndx != SHN_ABS && type != STT_TLS &&
+        !image.mapped(symbol.st_value, symbol.st_size))
+      return forged("a symbol outside the module");
   }
-  if (has(DT_VERSYM) && !image.mapped(at(DT_VERSYM), symbols * sizeof(ElfW(Half))))
-    return forged("version table outside the module");
+  // The version tables: each chain inside the module, each name inside the string table; the
+  // highest version index they give bounds the symbols' version numbers.
+  std::uint64_t versions = 1;
+  struct Chain {
+    std::int64_t address, count;
+  };
+  for (const Chain& chain : {Chain{DT_VERNEED, DT_VERNEEDNUM}, Chain{DT_VERDEF, DT_VERDEFNUM}}) {
+    if (!has(chain.address) || at(chain.count) == 0) continue;
+    // The loader follows each chain to an entry whose next is 0, whatever the count says.
+    std::uint64_t entry = at(chain.address);
+    const bool need = chain.address == DT_VERNEED;
+    for (int n = 0;; ++n) {
+      if (n > 4096) return forged("too many version entries");
+      ElfW(Verneed) needed{};
+      ElfW(Verdef) defined{};
+      if (need ? !image.read(entry, &needed, sizeof needed)
+               : !image.read(entry, &defined, sizeof defined))
+        return forged("version table outside the module");
+      if (need && needed.vn_file >= strsz) return forged("a version name outside the string table");
+      if (!need) versions = std::max<std::uint64_t>(versions, defined.vd_ndx);
+      std::uint64_t aux = entry + (need ? needed.vn_aux : defined.vd_aux);
+      const unsigned auxCount = need ? needed.vn_cnt : defined.vd_cnt;
+      for (unsigned k = 0; k < auxCount; ++k) {
+        ElfW(Vernaux) neededAux{};
+        ElfW(Verdaux) definedAux{};
+        if (need ? !image.read(aux, &neededAux, sizeof neededAux)
+                 : !image.read(aux, &definedAux, sizeof definedAux))
+          return forged("version table outside the module");
+        if ((need ? neededAux.vna_name : definedAux.vda_name) >= strsz)
+          return forged("a version name outside the string table");
+        if (need) versions = std::max<std::uint64_t>(versions, neededAux.vna_other & 0x7fff);
+        const std::uint32_t next = need ? neededAux.vna_next : definedAux.vda_next;
+        if (next == 0) break;
+        aux += next;
+      }
+      const std::uint32_t next = need ? needed.vn_next : defined.vd_next;
+      if (next == 0) break;
+      entry += next;
+    }
+  }
+  if (has(DT_VERSYM)) {
+    std::vector<ElfW(Half)> numbers(static_cast<std::size_t>(symbols));
+    if (symbols != 0 && !image.read(at(DT_VERSYM), numbers.data(), symbols * sizeof(ElfW(Half))))
+      return forged("version table outside the module");
+    for (ElfW(Half) number : numbers) {
+      if ((number & 0x7fff) > versions) return forged("a symbol of a version not given");
+    }
+  }
+  if (has(DT_INIT) && !image.mapped(at(DT_INIT), 1, true))
+    return forged("an initializer outside the module's code");
+  // The initializer and finalizer arrays, which the loader calls through.
+  auto inArray = [&](std::uint64_t address) {
+    for (const auto& [array, size] :
+         {std::pair{DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, std::pair{DT_FINI_ARRAY, DT_FINI_ARRAYSZ},
+          std::pair{DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ}}) {
+      if (has(array) && address + sizeof(ElfW(Addr)) > at(array) && address < at(array) + at(size))
+        return true;
+    }
+    return false;
+  };
 
   // Every relocation writes inside the module and names a symbol of the table.
+  std::vector<std::uint64_t> arraySlots;  // the initializer slots made relative
+
   for (const auto& [address, size] :
        {std::pair{DT_RELA, DT_RELASZ}, std::pair{DT_JMPREL, DT_PLTRELSZ}}) {
     if (!has(address)) continue;
@@ -260,6 +340,35 @@ Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
 #endif
       if (symbol >= symbols && symbol != 0)
         return forged("a relocation of a symbol the table does not hold");
+      // An entry of an initializer array is the module's own code, made relative.
+      if (inArray(relocation.r_offset)) {
+#if defined(__x86_64__)
+        const bool relative = ELF64_R_TYPE(relocation.r_info) == R_X86_64_RELATIVE;
+#else
+        const bool relative = true;
+#endif
+        if (!relative || !image.mapped(static_cast<std::uint64_t>(relocation.r_addend), 1, true))
+          return forged("an initializer outside the module's code");
+        arraySlots.push_back(relocation.r_offset);
+      }
+    }
+  }
+  // Every slot of an initializer array is one the relocations fill with the module's code.
+  std::sort(arraySlots.begin(), arraySlots.end());
+  for (const auto& [array, size] :
+       {std::pair{DT_INIT_ARRAY, DT_INIT_ARRAYSZ}, std::pair{DT_FINI_ARRAY, DT_FINI_ARRAYSZ},
+        std::pair{DT_PREINIT_ARRAY, DT_PREINIT_ARRAYSZ}}) {
+    // Packed relative relocations (DT_RELR) fill slots this check does not read.
+    if (!has(array) || has(DT_RELR)) continue;
+    if (at(size) % sizeof(ElfW(Addr)) != 0) return forged("an initializer array of odd size");
+    for (std::uint64_t slot = at(array); slot < at(array) + at(size); slot += sizeof(ElfW(Addr))) {
+      ElfW(Addr) value = 0;
+      if (std::binary_search(arraySlots.begin(), arraySlots.end(), slot)) continue;
+      // A slot no relocation fills holds 0 or -1 (skipped by the loader), or code already.
+      if (!image.read(slot, &value, sizeof value))
+        return forged("initializer array outside the module");
+      if (value != 0 && value != static_cast<ElfW(Addr)>(-1))
+        return forged("an initializer outside the module's code");
     }
   }
   return {};
