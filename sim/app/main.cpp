@@ -43,18 +43,11 @@ void noteFailure(int& status, int failure) {
   if (status == kExitOk) status = failure;
 }
 
-// The exit status of a script's error: a module refused, a plugin that threw or stopped the run
-// and an output not written are 1; usage errors, unknown names and unreadable inputs are 2.
+// The exit status of a script's error: a module refused or a plugin that threw or stopped the
+// run is 1; any other error of a line is a script error, 2.
 int exitStatusOf(const Velkor::Status& error) {
-  switch (error.kind()) {
-    case Velkor::ErrorKind::module:
-    case Velkor::ErrorKind::plugin:
-    case Velkor::ErrorKind::output:
-    case Velkor::ErrorKind::mismatch:
-      return kExitFailed;
-    default:
-      return kExitUsage;
-  }
+  return error.is(Velkor::ErrorKind::module) || error.is(Velkor::ErrorKind::plugin) ? kExitFailed
+                                                                                    : kExitUsage;
 }
 
 // Set once main has done its work: an exit before that was made by a module (exit() in its
