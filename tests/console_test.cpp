@@ -227,6 +227,12 @@ TEST(NearName, FindsTheNameATypoWasMeantToBe) {
       {"", ""},
       {"turn", ""},             // too far from any
       {"completely_else", ""},  // too far from any
+      // About one edit in four letters: at the edge, and just past it.
+      {"hxlp", "help"},
+      {"hxxp", ""},
+      {"turn_mxxe", "turn_mode"},
+      {"turn_xxxe", ""},
+      {"sim_pxxxt", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Velkor::nearestName(c.typed, names), c.near) << c.typed;

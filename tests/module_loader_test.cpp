@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #ifndef _WIN32
 #include <elf.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -77,11 +79,14 @@ TEST_F(ModuleLoaderTest, ExportedRecordDescribesTheModule) {
   EXPECT_STREQ(record.version, "1.0");
   EXPECT_EQ(record.typeFlags, 128u);
 
+  // Each opening loads a private copy of the file: a library of its own.
   Velkor::DynamicLibrary library = openLibrary(kModulePath);
   ASSERT_TRUE(library.isOpen());
-  EXPECT_EQ(library.symbol("exports"), &record);
-  EXPECT_EQ(reinterpret_cast<void*>(record.create), library.symbol("getPlugin"));
-  EXPECT_EQ(reinterpret_cast<void*>(record.destroy), library.symbol("deleteMe"));
+  const auto* own = static_cast<const Velkor::ExportRecord*>(library.symbol("exports"));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, &record);
+  EXPECT_EQ(reinterpret_cast<void*>(own->create), library.symbol("getPlugin"));
+  EXPECT_EQ(reinterpret_cast<void*>(own->destroy), library.symbol("deleteMe"));
   // The plugin base class comes with the module: constructors, assignment, destructor and
   // virtual table of Velkor::Plugin::VelkorPlugin.
   for (const char* symbol :
@@ -400,6 +405,147 @@ TEST_F(ModuleLoaderTest, RefusesCutAndForgedLibrariesBeforeTheLoaderSeesThem) {
   ModuleCopy copy("unchanged");
   EXPECT_NE(load(copy.write()), nullptr) << error;
 }
+
+#ifndef _WIN32
+// The file offset of an address of the module's memory image (through its loadable segments).
+std::size_t fileOffset(const ModuleCopy& m, std::uint64_t address) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_phnum; ++i) {
+    const auto segment = headerAt<Elf64_Phdr>(m, file.e_phoff + i * sizeof(Elf64_Phdr));
+    if (segment.p_type == PT_LOAD && address >= segment.p_vaddr &&
+        address < segment.p_vaddr + segment.p_filesz)
+      return segment.p_offset + (address - segment.p_vaddr);
+  }
+  return 0;
+}
+// Where the value of the module's first dynamic entry with the tag lies in the file; 0 for none.
+std::size_t dynamicValue(const ModuleCopy& m, std::int64_t tag) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_phnum; ++i) {
+    const auto segment = headerAt<Elf64_Phdr>(m, file.e_phoff + i * sizeof(Elf64_Phdr));
+    if (segment.p_type != PT_DYNAMIC) continue;
+    for (std::size_t at = segment.p_offset;
+         at + sizeof(Elf64_Dyn) <= segment.p_offset + segment.p_filesz; at += sizeof(Elf64_Dyn)) {
+      const auto entry = headerAt<Elf64_Dyn>(m, at);
+      if (entry.d_tag == tag) return at + offsetof(Elf64_Dyn, d_un);
+      if (entry.d_tag == DT_NULL) break;
+    }
+  }
+  return 0;
+}
+
+// A dynamic section whose tables lie outside the module's segments is refused before the
+// system's loader follows it: each entry forged alone.
+TEST_F(ModuleLoaderTest, RefusesForgedDynamicSections) {
+  constexpr std::uint64_t kFar = std::uint64_t{1} << 40;
+  struct DynamicCase {
+    std::int64_t tag;
+    std::uint64_t value;
+    const char* reason;
+  };
+  const DynamicCase cases[] = {
+      {DT_SYMTAB, kFar, "symbol table outside the module"},
+      {DT_STRTAB, kFar, "string table outside the module"},
+      {DT_STRSZ, kFar, "string table outside the module"},
+      {DT_STRSZ, 1, "outside the string table"},
+      {DT_RELA, kFar, "relocations outside the module"},
+      {DT_RELASZ, kFar, "relocations outside the module"},
+      {DT_JMPREL, kFar, "PLT relocations outside the module"},
+      {DT_PLTRELSZ, kFar, "PLT relocations outside the module"},
+      {DT_GNU_HASH, kFar, "outside the module"},
+      {DT_INIT_ARRAY, kFar, "initializer array outside the module"},
+      {DT_INIT_ARRAYSZ, kFar, "initializer array outside the module"},
+      {DT_FINI_ARRAY, kFar, "finalizer array outside the module"},
+      {DT_VERSYM, kFar, "outside the module"},
+      {DT_VERNEED, kFar, "outside the module"},
+      {DT_NEEDED, kFar, "a name outside the string table"},
+      {DT_SYMENT, 7, "symbol entry size"},
+  };
+  for (const DynamicCase& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ModuleCopy copy("forged_dynamic");
+    const std::size_t at = dynamicValue(copy, c.tag);
+    if (at == 0) continue;  // this build of the module has no such entry
+    copy.put<std::uint64_t>(at, c.value);
+    const std::string path = copy.write();
+    EXPECT_EQ(load(path), nullptr);
+    EXPECT_THAT(error, ::testing::StartsWith("refused module " + path +
+                                             ": a forged or damaged "
+                                             "dynamic section: "));
+    EXPECT_THAT(error, HasSubstr(c.reason));
+  }
+  // A relocation that would write far outside the module.
+  ModuleCopy copy("forged_relocation");
+  std::uint64_t relocations = 0;
+  std::memcpy(&relocations, copy.bytes.data() + dynamicValue(copy, DT_RELA), sizeof relocations);
+  copy.put<std::uint64_t>(fileOffset(copy, relocations) + offsetof(Elf64_Rela, r_offset), kFar);
+  EXPECT_EQ(load(copy.write()), nullptr);
+  EXPECT_THAT(error, HasSubstr("a relocation that writes outside the module"));
+}
+
+// Single bytes of a small module's ELF header and of the tables its dynamic section points to
+// set to other values: each copy is refused or loads, in a child process, and never takes the
+// process down. (The module's code is trusted as any host trusts it, and so are where its
+// program headers place it: moving a segment within the file is a change of code.)
+TEST_F(ModuleLoaderTest, CorruptedBytesOfTheLoadersTablesNeverCrashTheHost) {
+  std::ifstream in(FIXTURE_EMPTY_PLUGIN_PATH, std::ios::binary);
+  const std::vector<char> original{std::istreambuf_iterator<char>(in), {}};
+  ModuleCopy probe("probe");
+  probe.bytes = original;
+  // The ranges: the header, the symbols' version numbers, and the values of the dynamic entries
+  // that place and size the loader's tables. (A symbol's value or hash, a relocation's place, an
+  // entry's tag or the address of an initializer changed within the module are changes of what
+  // the module does, as a change of its code is.)
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  const auto file = headerAt<Elf64_Ehdr>(probe, 0);
+  ranges.emplace_back(0, sizeof(Elf64_Ehdr));
+  for (std::size_t i = 0; i < file.e_shnum; ++i) {
+    const auto section = headerAt<Elf64_Shdr>(probe, file.e_shoff + i * sizeof(Elf64_Shdr));
+    switch (section.sh_type) {
+      case SHT_GNU_versym:
+        ranges.emplace_back(section.sh_offset, section.sh_offset + section.sh_size);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const std::int64_t tag :
+       {DT_SYMTAB, DT_STRTAB, DT_STRSZ, DT_SYMENT, DT_RELA, DT_RELASZ, DT_RELAENT, DT_JMPREL,
+        DT_PLTRELSZ, DT_GNU_HASH, DT_INIT_ARRAY, DT_INIT_ARRAYSZ, DT_FINI_ARRAY, DT_FINI_ARRAYSZ,
+        DT_VERSYM, DT_VERNEED, DT_VERNEEDNUM, DT_NEEDED}) {
+    if (const std::size_t at = dynamicValue(probe, tag); at != 0) ranges.emplace_back(at, at + 8);
+  }
+  std::size_t tried = 0, refused = 0;
+  for (const auto& [from, to] : ranges) {
+    // Each byte with all bits set: a pointer or size sent far out. (One bit flipped can move a
+    // table within the module, as a change of its code can break it.)
+    for (std::size_t at = from; at < to && at < original.size(); ++at) {
+      for (const int change : {0}) {
+        ModuleCopy copy("corrupted");
+        copy.bytes = original;
+        copy.bytes[at] =
+            change == 0 ? static_cast<char>(0xff) : static_cast<char>(copy.bytes[at] ^ 0x10);
+        const std::string path = copy.write();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          Velkor::Host host;
+          auto module = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(path));
+          _exit(module ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "byte " << at << " changed (" << change
+                                       << ") crashed the host: signal " << WTERMSIG(status);
+        ++tried;
+        if (WEXITSTATUS(status) == 1) ++refused;
+      }
+    }
+  }
+  EXPECT_GT(tried, 100u);
+  EXPECT_GT(refused, 0u);
+}
+#endif
 
 // A path is always a file path: a bare name is a file in the current folder, never a name to
 // search for in the library path, and an empty path names nothing.

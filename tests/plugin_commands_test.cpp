@@ -1,9 +1,14 @@
 // The host's "plugin" console command with the real module file: an unload removes everything
 // the plugin registered, a load brings it back, a reload keeps the console variables' values and
-// the game, and nothing is unloaded while a plugin's own code runs.
+// the game, a refused request is the line's error, the module file can be rewritten under a
+// loaded plugin, and nothing is unloaded while a plugin's own code runs.
 #include <gtest/gtest.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +16,23 @@
 #include "inprocess_host/canvas/RecordingCanvas.h"
 #include "inprocess_host/core/Host.h"
 #include "inprocess_host/plugins/PluginCommands.h"
+#include "support/Files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
+
+// Shared objects the dynamic loader has loaded in this process.
+int loadedObjects() {
+  int count = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info*, std::size_t, void* data) {
+        ++*static_cast<int*>(data);
+        return 0;
+      },
+      &count);
+  return count;
+}
 
 class PluginCommandsTest : public ::testing::Test {
  protected:
@@ -27,6 +47,13 @@ class PluginCommandsTest : public ::testing::Test {
     log.clear();
     EXPECT_TRUE(host.executeLine(line).ok()) << line;
     return log;
+  }
+  // Runs a console line that must be refused and returns why.
+  Velkor::Status refusal(const std::string& line) {
+    log.clear();
+    Velkor::Status status = host.executeLine(line);
+    EXPECT_FALSE(status.ok()) << line;
+    return status;
   }
   std::vector<std::string> cvarsStartingWith(const std::string& prefix) {
     std::vector<std::string> names = host.console().cvarNames();
@@ -96,27 +123,135 @@ TEST_F(PluginCommandsTest, ReloadKeepsTheVariablesAndTheGame) {
   EXPECT_EQ(host.hooks().count(Velkor::kTrainingCountdownEvent), 1u) << "hooked once, not twice";
 }
 
+// Each refused request is the line's error, with a kind a script runner turns into its exit
+// status, and nothing changes.
 TEST_F(PluginCommandsTest, BadRequestsAreRefusedAndChangeNothing) {
+  test::ScratchFolder scratch("velkor_plugin_requests_");
+  const fs::path link = scratch.path() / "link.so";
+  fs::create_symlink(CORVANE_MODULE_PATH, link);
+  const fs::path hardLink = scratch.path() / "hard.so";
+  fs::create_hard_link(CORVANE_MODULE_PATH, hardLink);
+  const fs::path fifo = scratch.path() / "fifo.so";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  using Kind = Velkor::ErrorKind;
   struct Case {
     std::string line;
-    std::string answer;  // part of what it logs
+    Kind kind;
+    std::string answer;  // part of the error
   };
   const Case cases[] = {
-      {"plugin", "usage: plugin load PATH"},
-      {"plugin unload", "usage: plugin load PATH"},
-      {"plugin list all", "usage: plugin load PATH"},
-      {"plugin unload Nope", "no plugin named Nope"},
-      {"plugin reload Nope", "no plugin named Nope"},
-      {"plugin load /nonexistent/Other.so", "/nonexistent/Other.so"},
-      {std::string("plugin load ") + CORVANE_MODULE_PATH,
-       "a plugin named Corvane is loaded already"},
+      {"plugin", Kind::usage, "usage: plugin load PATH"},
+      {"plugin unload", Kind::usage, "usage: plugin load PATH"},
+      {"plugin list all", Kind::usage, "usage: plugin load PATH"},
+      {"plugin fly", Kind::usage, "usage: plugin load PATH"},
+      {"plugin unload Nope", Kind::unknown, "no plugin named Nope"},
+      {"plugin reload Nope", Kind::unknown, "no plugin named Nope"},
+      {"plugin unload corvane", Kind::unknown, "(did you mean Corvane?)"},
+      {"plugin reload CORVANE", Kind::unknown, "(did you mean Corvane?)"},
+      {"plugin reload Corvan", Kind::unknown, "(did you mean Corvane?)"},
+      {"plugin load /nonexistent/Other.so", Kind::module,
+       "cannot open module /nonexistent/Other.so: No such file"},
+      {"plugin load \"\"", Kind::module, "empty path"},
+      {"plugin load /dev/zero", Kind::module, "refused module /dev/zero: not a regular file"},
+      {"plugin load " + scratch.path().string(), Kind::module, "not a regular file"},
+      {"plugin load " + fifo.string(), Kind::module, "not a regular file"},
+      {"plugin load " CORVANE_SOURCE_DIR "/CMakeLists.txt", Kind::module, "not an ELF file"},
+      {std::string("plugin load ") + CORVANE_MODULE_PATH, Kind::module,
+       "it is the file of the plugin Corvane, loaded already"},
+      {"plugin load " + link.string(), Kind::module,
+       "it is the file of the plugin Corvane, loaded already"},
+      {"plugin load " + hardLink.string(), Kind::module,
+       "it is the file of the plugin Corvane, loaded already"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_TRUE(logged(run(c.line), c.answer)) << testing::PrintToString(log);
+    const Velkor::Status status = refusal(c.line);
+    EXPECT_EQ(status.kind(), c.kind) << status.message();
+    EXPECT_NE(status.message().find(c.answer), std::string::npos) << status.message();
+    EXPECT_TRUE(logged(log, c.answer)) << "the console logs the refusal";
     ASSERT_NE(plugins.find("Corvane"), nullptr);
     EXPECT_NE(host.console().findCommand("turn_reset"), nullptr);
+    EXPECT_EQ(host.hooks().count(Velkor::kTrainingCountdownEvent), 1u);
   }
+  EXPECT_EQ(run("plugin list").back(), "1 plugin");
+}
+
+// The loaded plugin runs a private copy of its file: rewriting, truncating or deleting the
+// file leaves the running code alone, and a reload takes whatever the file holds then.
+TEST_F(PluginCommandsTest, TheModuleFileCanBeRewrittenUnderALoadedPlugin) {
+  test::ScratchFolder scratch("velkor_plugin_rewrite_");
+  const fs::path file = scratch.path() / "Built.so";
+  fs::copy_file(CORVANE_MODULE_PATH, file);
+  ASSERT_TRUE(plugins.unload("Corvane").ok());
+  run("plugin load " + file.string());
+  run("turn_mode fixed");
+  // Cut to nothing, as a linker or cp starting to write does: the code still runs.
+  fs::resize_file(file, 0);
+  EXPECT_FALSE(frame().empty());
+  run("turn_reset");
+  // Another plugin copied over it, in place (cp keeps the file): the reload says so.
+  fs::copy_file(HOSTILE_COMMAND_PATH, file, fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(
+      logged(run("plugin reload Corvane"), "plugin Corvane reloaded: the file now holds Hostile"));
+  EXPECT_EQ(host.console().findCommand("turn_reset"), nullptr);
+  EXPECT_NE(host.console().findCommand("hostile_command"), nullptr);
+  // Cut short: refused cleanly, and the plugin is gone.
+  const std::string whole = test::readText(file);
+  test::writeText(file, whole.substr(0, 100));
+  const Velkor::Status cut = refusal("plugin reload Hostile");
+  EXPECT_TRUE(cut.is(Velkor::ErrorKind::module));
+  EXPECT_NE(cut.message().find("is unloaded, and loading it again failed: refused module"),
+            std::string::npos)
+      << cut.message();
+  EXPECT_TRUE(plugins.empty());
+  // Deleted after loading: it runs on.
+  test::writeText(file, whole);
+  run("plugin load " + file.string());
+  fs::remove(file);
+  EXPECT_TRUE(host.executeLine("hostile_value 3").ok());
+  EXPECT_TRUE(plugins.unload("Hostile").ok());
+}
+
+// Reloading again and again keeps nothing of the plugins before: the console variables, the
+// registrations and the libraries the loader holds stay as many as after one load.
+TEST_F(PluginCommandsTest, ReloadsKeepNothingOfTheUnloadedPlugins) {
+  run("plugin reload Corvane");
+  const std::size_t variables = host.console().cvarNames().size();
+  const std::size_t drawables = host.drawables().count();
+  const int objects = loadedObjects();
+  for (int i = 0; i < 25; ++i) {
+    run("turn_graph_scale " + std::to_string(100 + i));
+    run("plugin reload Corvane");
+    ASSERT_EQ(host.console().retiredCount(), 0u) << "after reload " << i;
+  }
+  EXPECT_EQ(host.console().cvarNames().size(), variables);
+  EXPECT_EQ(host.drawables().count(), drawables);
+  EXPECT_EQ(host.hooks().count(Velkor::kTrainingCountdownEvent), 1u);
+  EXPECT_EQ(loadedObjects(), objects) << "every unloaded copy is released by the loader";
+  EXPECT_EQ(run("turn_graph_scale"), std::vector<std::string>{"turn_graph_scale = \"124\""});
+}
+
+// A module cannot take the host's command, run "plugin ..." while it loads or unloads, or leave
+// behind what it registers while its library is being released.
+TEST_F(PluginCommandsTest, AModuleCannotReachTheHostsCommandsNorOutliveItsLibrary) {
+  const std::size_t drawables = host.drawables().count();
+  run(std::string("plugin load ") + MEDDLING_MODULE_PATH);
+  EXPECT_TRUE(logged(log, "plugin is a command of the host, which a module cannot replace"));
+  EXPECT_TRUE(logged(log, "plugin: a plugin is being loaded or unloaded, refused"));
+  EXPECT_EQ(run("plugin list").back(), "2 plugins") << "the host's own command runs";
+  const std::vector<std::string> unloaded = run("plugin unload Meddling");
+  // From onUnload and from the destructor.
+  EXPECT_EQ(std::count_if(unloaded.begin(), unloaded.end(),
+                          [](const std::string& line) {
+                            return line == "plugin: a plugin is being loaded or unloaded, refused";
+                          }),
+            2)
+      << testing::PrintToString(unloaded);
+  EXPECT_EQ(host.console().findCommand("meddling_late"), nullptr);
+  EXPECT_EQ(host.drawables().count(), drawables);
+  ASSERT_NE(plugins.find("Corvane"), nullptr);
+  EXPECT_NE(host.console().findCommand("turn_reset"), nullptr);
+  EXPECT_EQ(run("plugin list").back(), "1 plugin");
 }
 
 // A plugin's command, drawable or hook that runs "plugin unload" would unload the code it is

@@ -21,6 +21,7 @@
 #include "inprocess_host/settings/SettingsFile.h"
 #include "inprocess_host/settings/TemporaryFileHook.h"
 #include "support/ConsoleLines.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -214,6 +215,125 @@ TEST_F(SavedSettings, ValueThatNoConsoleLineCarriesIsSkippedWithAMessage) {
   EXPECT_THAT(readText(dir / "q.cfg"), ::testing::Not(HasSubstr("say")));
   ASSERT_EQ(saved->skipped.size(), 1u);
   EXPECT_THAT(saved->skipped[0], ::testing::StartsWith("b: "));
+}
+
+// Two plugins, each with its own module and variables, in one host.
+struct TwoPlugins {
+  Velkor::Host host;
+  int first = host.addModule("First");
+  int second = host.addModule("Second");
+  std::shared_ptr<CVarManagerWrapper> firstCvars = host.makeCVarManager(first);
+  std::shared_ptr<CVarManagerWrapper> secondCvars = host.makeCVarManager(second);
+  std::vector<std::string> log;
+
+  TwoPlugins() {
+    host.setLogSink([this](std::string_view line) { log.emplace_back(line); });
+    firstCvars->registerCvar("a", "1", "first");
+    firstCvars->registerCvar("b", "x", "second");
+  }
+  // The second plugin loads later.
+  void loadSecond() { secondCvars->registerCvar("c", "0", "third"); }
+  std::string value(const char* name) { return firstCvars->getCvar(name).getStringValue(); }
+};
+
+// Each plugin's values are its own section: loading, changing or saving one plugin never sets,
+// reports or rewrites another's, and a value typed a moment ago stays when another loads.
+TEST_F(SavedSettings, EachPluginKeepsItsOwnSection) {
+  const fs::path path = dir / "sections.cfg";
+  const std::string firstSection = "[First]\na \"5\"\nb \"kept\"\n";
+  test::writeText(path, "# mine\n" + firstSection +
+                            "[Second]\nc \"9\"\nc_gone \"1\"\n"
+                            "[Third]\nd \"broken\n");
+  TwoPlugins plugins;
+  Velkor::SettingsFile file(path.string());
+  EXPECT_THAT(file.read(), IsEmpty());
+  EXPECT_THAT(file.apply(plugins.host.console(), "First", plugins.first), IsEmpty())
+      << "nothing said of the other sections";
+  EXPECT_EQ(plugins.value("a"), "5");
+  EXPECT_EQ(plugins.value("b"), "kept");
+  test::runLine(plugins.host, "a 6");
+
+  plugins.loadSecond();
+  const std::vector<std::string> problems =
+      file.apply(plugins.host.console(), "Second", plugins.second);
+  EXPECT_THAT(problems,
+              ElementsAre(path.string() + ":7: no console variable c_gone is registered by "
+                                          "Second, line kept"));
+  EXPECT_EQ(plugins.value("c"), "9");
+  EXPECT_EQ(plugins.value("a"), "6") << "the first plugin's value as typed";
+
+  test::runLine(plugins.host, "c 10");
+  ASSERT_TRUE(file.save(plugins.host.console(), "Second", plugins.second).ok());
+  EXPECT_EQ(readText(path),
+            "# mine\n" + firstSection + "[Second]\nc \"10\"\nc_gone \"1\"\n[Third]\nd \"broken\n");
+  auto saved = file.save(plugins.host.console(), "First", plugins.first);
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_TRUE(saved->wrote);
+  EXPECT_EQ(readText(path),
+            "# mine\n[First]\na \"6\"\nb \"kept\"\n[Second]\nc \"10\"\nc_gone \"1\"\n"
+            "[Third]\nd \"broken\n");
+}
+
+// A file written before sections held every plugin's lines: each plugin takes the lines of its
+// own variables from it, says nothing of the others', and its first save moves its lines into
+// its section.
+TEST_F(SavedSettings, AFileWithoutSectionsKeepsWorking) {
+  const fs::path path = dir / "old.cfg";
+  test::writeText(path, "# old\na \"5\"\nc \"9\"\n");
+  TwoPlugins plugins;
+  Velkor::SettingsFile file(path.string());
+  EXPECT_THAT(file.read(), IsEmpty());
+  EXPECT_THAT(file.apply(plugins.host.console(), "First", plugins.first), IsEmpty());
+  EXPECT_EQ(plugins.value("a"), "5");
+  EXPECT_EQ(plugins.value("c"), "");
+  plugins.loadSecond();
+  EXPECT_THAT(file.apply(plugins.host.console(), "Second", plugins.second), IsEmpty());
+  EXPECT_EQ(plugins.value("c"), "9");
+  EXPECT_EQ(plugins.value("a"), "5");
+
+  test::runLine(plugins.host, "a 6");
+  ASSERT_TRUE(file.save(plugins.host.console(), "First", plugins.first).ok());
+  EXPECT_EQ(readText(path), "# old\nc \"9\"\n[First]\na \"6\"\n");
+  // Unchanged, the second plugin's line stays where it is.
+  auto saved = file.save(plugins.host.console(), "Second", plugins.second);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_FALSE(saved->wrote);
+}
+
+// A variable named twice (by hand) is set from its last line and written back once, in the
+// place of its first line.
+TEST_F(SavedSettings, AVariableNamedTwiceIsWrittenOnce) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string section;  // "" for a file without sections
+    std::string after;
+  };
+  const Case cases[] = {
+      {"without sections", "a \"5\"\n# note\na \"6\"\nb \"y\"\n", "", "a \"7\"\n# note\nb \"y\"\n"},
+      {"in a section", "[First]\na \"5\"\nb \"y\"\na \"6\"\n", "First",
+       "[First]\na \"7\"\nb \"y\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir / "twice.cfg";
+    test::writeText(path, c.text);
+    TwoPlugins plugins;
+    Velkor::SettingsFile file(path.string());
+    const bool sections = !c.section.empty();
+    if (sections) {
+      EXPECT_THAT(file.read(), IsEmpty());
+      EXPECT_THAT(file.apply(plugins.host.console(), c.section, plugins.first), IsEmpty());
+    } else {
+      EXPECT_THAT(file.load(plugins.host.console()), IsEmpty());
+    }
+    EXPECT_EQ(plugins.value("a"), "6");
+    test::runLine(plugins.host, "a 7");
+    auto saved = sections ? file.save(plugins.host.console(), c.section, plugins.first)
+                          : file.save(plugins.host.console());
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(readText(path), c.after);
+  }
 }
 
 struct LeftAloneCase {

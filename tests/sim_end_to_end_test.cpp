@@ -442,14 +442,16 @@ TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
   const Result off = runText("turn_graph_scale\n", option + " --no-settings");
   EXPECT_EQ(off.status, 2);  // the two exclude each other
 
-  // A damaged file: each bad line reported, the good ones run, the run goes on.
-  writeText(settings, "turn_graph_scale \"4\n\x01\x02\nturn_graph_x 9\nturn_nonsense 1\n");
+  // A damaged section: each bad line of the plugin's own section reported, the good ones run,
+  // the run goes on.
+  writeText(settings,
+            "[Corvane]\nturn_graph_scale \"4\n\x01\x02\nturn_graph_x 9\nturn_nonsense 1\n");
   const Result damaged = runText("turn_graph_x\n", option);
   ASSERT_EQ(damaged.status, 0) << damaged.err;
   EXPECT_NE(damaged.trace.find("log turn_graph_x = \"9\""), std::string::npos);
-  EXPECT_NE(damaged.err.find(settings.string() + ":1: "), std::string::npos) << damaged.err;
   EXPECT_NE(damaged.err.find(settings.string() + ":2: "), std::string::npos) << damaged.err;
-  EXPECT_NE(damaged.err.find(settings.string() + ":4: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find(settings.string() + ":3: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find(settings.string() + ":5: "), std::string::npos) << damaged.err;
 }
 
 TEST_F(SimEndToEnd, RecordedDriveReplaysToTheSameTrace) {

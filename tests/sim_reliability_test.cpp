@@ -515,10 +515,150 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
   EXPECT_EQ(folder.status, 1) << folder.err;
   EXPECT_NE(folder.err.find("settings not saved: "), std::string::npos) << folder.err;
   EXPECT_FALSE(fs::exists(dir / "newdir"));
-  // A named settings file that reads as one is updated, and only then.
+  // A named settings file that reads as one is updated, and only then; the plugin's lines
+  // move into its own section.
   writeText(dir / "set.cfg", "# my settings\nturn_graph_y \"5\"\n");
   ASSERT_EQ(sh("SIM --settings set.cfg s.vsim").status, 0);
-  EXPECT_EQ(readText(dir / "set.cfg"), "# my settings\nturn_graph_y \"5\"\nturn_graph_x \"123\"\n");
+  EXPECT_EQ(readText(dir / "set.cfg"),
+            "# my settings\n[Corvane]\nturn_graph_x \"123\"\nturn_graph_y \"5\"\n");
+}
+
+// Each plugin of a run has its own saved values: a plugin that loads later takes its own and
+// changes nobody else's, one that unloads has its values saved first, and a run of another
+// plugin never reports or rewrites Corvane's. A save that fails as a plugin unloads fails the
+// run as one at its end does.
+TEST_F(SimReliability, EachPluginKeepsItsOwnSettings) {
+  writeText(dir / "set.cfg", "[Corvane]\nturn_graph_x \"5\"\n");
+  writeText(dir / "s.vsim", std::string("turn_graph_x 7\nplugin load ") + HOSTILE_COMMAND_PATH +
+                                "\nturn_graph_x\nhostile_value 4\nplugin unload Corvane\n");
+  Result result = sh("SIM --settings set.cfg --trace t s.vsim");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(readText(dir / "t").find("log turn_graph_x = \"7\"\n"), std::string::npos)
+      << "the value typed before the second plugin loaded";
+  EXPECT_EQ(readText(dir / "set.cfg"),
+            "[Corvane]\nturn_graph_x \"7\"\n[Hostile]\nhostile_value \"4\"\n");
+
+  writeText(dir / "h.vsim", "hostile_value 5\n");
+  result = sh(std::string("SIM --plugin ") + HOSTILE_COMMAND_PATH + " --settings set.cfg h.vsim");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("settings:"), std::string::npos) << result.err;
+  EXPECT_EQ(readText(dir / "set.cfg"),
+            "[Corvane]\nturn_graph_x \"7\"\n[Hostile]\nhostile_value \"5\"\n");
+
+  // The unload's save fails (the settings folder is a file): status 1, the script goes on.
+  writeText(dir / "notes.txt", "not a folder\n");
+  writeText(dir / "u.vsim", "turn_graph_x 9\nplugin unload Corvane\nplugin list\n");
+  result = sh("SIM --settings notes.txt/set.cfg u.vsim");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("settings not saved: "), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("0 plugins"), std::string::npos) << result.err;
+}
+
+struct PluginLineCase {
+  std::string line;
+  int status;
+  std::string error;  // within standard error
+};
+
+// A "plugin" line a script runs that fails ends the run as any failing line does: FILE:LINE
+// and the error on standard error (also with a trace), status 1 for a module refused and 2 for
+// a request that is wrong; nothing after it runs. At the prompt it is one error line, and the
+// prompt goes on.
+TEST_F(SimReliability, AFailingPluginLineIsAnErrorOfTheScript) {
+  ASSERT_EQ(mkfifo((dir / "fifo.so").c_str(), 0600), 0);
+  fs::create_directories(dir / "folder.so");
+  const PluginLineCase cases[] = {
+      {"plugin load missing.so", 1,
+       "s.vsim:2: cannot open module missing.so: No such file or directory\n"},
+      {"plugin load \"\"", 1, "s.vsim:2: cannot open module : empty path\n"},
+      {"plugin load folder.so", 1, "s.vsim:2: refused module folder.so: not a regular file\n"},
+      {"plugin load /dev/zero", 1, "s.vsim:2: refused module /dev/zero: not a regular file\n"},
+      {"plugin load fifo.so", 1, "s.vsim:2: refused module fifo.so: not a regular file\n"},
+      {"plugin load s.vsim", 1, "s.vsim:2: refused module s.vsim: not an ELF file\n"},
+      {std::string("plugin load ") + FIXTURE_NO_RECORD_PATH, 1, "no exported record \"exports\"\n"},
+      {std::string("plugin load ") + CORVANE_MODULE_PATH, 1,
+       "it is the file of the plugin Corvane, loaded already\n"},
+      {"plugin unload Nope", 2, "s.vsim:2: plugin: no plugin named Nope\n"},
+      {"plugin reload corvane", 2, "no plugin named corvane (did you mean Corvane?)\n"},
+      {"plugin unload", 2, "s.vsim:2: usage: plugin load PATH"},
+  };
+  for (const PluginLineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    writeText(dir / "s.vsim", "sim_print\n" + c.line + "\nsim_print\n");
+    const Result result = sh("SIM --trace t s.vsim");
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    const std::string trace = readText(dir / "t");
+    EXPECT_EQ(trace.find("car "), trace.rfind("car ")) << "nothing after the line ran";
+  }
+  const Result prompt = sh("printf 'plugin load missing.so\\nsim_print\\n' | SIM -i");
+  EXPECT_EQ(prompt.status, 0) << prompt.err;
+  EXPECT_NE(prompt.err.find("cannot open module missing.so"), std::string::npos) << prompt.err;
+  EXPECT_EQ(prompt.err.find("cannot open module"), prompt.err.rfind("cannot open module"))
+      << "one error line";
+  EXPECT_NE(prompt.out.find("car "), std::string::npos) << prompt.out;
+}
+
+// Every module file a run loads, with --plugin or "plugin load", is one of its inputs: no
+// output may replace it.
+TEST_F(SimReliability, AModuleLoadedByAScriptIsAnInput) {
+  fs::copy_file(CORVANE_MODULE_PATH, dir / "other.so");
+  const std::string module = readText(dir / "other.so");
+  const struct {
+    const char* name;
+    std::string command;
+    int status;
+    std::string error;  // within standard error
+  } cases[] = {
+      {"the trace", "SIM --trace other.so s.vsim", 2, "the trace is not written onto other.so"},
+      {"a recording", "SIM --trace t s.vsim r.vsim", 2, "r.vsim:1: "},
+  };
+  writeText(dir / "s.vsim", "plugin unload Corvane\nplugin load other.so\nsim_print\n");
+  writeText(dir / "r.vsim", "sim_record other.so\nsim_drive 3\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_TRUE(readText(dir / "other.so") == module) << "the module file is as it was";
+  }
+}
+
+// A module that ends the process (exit() from a static initializer, create, onUnload or a
+// command) or crashes never ends the run with status 0, and leaves no temporary file: the
+// earlier trace and recording stay whole.
+TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryFiles) {
+  const struct {
+    const char* module;
+    bool crash;
+    bool recorded;  // the recording was finished, whole, before the module ended the run
+  } cases[] = {{EXITING_STATIC_INIT_PATH, false, false},
+               {EXITING_CREATE_PATH, false, false},
+               {EXITING_ON_UNLOAD_PATH, false, true},
+               {EXITING_COMMAND_PATH, false, false},
+               {EXITING_CRASH_PATH, true, false}};
+  std::string whole = "x,y,z,pitch,yaw,roll,throttle,steer,boost,powerslide\n";
+  for (int tick = 0; tick < 5; ++tick) whole += "0,0,0,0,0,0,0,0,0,0\n";
+  writeText(dir / "s.vsim", "sim_drive 5\nsim_frame\nexiting_command\nsim_print\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module);
+    writeText(dir / "old.trace", "an earlier trace\n");
+    writeText(dir / "old.rec", "an earlier recording\n");
+    const Result result =
+        sh(std::string("SIM --plugin ") + c.module + " --trace old.trace --record old.rec s.vsim");
+    EXPECT_NE(result.status, 0) << result.err;
+    if (!c.crash) {
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_NE(result.err.find("velkor-sim: the run was ended by the plugin (it called exit)"),
+                std::string::npos)
+          << result.err;
+    }
+    EXPECT_EQ(readText(dir / "old.trace"), "an earlier trace\n");
+    EXPECT_EQ(readText(dir / "old.rec"), c.recorded ? whole : "an earlier recording\n");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
 }
 
 struct OptionCase {

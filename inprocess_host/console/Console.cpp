@@ -42,12 +42,14 @@ CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
   if (it != cvars_.end()) {
     it->second->registration = std::move(registration);
     it->second->module = module;
+    if (module != 0) it->second->holders.insert(module);
     return CVarWrapper(this, it->second.get(), module);
   }
   auto entry = std::make_unique<CVarEntry>();
   assign(*entry, registration.defaultValue);
   entry->registration = std::move(registration);
   entry->module = module;
+  if (module != 0) entry->holders.insert(module);
   CVarEntry* raw = entry.get();
   cvars_.emplace(raw->registration.name, std::move(entry));
   return CVarWrapper(this, raw, module);
@@ -55,7 +57,9 @@ CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
 
 CVarWrapper Console::getCvar(int module, std::string_view name) {
   auto it = cvars_.find(name);
-  return it == cvars_.end() ? CVarWrapper() : CVarWrapper(this, it->second.get(), module);
+  if (it == cvars_.end()) return CVarWrapper();
+  if (module != 0) it->second->holders.insert(module);
+  return CVarWrapper(this, it->second.get(), module);
 }
 
 const CVarEntry* Console::findCvar(std::string_view name) const {
@@ -88,17 +92,34 @@ void Console::setValue(CVarEntry& entry, std::string_view value) {
 }
 
 void Console::addListener(CVarEntry& entry, int module, CVarChangedCallback callback) {
+  if (closing_.contains(module)) return;
+  if (module != 0) entry.holders.insert(module);
   entry.listeners.push_back(
       std::make_shared<CVarEntry::Listener>(CVarEntry::Listener{module, std::move(callback)}));
 }
 
 void Console::registerNotifier(int module, std::string_view name, CommandCallback callback,
                                std::string_view description, std::uint8_t permissions) {
+  if (closing_.contains(module)) return;  // its library is being released
+  if (auto existing = commands_.find(name);
+      existing != commands_.end() && existing->second->hostCommand) {
+    log("console: " + std::string(name) +
+        " is a command of the host, which a module cannot replace; registration refused");
+    return;
+  }
   auto command = std::make_shared<CommandEntry>();
   command->module = module;
   command->callback = std::move(callback);
   command->description.assign(description);
   command->permissions = permissions;
+  commands_.insert_or_assign(std::string(name), std::move(command));
+}
+
+void Console::registerHostCommand(std::string_view name, HostCommand run,
+                                  std::string_view description) {
+  auto command = std::make_shared<CommandEntry>();
+  command->hostCommand = std::move(run);
+  command->description.assign(description);
   commands_.insert_or_assign(std::string(name), std::move(command));
 }
 
@@ -125,6 +146,7 @@ Status Console::tryLine(std::string_view line) {
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
+    if (keep->hostCommand) return keep->hostCommand(parsed.words);
     const std::string commandName = name;  // the words go to the callback
     guard_.run(keep->module, {"command", commandName},
                [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
@@ -275,6 +297,16 @@ void Console::dropVariables(int module) {
       ++it;
     }
   }
+}
+
+void Console::forgetModule(int module) {
+  closing_.erase(module);
+  if (module == 0) return;
+  for (auto& [name, entry] : cvars_) entry->holders.erase(module);
+  std::erase_if(retired_, [module](const std::unique_ptr<CVarEntry>& entry) {
+    entry->holders.erase(module);
+    return entry->holders.empty();
+  });
 }
 
 void Console::dropModule(int module) {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ namespace Velkor {
 
 using CommandCallback = std::function<void(std::vector<std::string> words)>;
 using LogSink = std::function<void(std::string_view line)>;
+// A command of the host itself: it reports a refusal as a Status, which the line returns.
+using HostCommand = std::function<Status(const std::vector<std::string>& words)>;
 
 struct CVarRegistration {
   std::string name;
@@ -67,11 +70,15 @@ struct CVarEntry {
     CVarChangedCallback callback;
   };
   std::vector<std::shared_ptr<Listener>> listeners;
+  // The modules (other than the host's 0) that were handed a wrapper of it; a dropped
+  // variable is freed once none of them is left.
+  std::set<int> holders;
 };
 
 struct CommandEntry {
   int module = 0;
   CommandCallback callback;
+  HostCommand hostCommand;  // set for the host's own commands, which no module may replace
   std::string description;
   std::uint8_t permissions = 0;
 };
@@ -95,8 +102,13 @@ class Console {
   void setValue(CVarEntry& entry, std::string_view value);
   void addListener(CVarEntry& entry, int module, CVarChangedCallback callback);
 
+  // A module's command. A name the host's own command has is refused (and logged): a module
+  // cannot take the host's commands.
   void registerNotifier(int module, std::string_view name, CommandCallback callback,
                         std::string_view description, std::uint8_t permissions);
+  // A command of the host (module 0) whose refusal the line returns, as a built-in's.
+  void registerHostCommand(std::string_view name, HostCommand command,
+                           std::string_view description);
   const CommandEntry* findCommand(std::string_view name) const;
   // Built-ins, commands and console variables whose names start with prefix, sorted, each once.
   std::vector<std::string> completions(std::string_view prefix) const;
@@ -114,6 +126,14 @@ class Console {
   // Removes the console variables the module registered (when it unloads). Wrappers of them
   // that others still hold stay valid and reach a variable nobody sees.
   void dropVariables(int module);
+  // The module's library is being released: its commands and value-changed callbacks are
+  // refused from now on, until forgetModule.
+  void closeModule(int module) { closing_.insert(module); }
+  // The module is gone with its library, and with it every wrapper it held: dropped variables
+  // that no remaining module holds are freed.
+  void forgetModule(int module);
+  // Dropped variables still kept for wrappers of remaining modules.
+  std::size_t retiredCount() const { return retired_.size(); }
 
  private:
   struct NestingGuard;
@@ -138,6 +158,7 @@ class Console {
   std::unordered_map<std::string, std::unique_ptr<CVarEntry>, StringHash, StringEqual> cvars_;
   std::unordered_map<std::string, std::shared_ptr<CommandEntry>, StringHash, StringEqual> commands_;
   std::vector<std::unique_ptr<CVarEntry>> retired_;  // dropped variables, kept for their wrappers
+  std::set<int> closing_;                            // modules whose library is being released
   int nesting_ = 0;
   bool quitRequested_ = false;
 };

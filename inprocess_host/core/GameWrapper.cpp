@@ -6,12 +6,14 @@
 
 void GameWrapper::HookEvent(const std::string& eventName,
                             std::function<void(const std::string&)> callback) {
+  if (host_->closing(module_)) return;  // its library is being released
   host_->hooks().hook(module_, eventName, std::move(callback));
 }
 
 void GameWrapper::hookWithCaller(
     const std::string& eventName,
     std::function<void(CarWrapper, void*, const std::string&)> callback) {
+  if (host_->closing(module_)) return;
   host_->hooks().hookWithCaller(module_, eventName, std::move(callback));
 }
 
@@ -20,6 +22,7 @@ void GameWrapper::UnhookEvent(const std::string& eventName) {
 }
 
 void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
+  if (host_->closing(module_)) return;
   host_->drawables().add(module_, std::move(callback));
 }
 

@@ -18,7 +18,14 @@ int Host::addModule(std::string name) {
   return module;
 }
 
+void Host::closeModule(int module) {
+  closing_.insert(module);
+  console_.closeModule(module);
+}
+
 void Host::removeModule(int module) {
+  closing_.erase(module);
+  console_.forgetModule(module);
   names_.erase(module);
   failed_.erase(module);
 }

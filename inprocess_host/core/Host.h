@@ -32,6 +32,11 @@ class Host {
   // A new module id; everything registered through its wrappers carries it. The name (by
   // default "module N") is how messages about the module name it.
   int addModule(std::string name = {});
+  // The module's library is about to be released: whatever it registers from now on (hooks,
+  // drawables, commands, value-changed callbacks) is refused.
+  void closeModule(int module);
+  bool closing(int module) const { return closing_.contains(module); }
+  // Forgets the module once its library is released (what it held goes: console.forgetModule).
   void removeModule(int module);
   std::string moduleName(int module) const;
   std::shared_ptr<GameWrapper> makeGameWrapper(int module);
@@ -68,6 +73,7 @@ class Host {
   int lastModule_ = 0;
   std::map<int, std::string> names_;
   std::set<int> failed_;
+  std::set<int> closing_;
   int moduleCalls_ = 0;
 };
 

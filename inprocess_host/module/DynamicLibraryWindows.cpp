@@ -1,11 +1,16 @@
 // Dynamic libraries through the Windows loader: LoadLibraryExW on the full path (a UTF-8 path
-// turned into UTF-16), GetProcAddress and FreeLibrary. The DLLs a module needs are looked for in
-// its own folder first.
+// turned into UTF-16), GetProcAddress and FreeLibrary. The loader gets a private copy of the
+// file (see the header), made through one handle checked as a regular file of bounded size; a
+// loaded file cannot be deleted here, so the copy and its folder go after FreeLibrary. The DLLs
+// a module needs are looked for in the copy's folder first, then in the usual places.
 #include <windows.h>
 
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "inprocess_host/module/DynamicLibrary.h"
 
@@ -151,35 +156,152 @@ Status checkPeLibrary(const std::wstring& full) {
 
 }  // namespace
 
-Status DynamicLibrary::checkFile(const std::string& path) {
-  Result<std::wstring> full = fullPath(path);
-  if (!full || GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES) return {};
-  return checkPeLibrary(*full);
+// Closes a handle when it goes out of scope.
+struct Handle {
+  HANDLE handle;
+  explicit Handle(HANDLE h) : handle(h) {}
+  ~Handle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+};
+
+// The private folder and the copy in it, removed when this goes out of scope unless kept.
+struct PrivateCopy {
+  std::wstring folder;
+  std::wstring file;
+  bool keep = false;
+  ~PrivateCopy() {
+    if (keep) return;
+    if (!file.empty()) DeleteFileW(file.c_str());
+    if (!folder.empty()) RemoveDirectoryW(folder.c_str());
+  }
+};
+
+// Copies what the handle holds into a new file in a new private folder.
+Status copyInto(HANDLE from, const std::wstring& full, PrivateCopy& copy) {
+  static std::uint64_t made = 0;
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH)
+    return fail(Velkor::ErrorKind::input, "no temporary folder for its private copy");
+  const std::wstring folder = std::wstring(temp, length) + L"velkor-module-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(++made);
+  if (!CreateDirectoryW(folder.c_str(), nullptr))
+    return fail(Velkor::ErrorKind::input,
+                "cannot make a private folder for it: " + loadError(GetLastError()));
+  copy.folder = folder;
+  const std::size_t slash = full.find_last_of(L"\\/");
+  copy.file = folder + L"\\" + (slash == std::wstring::npos ? full : full.substr(slash + 1));
+  Handle to(CreateFileW(copy.file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (to.handle == INVALID_HANDLE_VALUE) {
+    copy.file.clear();
+    return fail(Velkor::ErrorKind::input,
+                "cannot make its private copy: " + loadError(GetLastError()));
+  }
+  std::vector<char> buffer(1 << 16);
+  std::uint64_t total = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+      return fail(Velkor::ErrorKind::input, "cannot read: " + loadError(GetLastError()));
+    if (got == 0) break;
+    total += got;
+    if (total > DynamicLibrary::kMaxSize) {
+      return fail(Velkor::ErrorKind::module,
+                  "larger than " + std::to_string(DynamicLibrary::kMaxSize >> 20) + " MiB");
+    }
+    DWORD wrote = 0;
+    if (!WriteFile(to.handle, buffer.data(), got, &wrote, nullptr) || wrote != got) {
+      return fail(Velkor::ErrorKind::input,
+                  "cannot write its private copy: " + loadError(GetLastError()));
+    }
+  }
+  return {};
 }
 
-Result<DynamicLibrary> DynamicLibrary::open(const std::string& path) {
+// The private copies of each file that may still be loaded (isLoaded asks the loader).
+std::mutex copiesMutex;
+std::map<FileIdentity, std::vector<std::wstring>> copies;
+
+bool copyLoaded(const std::wstring& copy) {
+  HMODULE handle = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, copy.c_str(), &handle) !=
+         0;
+}
+
+Result<FileIdentity> identify(const std::string& path) {
   Result<std::wstring> full = fullPath(path);
   if (!full) return full.status();
+  Handle file(CreateFileW(full->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &info))
+    return fail(Velkor::ErrorKind::input, loadError(GetLastError()));
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+Result<DynamicLibrary> DynamicLibrary::open(const std::string& path, const Accept& accept) {
+  Result<std::wstring> full = fullPath(path);
+  if (!full) return fail(Velkor::ErrorKind::input, full.message());
+  const DWORD attributes = GetFileAttributesW(full->c_str());
   // The loader says "a DLL it needs was not found" for the file itself too; say which.
-  if (GetFileAttributesW(full->c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return fail(Velkor::ErrorKind::module, loadError(GetLastError()));
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return fail(Velkor::ErrorKind::input, loadError(GetLastError()));
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return fail(Velkor::ErrorKind::module, "not a regular file");
+  Handle from(CreateFileW(full->c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (from.handle == INVALID_HANDLE_VALUE)
+    return fail(Velkor::ErrorKind::input, loadError(GetLastError()));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(from.handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(from.handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return fail(Velkor::ErrorKind::module, "not a regular file");
   }
-  if (Status checked = checkPeLibrary(*full); !checked) return checked;
+  if (((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow) > kMaxSize)
+    return fail(Velkor::ErrorKind::module,
+                "larger than " + std::to_string(kMaxSize >> 20) + " MiB");
+  const FileIdentity identity{info.dwVolumeSerialNumber,
+                              (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  if (accept) {
+    if (Status accepted = accept(identity); !accepted) return accepted;
+  }
+  PrivateCopy copy;
+  if (Status copied = copyInto(from.handle, *full, copy); !copied) return copied;
+  if (Status checked = checkPeLibrary(copy.file); !checked) return checked;
   // A file that is not a DLL must give an error back, not a message box.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE handle = LoadLibraryExW(full->c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE handle = LoadLibraryExW(copy.file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   const DWORD code = GetLastError();
   SetErrorMode(previousMode);
-  if (handle == nullptr) return fail(Velkor::ErrorKind::module, loadError(code));
-  return DynamicLibrary(reinterpret_cast<void*>(handle));
+  if (handle == nullptr) return fail(Velkor::ErrorKind::input, loadError(code));
+  copy.keep = true;  // removed by close, once the library is freed
+  {
+    const std::lock_guard<std::mutex> lock(copiesMutex);
+    copies[identity].push_back(copy.file);
+  }
+  return DynamicLibrary(reinterpret_cast<void*>(handle), identity, toUtf8(copy.file));
 }
 
 bool DynamicLibrary::isLoaded(const std::string& path) {
-  Result<std::wstring> full = fullPath(path);
-  if (!full) return false;
-  HMODULE handle = nullptr;
-  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, full->c_str(), &handle) !=
-         0;
+  Result<FileIdentity> identity = identify(path);
+  if (!identity) return false;
+  const std::lock_guard<std::mutex> lock(copiesMutex);
+  auto found = copies.find(*identity);
+  if (found == copies.end()) return false;
+  std::erase_if(found->second, [](const std::wstring& copy) { return !copyLoaded(copy); });
+  const bool loaded = !found->second.empty();
+  if (!loaded) copies.erase(found);
+  return loaded;
 }
 
 void* DynamicLibrary::symbol(const char* name) const {
@@ -193,8 +315,23 @@ std::optional<std::size_t> DynamicLibrary::symbolSize(const char*) const {
 }
 
 void DynamicLibrary::close() {
-  if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+  if (handle_ != nullptr) {
+    FreeLibrary(static_cast<HMODULE>(handle_));
+    std::wstring copy;
+    if (toWide(copy_, copy) && !copyLoaded(copy)) {
+      // The copy can go once no one has it loaded; then its folder.
+      DeleteFileW(copy.c_str());
+      const std::size_t slash = copy.find_last_of(L'\\');
+      if (slash != std::wstring::npos) RemoveDirectoryW(copy.substr(0, slash).c_str());
+      const std::lock_guard<std::mutex> lock(copiesMutex);
+      if (auto found = copies.find(identity_); found != copies.end()) {
+        std::erase(found->second, copy);
+        if (found->second.empty()) copies.erase(found);
+      }
+    }
+  }
   handle_ = nullptr;
+  copy_.clear();
 }
 
 }  // namespace Velkor

@@ -1,9 +1,6 @@
 // Opening and checking plugin modules.
 #include "inprocess_host/module/ModuleFile.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace Velkor {
 
 Status ModuleFile::check(const std::string& name, const ExportRecord& record) {
@@ -19,21 +16,15 @@ Status ModuleFile::check(const std::string& name, const ExportRecord& record) {
   return {};
 }
 
-Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path) {
-  // Only a regular file is handed to the system's loader: a folder, a device or a pipe is
-  // refused here, before anything reads it.
-  std::error_code error;
-  const std::filesystem::file_status status =
-      path.empty() ? std::filesystem::file_status() : std::filesystem::status(path, error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    return fail(Velkor::ErrorKind::module, "refused module " + path + ": not a regular file");
+Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path,
+                                                     const DynamicLibrary::Accept& accept) {
+  Result<DynamicLibrary> opened = DynamicLibrary::open(path, accept);
+  if (!opened) {
+    // A file that cannot be read or loaded at all, or one that is no module for this host.
+    const char* what =
+        opened.status().is(ErrorKind::input) ? "cannot open module " : "refused module ";
+    return fail(Velkor::ErrorKind::module, what + path + ": " + opened.message());
   }
-  if (Status checked = DynamicLibrary::checkFile(path); !checked) {
-    return fail(Velkor::ErrorKind::module, "refused module " + path + ": " + checked.message());
-  }
-  Result<DynamicLibrary> opened = DynamicLibrary::open(path);
-  if (!opened)
-    return fail(Velkor::ErrorKind::module, "cannot open module " + path + ": " + opened.message());
   DynamicLibrary library = std::move(opened).value();
   const auto* record = static_cast<const ExportRecord*>(library.symbol(kExportRecordSymbol));
   if (record == nullptr) {
@@ -51,6 +42,7 @@ Result<std::unique_ptr<ModuleFile>> ModuleFile::open(const std::string& path) {
   // On a refusal the library closes as it goes out of scope.
   if (Status checked = check(path, *record); !checked) return checked;
   std::unique_ptr<ModuleFile> file(new ModuleFile(path, record));
+  file->identity_ = library.identity();
   file->library_ = std::move(library);
   return file;
 }

@@ -18,7 +18,10 @@ class ModuleFile {
   // and checks its record. Fails with a message saying why the module was refused:
   // "refused module PATH: ..." (not a module, or a record this host cannot use) or
   // "cannot open module PATH: ..." (missing, unreadable, or the system cannot load it).
-  static Result<std::unique_ptr<ModuleFile>> open(const std::string& path);
+  // accept, when given, sees the file's identity before anything of it is loaded, and may
+  // refuse it (DynamicLibrary::open).
+  static Result<std::unique_ptr<ModuleFile>> open(const std::string& path,
+                                                  const DynamicLibrary::Accept& accept = {});
   // A module linked into the program itself, for hosts that run a plugin in-process (tests,
   // fuzzing, benchmarks): its record is checked the same way, and close stands in for closing
   // the library (it frees what the module keeps for its lifetime).
@@ -31,6 +34,8 @@ class ModuleFile {
   const ExportRecord& record() const { return *record_; }
   // The path it was opened from, or the name it was given; messages name the module by it.
   const std::string& name() const { return name_; }
+  // The identity of the file it was opened from (empty for a linked module).
+  const FileIdentity& identity() const { return identity_; }
 
  private:
   ModuleFile(std::string name, const ExportRecord* record)
@@ -40,6 +45,7 @@ class ModuleFile {
   std::string name_;
   const ExportRecord* record_;
   DynamicLibrary library_;
+  FileIdentity identity_;
   std::function<void()> close_;
 };
 

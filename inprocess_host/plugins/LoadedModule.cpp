@@ -53,12 +53,7 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
   if (!failure.empty()) {
     // Nothing of it stays: what onLoad registered, its own handle, the library.
     const std::string name = loaded->file_->name();
-    host.dropModule(module);
-    host.console().dropVariables(module);
-    callModule(loaded->file_->record().destroy);
-    loaded->plugin_.reset();
-    loaded->file_.reset();
-    host.removeModule(module);
+    loaded->release();
     return pluginFailed(name, "onLoad", failure);
   }
   return loaded;
@@ -71,14 +66,27 @@ bool LoadedModule::unload() {
     host_.moduleFailed(module_, {"onUnload", {}}, e);
     clean = false;
   }
+  if (!release()) clean = false;
+  return clean;
+}
+
+bool LoadedModule::release() {
+  bool clean = true;
   host_.dropModule(module_);
   host_.console().dropVariables(module_);
   if (std::string e = callModule(file_->record().destroy); !e.empty()) {
     host_.moduleFailed(module_, {"destroy", {}}, e);
     clean = false;
   }
-  plugin_.reset();
+  plugin_.reset();  // the plugin's destructor may run here
+  // What it registered goes while its code is still mapped (a callback's destructor is code
+  // of the module), and from now on the module's registrations are refused: the library's
+  // static destructors run as it is released.
+  host_.dropModule(module_);
+  host_.console().dropVariables(module_);
+  host_.closeModule(module_);
   file_.reset();
+  host_.console().dropVariables(module_);
   host_.removeModule(module_);
   return clean;
 }

@@ -26,6 +26,9 @@ class LoadedModule {
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   const ExportRecord& exports() const { return file_->record(); }
+  // The module file it was loaded from (ModuleFile::name), and that file's identity.
+  const std::string& path() const { return file_->name(); }
+  const FileIdentity& identity() const { return file_->identity(); }
   // The host's own handle to the plugin (empty after unload).
   const PluginHandle& plugin() const { return plugin_; }
   int module() const { return module_; }
@@ -38,6 +41,9 @@ class LoadedModule {
  private:
   LoadedModule(Host& host, std::unique_ptr<ModuleFile> file, int module)
       : host_(host), file_(std::move(file)), module_(module) {}
+  // Drops what the module registered, destroys the plugin, closes the library, and drops again
+  // what its destructors registered; false when destroy threw.
+  bool release();
 
   Host& host_;
   std::unique_ptr<ModuleFile> file_;  // null once unloaded

@@ -1,10 +1,12 @@
 // Loading, unloading and reloading plugins while the host runs; see the header.
 #include "inprocess_host/plugins/PluginCommands.h"
 
+#include <cctype>
 #include <filesystem>
 #include <utility>
 
 #include "inprocess_host/module/ModuleFile.h"
+#include "inprocess_host/support/NearName.h"
 
 namespace Velkor {
 namespace {
@@ -34,9 +36,9 @@ PluginCommands::~PluginCommands() {
 }
 
 void PluginCommands::registerCommand() {
-  host_.console().registerNotifier(
-      0, kCommand, [this](std::vector<std::string> words) { run(words); },
-      "plugin load PATH | unload NAME | reload NAME | list", 0);
+  host_.console().registerHostCommand(
+      kCommand, [this](const std::vector<std::string>& words) { return run(words); },
+      "plugin load PATH | unload NAME | reload NAME | list");
 }
 
 Status PluginCommands::refusedNow() const {
@@ -55,10 +57,19 @@ Result<LoadedModule*> PluginCommands::load(const std::string& path) {
   std::string name;
   {
     Busy busy(busy_);
-    Result<std::unique_ptr<ModuleFile>> file = ModuleFile::open(path);
+    // One file is one plugin, whatever path names it: refused before anything of it runs.
+    auto sameFile = [this](const FileIdentity& identity) -> Status {
+      for (const Entry& entry : modules_) {
+        if (entry.module->identity() == identity) {
+          return fail(Velkor::ErrorKind::module,
+                      "it is the file of the plugin " + entry.name + ", loaded already");
+        }
+      }
+      return {};
+    };
+    Result<std::unique_ptr<ModuleFile>> file = ModuleFile::open(path, sameFile);
     if (!file) return file.status();
-    // Checked before anything of it runs: the same module opened twice is one library with
-    // one plugin, which a second load would start again and its refusal stop.
+    // Checked before the plugin is created: two plugins of one name could not be told apart.
     name = pluginName((*file)->record(), path);
     if (indexOf(name) != modules_.size()) {
       return fail(Velkor::ErrorKind::module,
@@ -70,7 +81,7 @@ Result<LoadedModule*> PluginCommands::load(const std::string& path) {
   }
   modules_.push_back({std::move(module), path, std::move(name)});
   LoadedModule& loaded = *modules_.back().module;
-  if (afterLoad) afterLoad(loaded);
+  if (afterLoad) afterLoad(loaded, modules_.back().name);
   return &loaded;
 }
 
@@ -86,7 +97,29 @@ LoadedModule* PluginCommands::find(std::string_view name) const {
   return index == modules_.size() ? nullptr : modules_[index].module.get();
 }
 
+Status PluginCommands::noPlugin(std::string_view name) const {
+  std::vector<std::string> names;
+  for (const Entry& entry : modules_) names.push_back(entry.name);
+  // A name that differs only in case is meant, however long; else the nearest typo.
+  std::string near;
+  for (const std::string& known : names) {
+    if (known.size() == name.size() &&
+        std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      near = known;
+      break;
+    }
+  }
+  if (near.empty()) near = nearestName(name, names);
+  return fail(Velkor::ErrorKind::unknown,
+              "plugin: no plugin named " + std::string(name) +
+                  (near.empty() ? std::string() : " (did you mean " + near + "?)"));
+}
+
 Status PluginCommands::unloadEntry(std::size_t index) {
+  if (beforeUnload) beforeUnload(*modules_[index].module, modules_[index].name);
   Entry entry = std::move(modules_[index]);
   modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(index));
   const std::string& name = entry.name;
@@ -104,19 +137,14 @@ Status PluginCommands::unloadEntry(std::size_t index) {
 Status PluginCommands::unload(std::string_view name) {
   if (Status now = refusedNow(); !now) return now;
   const std::size_t index = indexOf(name);
-  if (index == modules_.size())
-    return fail(Velkor::ErrorKind::unknown, "plugin: no plugin named " + std::string(name));
-  if (beforeUnload) beforeUnload(*modules_[index].module);
-  Status status = unloadEntry(index);
-  if (afterUnload) afterUnload();
-  return status;
+  if (index == modules_.size()) return noPlugin(name);
+  return unloadEntry(index);
 }
 
-Status PluginCommands::reload(std::string_view name) {
+Result<std::string> PluginCommands::reload(std::string_view name) {
   if (Status now = refusedNow(); !now) return now;
   const std::size_t index = indexOf(name);
-  if (index == modules_.size())
-    return fail(Velkor::ErrorKind::unknown, "plugin: no plugin named " + std::string(name));
+  if (index == modules_.size()) return noPlugin(name);
   const int module = modules_[index].module->module();
   const std::string path = modules_[index].path;
   // The values of its console variables, to set again once it is back.
@@ -125,22 +153,28 @@ Status PluginCommands::reload(std::string_view name) {
     const CVarEntry* entry = host_.console().findCvar(variable);
     if (entry->module == module) values.emplace_back(variable, entry->value);
   }
-  if (beforeUnload) beforeUnload(*modules_[index].module);
   Status unloaded = unloadEntry(index);
-  if (afterUnload) afterUnload();
   Result<LoadedModule*> loaded = load(path);
   if (!loaded) {
     return fail(Velkor::ErrorKind::module,
                 "plugin: " + std::string(name) +
                     " is unloaded, and loading it again failed: " + loaded.message());
   }
+  // The file may hold another plugin now: the variables go back only to the same one.
+  const std::string now = modules_.back().name;
+  if (now != name) values.clear();
   // Set as a settings file sets them: value-changed callbacks see each one.
   const int reloaded = (*loaded)->module();
   for (const auto& [variable, value] : values) {
     CVarWrapper cvar = host_.console().getCvar(reloaded, variable);
     if (!cvar.IsNull() && cvar.getStringValue() != value) cvar.setValue(value);
   }
-  return unloaded;
+  if (!unloaded) {
+    return fail(Velkor::ErrorKind::plugin, "plugin " + std::string(name) +
+                                               " threw while unloading (see the log); " + now +
+                                               " is loaded again from " + path);
+  }
+  return now;
 }
 
 Status PluginCommands::unloadAll() {
@@ -164,34 +198,36 @@ std::vector<std::string> PluginCommands::list() const {
   return lines;
 }
 
-void PluginCommands::run(const std::vector<std::string>& words) {
+Status PluginCommands::run(const std::vector<std::string>& words) {
   Console& console = host_.console();
   const std::string action = words.size() > 1 ? words[1] : std::string();
   const bool takesName = action == "load" || action == "unload" || action == "reload";
   if ((takesName && words.size() != 3) || (action == "list" && words.size() != 2) ||
       (!takesName && action != "list")) {
-    console.log(kUsage);
-    return;
+    return fail(Velkor::ErrorKind::usage, kUsage);
   }
   if (action == "list") {
     const std::vector<std::string> lines = list();
     for (const std::string& line : lines) console.log(line);
     console.log(std::to_string(lines.size()) + (lines.size() == 1 ? " plugin" : " plugins"));
-    return;
+    return {};
   }
-  Status status;
   if (action == "load") {
     Result<LoadedModule*> loaded = load(words[2]);
-    status = loaded.status();
-    if (loaded) console.log("plugin " + modules_.back().name + " loaded from " + words[2]);
-  } else if (action == "unload") {
-    status = unload(words[2]);
-    if (status) console.log("plugin " + words[2] + " unloaded");
-  } else {
-    status = reload(words[2]);
-    if (status) console.log("plugin " + words[2] + " reloaded");
+    if (!loaded) return loaded.status();
+    console.log("plugin " + modules_.back().name + " loaded from " + words[2]);
+    return {};
   }
-  if (!status) console.log(status.message());
+  if (action == "unload") {
+    Status status = unload(words[2]);
+    if (status) console.log("plugin " + words[2] + " unloaded");
+    return status;
+  }
+  Result<std::string> reloaded = reload(words[2]);
+  if (!reloaded) return reloaded.status();
+  console.log("plugin " + words[2] + " reloaded" +
+              (*reloaded == words[2] ? std::string() : ": the file now holds " + *reloaded));
+  return {};
 }
 
 }  // namespace Velkor

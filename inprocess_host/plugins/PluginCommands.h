@@ -5,7 +5,12 @@
 //   plugin reload NAME   unloads it and loads its file again (after a rebuild), keeping the
 //                        values of its console variables; the game goes on as it was
 //   plugin list          each loaded plugin: name, version and file
-// NAME is the plugin's class name from its record, or its file name without the extension.
+// NAME is the plugin's class name from its record, or its file name without the extension. A
+// NAME that names no plugin is refused with the nearest loaded name ("did you mean"), one that
+// differs only in case included. One file is one plugin, whatever path names it (a link, another
+// spelling): loading a file that is loaded already is refused, naming its plugin. The command is
+// the host's own (no module can replace it), and a refused request returns its error, which
+// the console line returns.
 // A plugin is never unloaded while code of a module is running (a command or hook of a plugin
 // that runs "plugin ..."): that is refused, as is any plugin command while one is under way.
 #pragma once
@@ -41,8 +46,11 @@ class PluginCommands {
   // Unloads the plugin of that name. An error when there is none, or now is no time to unload
   // (see above), or it threw while unloading (it is unloaded all the same).
   Status unload(std::string_view name);
-  // Unloads the plugin and loads its file again; its console variables keep their values.
-  Status reload(std::string_view name);
+  // Unloads the plugin and loads its file again (whatever the file holds now); its console
+  // variables keep their values when the file still holds that plugin. Returns the name of the
+  // plugin loaded again. An error when it was loaded again but its old code threw while
+  // unloading, which the error says.
+  Result<std::string> reload(std::string_view name);
   // Unloads every plugin; an error names those that threw while unloading.
   Status unloadAll();
 
@@ -52,11 +60,10 @@ class PluginCommands {
   std::vector<std::string> list() const;
   bool empty() const { return modules_.empty(); }
 
-  // Called right after a plugin loaded (to run saved settings) and right before and after one
-  // is unloaded by a command (to save them); null for none.
-  std::function<void(LoadedModule&)> afterLoad;
-  std::function<void(LoadedModule&)> beforeUnload;
-  std::function<void()> afterUnload;
+  // Called with the plugin and its name right after it loaded (to run its saved settings) and
+  // right before it unloads, however it is unloaded (to save them); null for none.
+  std::function<void(LoadedModule&, const std::string& name)> afterLoad;
+  std::function<void(LoadedModule&, const std::string& name)> beforeUnload;
 
  private:
   struct Entry {
@@ -64,7 +71,8 @@ class PluginCommands {
     std::string path;  // as given to load
     std::string name;  // pluginName
   };
-  void run(const std::vector<std::string>& words);
+  Status run(const std::vector<std::string>& words);
+  Status noPlugin(std::string_view name) const;
   Status unloadEntry(std::size_t index);
   Status refusedNow() const;
   std::size_t indexOf(std::string_view name) const;

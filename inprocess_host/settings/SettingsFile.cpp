@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "inprocess_host/console/ConsoleLine.h"
@@ -15,7 +16,33 @@ namespace Velkor {
 namespace {
 
 constexpr const char* kHeader =
-    "# Saved console variables, run as console lines right after the module loads.\n";
+    "# Saved console variables, run as console lines right after the module loads;\n"
+    "# one section [NAME] per plugin.\n";
+
+// The line without its carriage return, if any.
+std::string_view content(const std::string& line) {
+  std::string_view text = line;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+// The name of the section a line [NAME] starts; nullopt for any other line.
+std::optional<std::string> sectionName(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  const std::size_t last = line.find_last_not_of(" \t");
+  if (first == std::string_view::npos || line[first] != '[' || line[last] != ']' || last == first)
+    return std::nullopt;
+  std::string_view name = line.substr(first + 1, last - first - 1);
+  const std::size_t from = name.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return std::nullopt;
+  name = name.substr(from, name.find_last_not_of(" \t") - from + 1);
+  return std::string(name);
+}
+
+bool blankOrComment(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  return first == std::string_view::npos || line[first] == '#';
+}
 
 bool carriable(std::string_view value) {
   for (char c : value) {
@@ -23,12 +50,6 @@ bool carriable(std::string_view value) {
     if (c == '"' || (byte < 0x20 && c != '\t') || byte == 0x7f) return false;
   }
   return value.size() < kMaxLineLength / 2;
-}
-
-// The saved variable's value, or null when the name is not a registered saved variable.
-const std::string* savedValue(const Console& console, const std::string& name) {
-  const CVarEntry* entry = console.findCvar(name);
-  return entry != nullptr && entry->registration.saveToConfig ? &entry->value : nullptr;
 }
 
 // Reads at most limit + 1 bytes of the file, so a huge file costs no more than that.
@@ -48,9 +69,18 @@ Result<std::string> readAtMost(const std::string& path, std::size_t limit) {
 
 }  // namespace
 
-std::vector<std::string> SettingsFile::load(Console& console) {
+const std::string* SettingsFile::savedValue(const Console& console, const std::string& name,
+                                            int module) {
+  const CVarEntry* entry = console.findCvar(name);
+  if (entry == nullptr || !entry->registration.saveToConfig) return nullptr;
+  if (module != kAnyModule && entry->module != module) return nullptr;
+  return &entry->value;
+}
+
+std::vector<std::string> SettingsFile::read() {
   std::vector<std::string> problems;
   lines_.clear();
+  loadedValues_.clear();
   exists_ = false;
   usable_ = false;
   whyUnusable_.clear();
@@ -63,7 +93,6 @@ std::vector<std::string> SettingsFile::load(Console& console) {
   const std::filesystem::file_status status = std::filesystem::status(path_, error);
   if (status.type() == std::filesystem::file_type::not_found) {
     usable_ = true;  // a new file
-    noteValues(console);
     return problems;
   }
   exists_ = true;
@@ -72,159 +101,229 @@ std::vector<std::string> SettingsFile::load(Console& console) {
   const std::uintmax_t size = std::filesystem::file_size(path_, error);
   if (error) return refuse("cannot read: " + error.message());
   if (size > kMaxSize) return refuse("larger than 1 MiB");
-  Result<std::string> read = readAtMost(path_, kMaxSize);
-  if (!read) return refuse(read.message());
-  if (read->size() > kMaxSize) return refuse("larger than 1 MiB");
+  Result<std::string> text = readAtMost(path_, kMaxSize);
+  if (!text) return refuse(text.message());
+  if (text->size() > kMaxSize) return refuse("larger than 1 MiB");
   // An editor's byte-order mark is dropped; the file is written back without it.
-  const std::string_view text = withoutByteOrderMark(*read);
+  if (withoutByteOrderMark(*text).size() != text->size()) text->erase(0, kByteOrderMark.size());
 
-  // First the whole file is read as lines, so that one that is not a settings file at all (a
+  // The whole file is read as lines first, so that one that is not a settings file at all (a
   // text, a program) is neither run nor replaced.
-  struct Read {
-    std::string text;
-    ParsedLine parsed;
-  };
-  std::vector<Read> readLines;
   std::size_t contentLines = 0, foreignLines = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
+  for (std::size_t start = 0; start < text->size();) {
+    std::size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    const std::string_view line = std::string_view(*text).substr(start, end - start);
     start = end + 1;
-    std::string_view content = line;
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    const std::size_t first = content.find_first_not_of(" \t");
-    const bool blank = first == std::string_view::npos;
-    const bool comment = !blank && content[first] == '#';
-    ParsedLine parsed = blank || comment ? ParsedLine() : parseConsoleLine(content);
-    if (!blank) ++contentLines;
-    if (!blank && !comment && (!parsed.error.empty() || parsed.words.size() != 2)) ++foreignLines;
-    readLines.push_back({std::move(line), std::move(parsed)});
+    const std::string_view body = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+    if (body.find_first_not_of(" \t") == std::string_view::npos) continue;
+    ++contentLines;
+    if (blankOrComment(body) || sectionName(body)) continue;
+    const ParsedLine parsed = parseConsoleLine(body);
+    if (!parsed.error.empty() || parsed.words.size() != 2) ++foreignLines;
   }
   if (foreignLines * 2 > contentLines) {
     return refuse("not a settings file (" + std::to_string(foreignLines) + " of " +
                   std::to_string(contentLines) + " lines are not NAME \"VALUE\")");
   }
   usable_ = true;
+  parse(*text);
+  return problems;
+}
 
+void SettingsFile::parse(const std::string& text) {
+  lines_.clear();
+  std::string section;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    Line line{text.substr(start, end - start), section, false};
+    start = end + 1;
+    if (std::optional<std::string> name = sectionName(content(line.text))) {
+      section = *name;
+      line.section = section;
+      line.header = true;
+    }
+    lines_.push_back(std::move(line));
+  }
+}
+
+std::vector<std::string> SettingsFile::apply(Console& console, std::string_view plugin,
+                                             int module) {
+  std::vector<std::string> problems;
+  if (!usable_) return problems;
   int number = 0;
-  for (Read& line : readLines) {
+  for (const Line& line : lines_) {
     ++number;
-    lines_.push_back({line.text, {}});
+    if (line.header) continue;
+    // A plugin's own lines are its section's; the lines before any section are read for the
+    // variables it registers, and said nothing of otherwise (they may be another plugin's).
+    const bool own = line.section == plugin;
+    if (!own && !line.section.empty()) continue;
+    const std::string_view text = content(line.text);
+    if (blankOrComment(text)) continue;
     const std::string where = path_ + ":" + std::to_string(number) + ": ";
-    const ParsedLine& parsed = line.parsed;
+    const ParsedLine parsed = parseConsoleLine(text);
     if (!parsed.error.empty()) {
-      problems.push_back(where + parsed.error + ", line ignored");
+      if (own) problems.push_back(where + parsed.error + ", line ignored");
       continue;
     }
-    if (parsed.words.empty()) continue;  // blank or a comment
     if (parsed.words.size() != 2) {
-      problems.push_back(where + "expected NAME \"VALUE\", line ignored");
+      if (own) problems.push_back(where + "expected NAME \"VALUE\", line ignored");
       continue;
     }
     const std::string& name = parsed.words.front();
     const CVarEntry* entry = console.findCvar(name);
-    if (entry == nullptr) {
-      problems.push_back(where + "no console variable " + name + " is registered, line kept");
+    if (entry == nullptr || (module != kAnyModule && entry->module != module)) {
+      if (own) {
+        problems.push_back(where + "no console variable " + name + " is registered" +
+                           (plugin.empty() ? "" : " by " + std::string(plugin)) + ", line kept");
+      }
       continue;
     }
     if (!entry->registration.saveToConfig) {
-      problems.push_back(where + name + " is not saved between runs, line ignored");
+      if (own) problems.push_back(where + name + " is not saved between runs, line ignored");
       continue;
     }
-    lines_.back().setting = name;
-    std::string_view content = line.text;
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    (void)console.executeLine(content);  // a refused value is logged by the console
+    (void)console.executeLine(text);  // a refused value is logged by the console
   }
-  noteValues(console);
+  noteValues(console, std::string(plugin), module, false);
   return problems;
 }
 
-void SettingsFile::noteValues(const Console& console) {
-  loadedValues_.clear();
-  for (const std::string& name : console.cvarNames()) {
-    if (const std::string* value = savedValue(console, name)) loadedValues_[name] = *value;
-  }
+std::vector<std::string> SettingsFile::load(Console& console) {
+  std::vector<std::string> problems = read();
+  if (!usable_) return problems;
+  for (std::string& problem : apply(console, "", kAnyModule))
+    problems.push_back(std::move(problem));
+  return problems;
 }
 
-const std::string& SettingsFile::valueToSave(const Console& console,
+void SettingsFile::noteValues(const Console& console, const std::string& section, int module,
+                              bool written) {
+  std::map<std::string, std::string> values;
+  for (const std::string& name : console.cvarNames()) {
+    if (const std::string* value = savedValue(console, name, module)) {
+      values[name] = written ? valueToSave(console, section, name) : *value;
+    }
+  }
+  loadedValues_[section] = std::move(values);
+}
+
+const std::string& SettingsFile::valueToSave(const Console& console, const std::string& section,
                                              const std::string& name) const {
   const CVarEntry& entry = *console.findCvar(name);
   if (!chosen_ || chosen_(name)) return entry.value;
-  const auto loaded = loadedValues_.find(name);
-  // A variable registered since the file was read started at its default.
-  return loaded != loadedValues_.end() ? loaded->second : entry.registration.defaultValue;
+  // Not chosen: what the file holds, or the default for a variable it does not hold.
+  if (const auto noted = loadedValues_.find(section); noted != loadedValues_.end()) {
+    if (const auto found = noted->second.find(name); found != noted->second.end())
+      return found->second;
+  }
+  return entry.registration.defaultValue;
 }
 
-bool SettingsFile::changed(const Console& console) const {
+bool SettingsFile::changed(const Console& console, const std::string& section, int module) const {
+  const auto noted = loadedValues_.find(section);
   for (const std::string& name : console.cvarNames()) {
-    if (savedValue(console, name) == nullptr) continue;
-    const auto loaded = loadedValues_.find(name);
-    const std::string& before = loaded != loadedValues_.end()
-                                    ? loaded->second
-                                    : console.findCvar(name)->registration.defaultValue;
-    if (valueToSave(console, name) != before) return true;
+    if (savedValue(console, name, module) == nullptr) continue;
+    const std::string* value = &valueToSave(console, section, name);
+    const std::string* before = nullptr;
+    if (noted != loadedValues_.end()) {
+      if (auto found = noted->second.find(name); found != noted->second.end())
+        before = &found->second;
+    }
+    // A variable registered since the file was read started at its default.
+    if (*value != (before != nullptr ? *before : console.findCvar(name)->registration.defaultValue))
+      return true;
   }
   return false;
 }
 
-std::string SettingsFile::render(const Console& console, std::vector<std::string>& skipped) const {
+std::string SettingsFile::render(const Console& console, const std::string& section, int module,
+                                 std::vector<std::string>& skipped) const {
   std::set<std::string> done;
   // The line that sets the variable now, or empty when it is at its default or cannot be
   // written as a console line.
   auto settingLine = [&](const std::string& name) -> std::string {
     done.insert(name);
     const CVarEntry& entry = *console.findCvar(name);
-    const std::string& value = valueToSave(console, name);
+    const std::string& value = valueToSave(console, section, name);
     if (value == entry.registration.defaultValue) return {};
     if (!carriable(value)) {
       skipped.push_back(name + ": the value cannot be written as a console line, not saved");
       return {};
     }
-    return name + " \"" + value + "\"";
+    return name + " \"" + value + "\"\n";
+  };
+  // The section's variables that no line of it holds yet.
+  auto rest = [&] {
+    std::string lines;
+    for (const std::string& name : console.cvarNames()) {
+      if (savedValue(console, name, module) == nullptr || done.contains(name)) continue;
+      lines += settingLine(name);
+    }
+    return lines;
+  };
+  // The saved variable of the module a line sets, or empty.
+  auto settingOf = [&](const Line& line) -> std::string {
+    const std::string_view text = content(line.text);
+    if (blankOrComment(text)) return {};
+    const ParsedLine parsed = parseConsoleLine(text);
+    if (!parsed.error.empty() || parsed.words.size() != 2) return {};
+    return savedValue(console, parsed.words.front(), module) != nullptr ? parsed.words.front()
+                                                                        : std::string();
   };
   std::string text = exists_ ? "" : kHeader;
+  std::string current;  // the section of the lines so far
+  bool seen = section.empty();
   for (const Line& line : lines_) {
-    if (line.setting.empty()) {
+    if (line.header) {
+      if (current == section) text += rest();  // the end of the section
+      current = line.section;
+      seen = seen || current == section;
       text += line.text + "\n";
-    } else if (!done.contains(line.setting) && savedValue(console, line.setting) != nullptr) {
-      // The first line of a variable takes its new value in place; repeats go.
-      if (std::string now = settingLine(line.setting); !now.empty()) text += now + "\n";
+      continue;
     }
+    const bool own = line.section == section;
+    if (own || line.section.empty()) {
+      if (const std::string name = settingOf(line); !name.empty()) {
+        // The first line of a variable takes its new value in place; repeats go, and so do
+        // lines before any section that the plugin's section now holds.
+        if (own && !done.contains(name)) text += settingLine(name);
+        continue;
+      }
+    }
+    text += line.text + "\n";
   }
-  for (const std::string& name : console.cvarNames()) {
-    if (savedValue(console, name) == nullptr || done.contains(name)) continue;
-    if (std::string now = settingLine(name); !now.empty()) text += now + "\n";
+  if (current == section) {
+    text += rest();
+  } else if (!seen) {
+    if (std::string lines = rest(); !lines.empty()) text += "[" + section + "]\n" + lines;
   }
   return text;
 }
 
+Result<SettingsFile::Saved> SettingsFile::save(const Console& console, std::string_view plugin,
+                                               int module) {
+  return saveSection(console, std::string(plugin), module);
+}
+
 Result<SettingsFile::Saved> SettingsFile::save(const Console& console) {
+  return saveSection(console, "", kAnyModule);
+}
+
+Result<SettingsFile::Saved> SettingsFile::saveSection(const Console& console,
+                                                      const std::string& section, int module) {
   if (!usable_)
     return fail(Velkor::ErrorKind::output,
                 path_ + ": " + whyUnusable_ + ", so it is left as it is");
   Saved saved;
-  if (!changed(console)) return saved;
-  const std::string text = render(console, saved.skipped);
+  if (!changed(console, section, module)) return saved;
+  const std::string text = render(console, section, module, saved.skipped);
   if (Status written = writeFileAtomically(path_, text); !written) return written;
   exists_ = true;
-  lines_.clear();
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end - start);
-    const ParsedLine parsed = parseConsoleLine(line);
-    const bool setting = parsed.error.empty() && parsed.words.size() == 2 &&
-                         savedValue(console, parsed.words.front()) != nullptr;
-    lines_.push_back({line, setting ? parsed.words.front() : std::string()});
-    start = end + 1;
-  }
-  // What the file holds now; values not chosen stay as they were.
-  std::map<std::string, std::string> written;
-  for (const std::string& name : console.cvarNames()) {
-    if (savedValue(console, name) != nullptr) written[name] = valueToSave(console, name);
-  }
-  loadedValues_ = std::move(written);
+  parse(text);
+  noteValues(console, section, module, true);
   saved.wrote = true;
   return saved;
 }

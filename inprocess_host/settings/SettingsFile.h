@@ -1,15 +1,25 @@
 // Console variables kept between runs: a text file of console lines, NAME "VALUE", one for each
-// variable registered with save-to-file whose value differs from its default. The host runs the
-// file right after a module has loaded, so value-changed callbacks fire as for any assignment,
-// and writes it again before the module goes, only when a saved value changed. Lines the host
-// does not write itself (comments, damaged lines, settings of modules not loaded) are kept as
-// they are. A file that cannot be read, is too large or does not read as a settings file is
-// reported and never replaced; nothing in the file can stop a run.
+// variable registered with save-to-file whose value differs from its default, in one section per
+// plugin:
+//   # Saved console variables, ...
+//   [Corvane]
+//   turn_mode "fixed"
+//   [Other]
+//   other_speed "3"
+// Each plugin's variables are its own: the host runs a plugin's section right after that plugin
+// has loaded (value-changed callbacks fire as for any assignment) and writes it again before the
+// plugin goes, only when one of its saved values changed; loading, running or saving one plugin
+// never sets, reports or rewrites another's. Lines before the first section (a file written
+// before sections, which held every plugin's variables) set the variables a plugin registers; its
+// first save moves them into its section. Lines the host does not write itself (comments, damaged
+// lines, other sections) are kept as they are. A file that cannot be read, is too large or does
+// not read as a settings file is reported and never replaced; nothing in the file can stop a run.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inprocess_host/console/Console.h"
@@ -33,14 +43,23 @@ class SettingsFile {
   explicit SettingsFile(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
 
-  // Reads the file and sets each saved variable it names through the console. Returns one
-  // message per problem ("PATH:LINE: what"); a missing file is not a problem. The size is
-  // checked before anything is read.
-  std::vector<std::string> load(Console& console);
+  // Reads the file, checking its size before anything is read. Returns the problems of the file
+  // as a whole ("PATH:0: why, left as it is"); a missing file is not a problem.
+  std::vector<std::string> read();
+  // Sets the saved variables of one plugin (plugin: its name, module: its id) from its section
+  // and from the lines before any section that name one of its variables. Returns one message
+  // per problem of its section's lines ("PATH:LINE: what").
+  std::vector<std::string> apply(Console& console, std::string_view plugin, int module);
+  // Writes the plugin's section atomically (AtomicFile.h) when one of its saved values changed
+  // since apply or the last save. Fails, leaving the file as it is, when it is not usable() or
+  // cannot be written.
+  Result<Saved> save(const Console& console, std::string_view plugin, int module);
 
-  // False when the file exists but could not be read, is too large or is not a settings file
-  // (most of its lines are not console lines NAME "VALUE"): it is then never replaced.
-  bool usable() const { return usable_; }
+  // A host without plugins of its own: read, then every saved variable, whoever registered it,
+  // from the lines before any section; every problem of those lines is reported.
+  std::vector<std::string> load(Console& console);
+  // Writes every saved variable into the lines before any section.
+  Result<Saved> save(const Console& console);
 
   // Which variables a save takes from the console: one not chosen is written with the value the
   // file gave it (or left out, at its default), whatever the console holds now. So a run can
@@ -48,30 +67,41 @@ class SettingsFile {
   // variable is chosen.
   void chooseSaved(std::function<bool(const std::string&)> chosen) { chosen_ = std::move(chosen); }
 
-  // Writes the saved variables atomically (AtomicFile.h) when one of them changed since load.
-  // Fails, leaving the file as it is, when it is not usable() or cannot be written.
-  Result<Saved> save(const Console& console);
+  // False when the file exists but could not be read, is too large or is not a settings file
+  // (most of its lines are not console lines NAME "VALUE"): it is then never replaced.
+  bool usable() const { return usable_; }
 
  private:
-  // One line of the file as read: the saved variable it sets (empty for a line kept as it is).
+  // One line of the file as read, and the section it is in ("" before the first section).
   struct Line {
     std::string text;
-    std::string setting;
+    std::string section;
+    bool header = false;  // the line [NAME] that starts a section
   };
+  // A module's id, or any module for the lines before any section.
+  static constexpr int kAnyModule = -1;
 
-  bool changed(const Console& console) const;
-  // The value a save writes for the saved variable name.
-  const std::string& valueToSave(const Console& console, const std::string& name) const;
-  std::string render(const Console& console, std::vector<std::string>& skipped) const;
-  void noteValues(const Console& console);
+  void parse(const std::string& text);
+  // The variable's value when it is a saved variable of the module; null when it is not.
+  static const std::string* savedValue(const Console& console, const std::string& name, int module);
+  bool changed(const Console& console, const std::string& section, int module) const;
+  std::string render(const Console& console, const std::string& section, int module,
+                     std::vector<std::string>& skipped) const;
+  // Notes the section's values as the file now holds them: as applied, or as written by a save.
+  void noteValues(const Console& console, const std::string& section, int module, bool written);
+  // The value a save writes for the saved variable name of the section.
+  const std::string& valueToSave(const Console& console, const std::string& section,
+                                 const std::string& name) const;
+  Result<Saved> saveSection(const Console& console, const std::string& section, int module);
 
   std::string path_;
   std::vector<Line> lines_;
-  std::map<std::string, std::string> loadedValues_;  // saved variables as the file left them
+  // Each section's saved variables as the file left them.
+  std::map<std::string, std::map<std::string, std::string>, std::less<>> loadedValues_;
+  std::function<bool(const std::string&)> chosen_;
   bool exists_ = false;
   bool usable_ = true;
   std::string whyUnusable_;
-  std::function<bool(const std::string&)> chosen_;
 };
 
 }  // namespace Velkor

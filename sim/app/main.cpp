@@ -48,6 +48,21 @@ void noteFailure(int& status, int failure) {
   if (status == kExitOk) status = failure;
 }
 
+// Set once main has done its work: an exit before that was made by a module (exit() in its
+// code), which ends the run as a failure.
+bool runFinished = false;
+
+// At any exit: the temporary files of unfinished outputs go (earlier outputs are in place
+// already). An exit that a module made is never a success.
+void atExit() {
+  sim::removeTemporaryFiles();
+  if (runFinished) return;
+  std::cout.flush();
+  std::cerr << "velkor-sim: the run was ended by the plugin (it called exit)\n" << std::flush;
+  std::fflush(nullptr);
+  std::_Exit(kExitFailed);
+}
+
 std::string defaultPlugin(const char* argv0) {
   return (sim::programPath(argv0).parent_path() / CORVANE_MODULE_FILE_NAME).string();
 }
@@ -126,7 +141,7 @@ int runScript(sim::Simulator& simulator, sim::TraceWriter* trace, const std::str
   if (Velkor::Status error = simulator.runLines(lines, name); !error) {
     if (trace != nullptr) static_cast<void>(trace->flush());
     std::cerr << error.message() << "\n";
-    return exitStatusFor(error.kind());
+    return simulator.pluginFailed() ? kExitFailed : exitStatusFor(error.kind());
   }
   return kExitOk;
 }
@@ -274,27 +289,30 @@ class Run {
       simulator.setReport(&*report);
     }
 
-    // The plugins of the run: --plugin, and those the console's "plugin" command loads.
+    // The plugins of the run: --plugin, and those the console's "plugin" command loads. Each
+    // module file is an input no output may replace; each plugin gets its own saved values
+    // when it loads and has them saved before it unloads.
+    std::optional<Velkor::SettingsFile> settings = readSettings();
+    if (settings) {
+      // What a person typed (the live window's console, the interactive prompt) is saved; what
+      // a script set applies to its run only.
+      settings->chooseSaved([&simulator](const std::string& name) {
+        return simulator.typedSettings().contains(name);
+      });
+    }
     Velkor::PluginCommands plugins(host);
+    plugins.afterLoad = [&](Velkor::LoadedModule& module, const std::string& name) {
+      guard_.addInput(module.path(), "module");
+      if (!settings) return;
+      for (const std::string& problem : settings->apply(host.console(), name, module.module())) {
+        std::cerr << "velkor-sim: settings: " << problem << "\n";
+      }
+    };
+    plugins.beforeUnload = [&](Velkor::LoadedModule& module, const std::string& name) {
+      if (settings) saveSettings(*settings, host.console(), name, module.module());
+    };
     const bool started = loadPlugin(plugins, simulator);
     if (started) {
-      std::optional<Velkor::SettingsFile> settings = loadSettings(host.console());
-      if (settings) {
-        // What a person typed (the live window's console, the interactive prompt) is saved;
-        // what a script set applies to its run only.
-        settings->chooseSaved([&simulator](const std::string& name) {
-          return simulator.typedSettings().contains(name);
-        });
-        // A plugin loaded later gets its saved values too; one unloaded has its values saved
-        // first, and the file read again, so that they are kept when it is written at the end.
-        plugins.afterLoad = [&](Velkor::LoadedModule&) {
-          static_cast<void>(settings->load(host.console()));
-        };
-        plugins.beforeUnload = [&](Velkor::LoadedModule&) {
-          saveSettings(*settings, host.console());
-        };
-        plugins.afterUnload = [&] { static_cast<void>(settings->load(host.console())); };
-      }
       plugins.registerCommand();
       const auto began = std::chrono::steady_clock::now();
       runScripts(simulator, trace.get());
@@ -303,10 +321,7 @@ class Run {
         std::cerr << "velkor-sim: " << error.message() << "\n";
         noteFailure(status_, exitStatusFor(error.kind()));
       }
-      if (settings) saveSettings(*settings, host.console());
-      plugins.afterLoad = nullptr;
-      plugins.beforeUnload = nullptr;
-      plugins.afterUnload = nullptr;
+      // Every plugin still loaded has its values saved as it unloads.
       if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) {
         noteFailure(status_, exitStatusFor(unloaded.kind()));  // one threw while unloading
       }
@@ -365,11 +380,12 @@ class Run {
     return true;
   }
 
-  std::optional<Velkor::SettingsFile> loadSettings(Velkor::Console& console) {
+  // The settings file, read before any plugin loads (each takes its section as it loads).
+  std::optional<Velkor::SettingsFile> readSettings() {
     std::optional<Velkor::SettingsFile> settings;
     if (settingsPath_.empty()) return settings;
     settings.emplace(settingsPath_);
-    for (const std::string& problem : settings->load(console)) {
+    for (const std::string& problem : settings->read()) {
       std::cerr << "velkor-sim: settings: " << problem << "\n";
     }
     return settings;
@@ -377,20 +393,23 @@ class Run {
 
   void runScripts(sim::Simulator& simulator, sim::TraceWriter* trace) {
     Velkor::Console& console = simulator.host().console();
+    // A failure noted meanwhile (a settings file not saved as a plugin unloaded) is kept.
     for (const std::string& script : args_.scripts) {
-      status_ = runScript(simulator, trace, script, args_.interactive || isatty(STDIN_FILENO) != 0,
-                          guard_);
-      if (status_ != kExitOk || console.quitRequested()) return;
+      const int status = runScript(simulator, trace, script,
+                                   args_.interactive || isatty(STDIN_FILENO) != 0, guard_);
+      noteFailure(status_, status);
+      if (status != kExitOk || console.quitRequested()) return;
     }
     if (args_.live) {
       live_ = sim::runLive(simulator, args_.liveOptions);
-      status_ = live_.status;
+      noteFailure(status_, live_.status);
     }
   }
 
-  // Writes the saved console variables back when one changed, making the settings folder when
-  // needed. A settings file named with --settings that cannot be saved fails the run.
-  void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console) {
+  // Writes a plugin's saved console variables back when one changed, making the settings folder
+  // when needed. A settings file named with --settings that cannot be saved fails the run.
+  void saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& console,
+                    const std::string& plugin, int module) {
     // Folders made for a file that is then not written are removed again, deepest first.
     std::vector<std::filesystem::path> made;
     std::error_code ignored;
@@ -404,7 +423,7 @@ class Run {
       std::filesystem::create_directories(std::filesystem::path(settings.path()).parent_path(),
                                           ignored);
     }
-    auto saved = settings.save(console);
+    auto saved = settings.save(console, plugin, module);
     if (!saved || !saved->wrote) {
       for (const std::filesystem::path& folder : made) std::filesystem::remove(folder, ignored);
     }
@@ -515,11 +534,16 @@ int main(int argc, char** argv) {
                  "the standard environment\n";
     return kExitFailed;
   }
-  // A run ended by a signal leaves no half-written trace, recording or picture behind.
+  // A run ended by a signal, a crash or an exit a module made leaves no half-written trace,
+  // recording or picture behind.
   sim::removeTemporaryFilesOnSignals();
+  std::atexit(atExit);
+  std::at_quick_exit(atExit);
   // The settings file's temporary file too, which the host library writes.
   Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
-  return Run(std::move(args)).execute();
+  const int status = Run(std::move(args)).execute();
+  runFinished = true;
+  return status;
 }

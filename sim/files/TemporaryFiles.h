@@ -10,7 +10,11 @@ int rememberTemporaryFile(const char* path);
 // Forgets the file in the slot (done once it was renamed into place or removed); -1 is ignored.
 void forgetTemporaryFile(int slot);
 // From now on SIGINT, SIGTERM and SIGHUP remove every remembered file, then end the program as
-// the signal would have (exit status 128 + the signal's number). A no-op where there are none.
+// the signal would have (exit status 128 + the signal's number); a crash (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGABRT) removes them too and goes on as it would have. A no-op where there
+// are none.
 void removeTemporaryFilesOnSignals();
+// Removes every remembered file now and forgets them (for an exit handler: it only unlinks).
+void removeTemporaryFiles();
 
 }  // namespace sim

@@ -22,11 +22,28 @@ struct Slot {
 Slot slots[kSlots];
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// A crash inside the program or a module: the files go, then the crash goes on as before.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+struct sigaction fatalBefore[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 
-void removeAndRaise(int signal) {
+void unlinkAll() {
   for (Slot& slot : slots) {
     if (slot.used != 0) ::unlink(slot.path);
   }
+}
+
+void removeAndCrash(int signal) {
+  unlinkAll();
+  // The action there was before (the default, or a sanitizer's report) takes the signal: a
+  // fault recurs when the handler returns, a raised signal is raised again.
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
+    if (kFatalSignals[i] == signal) ::sigaction(signal, &fatalBefore[i], nullptr);
+  }
+  ::raise(signal);
+}
+
+void removeAndRaise(int signal) {
+  unlinkAll();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -83,6 +100,20 @@ void removeTemporaryFilesOnSignals() {
     for (int other : kSignals) sigaddset(&handler.sa_mask, other);
     ::sigaction(signal, &handler, nullptr);
   }
+  static bool fatalHandled = false;  // once: the actions before must not be our own
+  for (std::size_t i = 0; !fatalHandled && i < sizeof kFatalSignals / sizeof kFatalSignals[0];
+       ++i) {
+    struct sigaction handler {};
+    handler.sa_handler = removeAndCrash;
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(kFatalSignals[i], &handler, &fatalBefore[i]);
+  }
+  fatalHandled = true;
+}
+
+void removeTemporaryFiles() {
+  unlinkAll();
+  for (Slot& slot : slots) slot.used = 0;
 }
 
 }  // namespace sim

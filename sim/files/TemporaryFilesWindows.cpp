@@ -11,4 +11,6 @@ void forgetTemporaryFile(int) {}
 
 void removeTemporaryFilesOnSignals() {}
 
+void removeTemporaryFiles() {}
+
 }  // namespace sim
