@@ -34,6 +34,7 @@ class LiveLoop : public ::testing::Test {
   void run(ScriptedWindow& window) {
     sim::LiveOptions options;
     options.pictureDir = scratch.path().string();
+    options.tryAgain = "turn_reset";  // the plugin's reset, as --try-again names it
     session = std::make_unique<sim::LiveSession>(simulator, window, options);
     session->run();
   }
@@ -135,6 +136,24 @@ TEST_F(LiveLoop, RStartsANewTryOfTheDrillAndCPutsBackOnlyTheCar) {
     run(window);
     EXPECT_EQ(caption() == oneTry, c.onlySecondTry) << caption() << " against " << oneTry;
   }
+}
+
+// Each frame the window shows asks each drawable once: a drawable that counts its calls has
+// been asked as many times as frames were shown, and a picture saved with F12 is one of them.
+TEST_F(LiveLoop, EachFrameShownAsksEachDrawableOnce) {
+  setUp("turn_mode free");
+  test::HostHandles handles(fixture.host);
+  int calls = 0;
+  handles.gameWrapper->RegisterDrawable([&calls](CanvasWrapper canvas) {
+    ++calls;
+    canvas.DrawString("call " + std::to_string(calls));
+  });
+  ScriptedWindow window;
+  window.hold({DriveKey::W}, 5).press(UiKey::F12).press(UiKey::P).idle(3);
+  run(window);
+  EXPECT_EQ(static_cast<std::size_t>(calls), window.framesShown());
+  EXPECT_EQ(session->frames(), window.framesShown());
+  EXPECT_EQ(session->pictures().size(), 1u);
 }
 
 TEST_F(LiveLoop, TheFollowViewCentresTheCarAndThePluginsLinesFollowIt) {

@@ -9,6 +9,7 @@
 
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/support/ControlCharacters.h"
 
 namespace Velkor {
 namespace {
@@ -18,8 +19,7 @@ constexpr const char* kHeader =
 
 bool carriable(std::string_view value) {
   for (char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || (byte < 0x20 && c != '\t') || byte == 0x7f) return false;
+    if (c == '"' || isLineControlCharacter(c)) return false;
   }
   return value.size() < kMaxLineLength / 2;
 }

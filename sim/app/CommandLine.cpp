@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "sim/script/Directives.h"
 
 namespace sim {
@@ -23,7 +24,7 @@ the plugin at the end. Lines whose first word starts with sim_ are simulator dir
 other line goes to the host console as if typed (try help and cvarlist). Blank lines and lines
 starting with # are skipped.)";
 
-// The footer: the directives from their table, then the settings and the exit statuses.
+// The footer: the directives from their table, the settings, then the exit statuses from theirs.
 constexpr const char* kFooterEnd =
     R"(Relative files of sim_replay, sim_record and sim_png are taken beside the script.
 
@@ -35,9 +36,7 @@ are written back at the end. Interactive runs use the user's velkor-sim/settings
 golden traces: --expect FILE compares the run's trace (kept in memory; --trace also writes it)
 with FILE byte for byte and shows the first difference as a short diff with line numbers in
 both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.
-
-exit status: 0 success, 1 the plugin or the trace failed or differs from the expected trace,
-2 a script error (FILE:LINE: message) or bad options.)";
+)";
 
 // The column where the directives' summaries start, and the width the usages wrap at.
 constexpr std::size_t kSummaryColumn = 38;
@@ -70,7 +69,12 @@ std::string directiveHelp() {
     line.resize(kSummaryColumn, ' ');
     text += line + std::string(spec.summary) + "\n";
   }
-  return text + kFooterEnd;
+  text += kFooterEnd;
+  text += "\nexit status:\n";
+  for (const ExitStatusRow& row : kExitStatuses) {
+    text += "  " + std::to_string(row.status) + " " + std::string(row.meaning) + "\n";
+  }
+  return text;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -130,6 +134,10 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   app.add_option("--picture-dir", args.liveOptions.pictureDir,
                  "where F12 saves pictures in live mode (default: here)")
       ->type_name("DIR");
+  app.add_option("--try-again", args.liveOptions.tryAgain,
+                 "console line R runs after putting the car back in live mode, e.g. the "
+                 "plugin's reset command (default: none)")
+      ->type_name("LINE");
   app.add_option("--quit-after", args.liveOptions.quitAfterSeconds, "end live mode after S seconds")
       ->type_name("S")
       ->check([](const std::string& value) {
@@ -164,7 +172,7 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   }
   // Options of live mode mean nothing without it; a picture folder must exist before the run
   // starts, not when the first picture is taken.
-  for (const char* liveOnly : {"--picture-dir", "--quit-after"}) {
+  for (const char* liveOnly : {"--picture-dir", "--quit-after", "--try-again"}) {
     if (!args.live && app.count(liveOnly) > 0) {
       std::cerr << "velkor-sim: " << liveOnly
                 << " applies only to live mode (--live)\nvelkor-sim: see velkor-sim --help\n";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/Result.h"
 
 namespace sim {
@@ -17,12 +18,15 @@ struct LiveOptions {
   std::string pictureDir = ".";   // where F12 saves pictures
   double quitAfterSeconds = 0.0;  // ends the run after this much real time; 0: never
   bool stats = false;             // frame-time percentiles on standard error at the end
+  // The console line the try-again key (R) runs after putting the car back, to start the
+  // plugin's exercise over; empty: it only puts the car back.
+  std::string tryAgain;
 };
 
-// How a live run ended: its exit status (0, 1 when the window failed, 2 for a bad option), the
-// frames the window showed and the pictures F12 saved.
+// How a live run ended: its exit status (ExitStatus.h: a window that failed is kExitFailed, a
+// bad option kExitUsage), the frames the window showed and the pictures F12 saved.
 struct LiveOutcome {
-  int status = 0;
+  int status = kExitOk;
   std::uint64_t frames = 0;
   std::vector<std::string> pictures;
 };

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
 #include "sim/live/SdlWindow.h"
@@ -22,17 +23,17 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& options) {
   std::error_code error;
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
-    return {2, 0, {}};
+    return {kExitUsage, 0, {}};
   }
   auto window = SdlWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
   if (!window) {
     std::cerr << "velkor-sim: " << window.message() << "\n";
-    return {1, 0, {}};
+    return {kExitFailed, 0, {}};
   }
   LiveSession session(simulator, **window, options);
   session.run();
   if (options.stats) session.printStats();
-  return {0, session.frames(), session.pictures()};
+  return {kExitOk, session.frames(), session.pictures()};
 }
 
 }  // namespace sim

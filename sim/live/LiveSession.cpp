@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
@@ -20,12 +21,6 @@ constexpr int kMargin = 8;       // pixels between the window's edge and the hos
 constexpr int kRowHeight = 18;   // one line of the host's text
 constexpr int kShownOutput = 8;  // console output lines above the console line
 constexpr std::chrono::seconds kStatusShown{4};
-constexpr const char* kHelp =
-    "W/S throttle  A/D steer  Space boost  LShift powerslide  R try again (car and drill)  "
-    "C car back  V view  +/- or wheel zoom  P pause  ` console  F12 picture  H hide help  "
-    "Esc quit";
-// What R runs after putting the car back: the active exercise starts a new try.
-constexpr const char* kResetExercise = "turn_reset";
 
 double milliseconds(Clock duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -53,14 +48,11 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
       options_(std::move(options)),
       clock_(window.now()),
       stats_(options_.stats) {
-  // R runs the same directives a script would to put the car here again.
-  const Velkor::CarState& car = simulator_.host().game().car;
-  char lines[256];
-  std::snprintf(lines, sizeof lines, "sim_car %.9g %.9g %.9g %d %d %d\nsim_boost %.9g\n",
-                car.actor.location.x, car.actor.location.y, car.actor.location.z,
-                car.actor.rotation.yaw, car.actor.rotation.pitch, car.actor.rotation.roll,
-                car.boostAmount);
-  resetLines_ = lines;
+  // R and C put the car here again, as sim_car and sim_boost would.
+  const Velkor::CarState& car = simulator_.game().state().car;
+  resetLocation_ = car.actor.location;
+  resetRotation_ = car.actor.rotation;
+  resetBoost_ = car.boostAmount;
   simulator_.setLogListener([this](std::string_view line) { console_.print(line); });
 }
 
@@ -115,10 +107,10 @@ void LiveSession::run() {
 void LiveSession::runTicks(std::int64_t count) {
   if (count <= 0) return;
   const DriveInput input = driveInput(mapInput(window_.keyboard(), window_.gamepad()));
-  // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
-  // ticks of a script (events, physics, and anything that records them) it does with these.
+  // Each tick is a sim_drive tick (Game::drive): whatever the game does with the ticks of a
+  // script (events, physics, and anything that records them) it does with these.
   for (std::int64_t i = 0; i < count; ++i) {
-    if (Velkor::Status error = simulator_.drive(input); !error) {
+    if (Velkor::Status error = simulator_.game().drive(input); !error) {
       say(error.message());
       running_ = false;
       return;
@@ -150,39 +142,39 @@ void LiveSession::handle(const WindowEvent& event) {
     handleConsoleKey(event.key);
     return;
   }
-  switch (event.key) {
-    case UiKey::Escape:
+  switch (actionOf(event.key)) {
+    case LiveAction::Quit:
       running_ = false;
       break;
-    case UiKey::Backquote:
+    case LiveAction::Console:
       console_.setOpen(true);
       break;
-    case UiKey::F12:
+    case LiveAction::Picture:
       pictureWanted_ = true;
       break;
-    case UiKey::P:
+    case LiveAction::Pause:
       paused_ = !paused_;
       break;
-    case UiKey::R:
+    case LiveAction::TryAgain:
       resetCar(true);
       break;
-    case UiKey::C:
+    case LiveAction::CarBack:
       resetCar(false);
       break;
-    case UiKey::V:
+    case LiveAction::View:
       view_ = view_ == LiveView::Field ? LiveView::Follow : LiveView::Field;
       say(view_ == LiveView::Field ? "view: whole field" : "view: following the car");
       break;
-    case UiKey::Plus:
+    case LiveAction::ZoomIn:
       zoomBy(1);
       break;
-    case UiKey::Minus:
+    case LiveAction::ZoomOut:
       zoomBy(-1);
       break;
-    case UiKey::H:
+    case LiveAction::HideHelp:
       showHelp_ = !showHelp_;
       break;
-    default:
+    case LiveAction::None:
       break;
   }
 }
@@ -229,21 +221,24 @@ void LiveSession::runConsoleLine(const std::string& line) {
 }
 
 void LiveSession::resetCar(bool alsoExercise) {
-  if (Velkor::Status error = simulator_.runScript(resetLines_, "<reset>"); !error) {
-    say(error.message());
-    return;
-  }
+  Game& game = simulator_.game();
+  game.placeCar(resetLocation_, resetRotation_);
+  game.setBoost(resetBoost_);
   if (!alsoExercise) {
     say("car back where the scripts put it");
     return;
   }
-  // The exercise is reset through the host's console, as typing the command would: the plugin
-  // is a module, and may place the car itself for its try.
-  if (Velkor::Status error = simulator_.runLine(kResetExercise, "<reset>", 1); !error) {
+  if (options_.tryAgain.empty()) {
+    say("try again: car back (no --try-again line to run)");
+    return;
+  }
+  // The plugin is reset through the host's console, as typing the line would: the plugin is a
+  // module, and may place the car itself for its try.
+  if (Velkor::Status error = simulator_.runLine(options_.tryAgain, "--try-again", 1); !error) {
     say(error.message());
     return;
   }
-  say("try again: car back, exercise reset");
+  say("try again: car back, " + options_.tryAgain + " run");
 }
 
 void LiveSession::zoomBy(int steps) {
@@ -258,7 +253,7 @@ void LiveSession::zoomBy(int steps) {
 
 Velkor::ScreenProjection LiveSession::viewFor(int width, int height) const {
   if (view_ == LiveView::Field) return Velkor::ScreenProjection::forSize(width, height);
-  const Velkor::ActorState& car = simulator_.host().game().car.actor;
+  const Velkor::ActorState& car = simulator_.game().state().car.actor;
   // Never further out than the whole field.
   const float scale = std::max(static_cast<float>(height) * kFollowScalePerPixel * zoom_,
                                Velkor::ScreenProjection::fitField(width, height));
@@ -268,11 +263,11 @@ Velkor::ScreenProjection LiveSession::viewFor(int width, int height) const {
 }
 
 void LiveSession::drawFrame() {
-  const Velkor::GameState& game = simulator_.host().game();
+  Game& game = simulator_.game();
   const int width = window_.width();
   const int height = window_.height();
   if (width <= 0 || height <= 0) return;
-  Scene scene{game.car, game.ball, simulator_.recentTrack()};
+  Scene scene{game.state().car, game.state().ball, game.recentTrack()};
   const Velkor::ScreenProjection view = viewFor(width, height);
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: a new canvas for it.
@@ -284,7 +279,8 @@ void LiveSession::drawFrame() {
     canvas_->repaint(scene, view);
   }
   SceneRenderer& canvas = *canvas_;
-  simulator_.host().drawFrame(canvas);
+  // The drawables draw once, onto the game's list of the frame, which the window paints.
+  game.drawFrame(view).replay(canvas);
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
     pictureWanted_ = false;
@@ -315,7 +311,7 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
   const int band = width - 2 * kMargin + 8;
   int y = kMargin;
   if (showHelp_) {
-    textRow(canvas, kMargin, y, band, kHelp);
+    textRow(canvas, kMargin, y, band, helpLine());
     y += kRowHeight;
   }
   if (paused_) {
