@@ -82,6 +82,12 @@ LiveScene& liveScene() {
   return scene;
 }
 
+// One script frame, kept a function of its own so that an instruction count can be limited to
+// it (valgrind --tool=callgrind --toggle-collect='*scriptFrame*').
+[[gnu::noinline]] bool scriptFrame(sim::Simulator& runner) {
+  return runner.game().frame().ok();
+}
+
 // The script's frame of the finished turn (range 1: with a trace, 0: without), each different
 // from the one before: a second drawable draws the frame's number, so a traced frame writes
 // all of its calls. The frame is the plugin's drawing and what the runner does with it: the
@@ -106,7 +112,7 @@ void BM_ScriptFrame(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) static_cast<void>(runner->game().frame());  // the lists' memory
   const std::uint64_t before = allocationCount();
   for (auto _ : state) {
-    if (!runner->game().frame().ok()) state.SkipWithError("the frame failed");
+    if (!scriptFrame(*runner)) state.SkipWithError("the frame failed");
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);

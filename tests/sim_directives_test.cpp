@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "inprocess_host/support/ExactNumber.h"
 #include "sim/script/CsvReplay.h"
 #include "sim/script/Directives.h"
 
@@ -102,10 +103,9 @@ TEST(SimDirectives, EveryFloatTheTraceWritesReadsBack) {
                           4096.0f,
                           1.0e-38f};
   for (float value : values) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));  // as sim_print
+    const std::string text = Velkor::exactText(value);  // as sim_print and the trace write it
     SCOPED_TRACE(text);
-    const Directive car = parse(std::string("sim_car ") + text + " 0 0");
+    const Directive car = parse("sim_car " + text + " 0 0");
     EXPECT_EQ(std::memcmp(&car.location.x, &value, sizeof value), 0) << car.location.x;
   }
 }

@@ -70,6 +70,10 @@ TEST(SimTablesReference, TheReferenceListsEveryKeyAsTheTableDoes) {
 // few to a row: "Space, Left Shift | boost, powerslide".
 TEST(SimTablesReference, TheReadmeAndTheGuideNameKeysAsTheTableDoes) {
   const auto bindings = sim::keyBindings();
+  for (const sim::KeyBinding& key : bindings) {
+    EXPECT_EQ(key.keys.find(", "), std::string_view::npos) << key.keys;
+    EXPECT_EQ(key.brief.find(", "), std::string_view::npos) << key.brief;
+  }
   for (const char* file : {"README.md", "docs/players-guide.md"}) {
     SCOPED_TRACE(file);
     std::size_t next = 0;  // the table's rows before it are past
