@@ -347,37 +347,37 @@ std::string describeBoost(const Directive&, const Outcome& o) {
   return "boost tank " + number(o.game.state().car.boostAmount);
 }
 
-const DirectiveSpec kDirectives[] = {
-    {"sim_server", "on|off", "a game event is present (default) or absent", parseServer, runServer,
-     describeServer},
-    {"sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar, runCar,
-     describeCar},
-    {"sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall, runBall,
-     describeBall},
-    {"sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
-     "N ticks of the car model with that input held", parseDrive, runDrive, ticksTaken},
-    {"sim_tick", tickArguments(), "one tick with that car state and input, no physics", parseTick,
-     runTick, ticksTaken},
-    {"sim_replay", "FILE", "each row of a CSV (header: sim_tick keys) is a sim_tick", parseFile,
-     runReplay, ticksTaken},
-    {"sim_record", "FILE|off", "write every following tick to FILE as a replay CSV", parseFile,
-     runRecord, describeRecord},
-    {"sim_event", "NAME", "fire countdown, newround, touch, destroyed or a full name", parseEvent,
-     runEvent, describeEvent},
-    {"sim_frame", "[N]", "draw N frames (default 1)", parseFrame, runFrame, describeFrame},
-    {"sim_autoframe", "K", "from now on draw a frame after every K-th tick (0: off)",
-     parseAutoFrame, runAutoFrame, describeAutoFrame},
-    {"sim_print", "", "write the car and the ball to the trace", parsePrint, runPrint,
-     describePrint},
-    {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
-     describePng},
-    {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
-     describeBoost},
-};
-
 }  // namespace
 
 std::span<const DirectiveSpec> directiveTable() {
+  // Made on first use: sim_tick's arguments come from the table of tick columns.
+  static const DirectiveSpec kDirectives[] = {
+      {"sim_server", "on|off", "a game event is present (default) or absent", parseServer,
+       runServer, describeServer},
+      {"sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar, runCar,
+       describeCar},
+      {"sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall, runBall,
+       describeBall},
+      {"sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
+       "N ticks of the car model with that input held", parseDrive, runDrive, ticksTaken},
+      {"sim_tick", tickArguments(), "one tick with that car state and input, no physics", parseTick,
+       runTick, ticksTaken},
+      {"sim_replay", "FILE", "each row of a CSV (header: sim_tick keys) is a sim_tick", parseFile,
+       runReplay, ticksTaken},
+      {"sim_record", "FILE|off", "write every following tick to FILE as a replay CSV", parseFile,
+       runRecord, describeRecord},
+      {"sim_event", "NAME", "fire countdown, newround, touch, destroyed or a full name", parseEvent,
+       runEvent, describeEvent},
+      {"sim_frame", "[N]", "draw N frames (default 1)", parseFrame, runFrame, describeFrame},
+      {"sim_autoframe", "K", "from now on draw a frame after every K-th tick (0: off)",
+       parseAutoFrame, runAutoFrame, describeAutoFrame},
+      {"sim_print", "", "write the car and the ball to the trace", parsePrint, runPrint,
+       describePrint},
+      {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
+       describePng},
+      {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
+       describeBoost},
+  };
   return kDirectives;
 }
 
