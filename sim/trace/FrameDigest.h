@@ -1,4 +1,4 @@
-// A frame's digest: its calls folded into 64 bits (FNV-1a) from the frame's list, so that
+// A frame's digest: its calls folded into 64 bits from the frame's list, so that
 // frames can be told apart without keeping them; and whether the frame drew anything at all (a
 // line, a box or text).
 #pragma once
