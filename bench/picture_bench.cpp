@@ -1,5 +1,6 @@
-// Benchmarks of velkor-sim's picture renderer as the live window uses it: the 1200-point turn
-// graph of bench/live_1200.vsim painted over the field each frame, and its parts apart.
+// Benchmarks of velkor-sim's frames: the script's frame of the 1200-point turn graph of
+// bench/live_1200.vsim, with and without a trace, and the picture renderer as the live window
+// uses it: the graph painted over the field each frame, and its parts apart.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "harness/LinkedPlugin.h"
 #include "inprocess_host/canvas/ScreenProjection.h"
 #include "inprocess_host/core/Host.h"
@@ -45,9 +47,16 @@ class LiveScene {
   bool ok() const { return ok_ && log_ != nullptr; }
   sim::Scene scene() {
     const Velkor::GameState& game = host_.game();
-    return {game.car, game.ball, simulator_.recentTrack()};
+    return {game.car, game.ball, simulator_.game().recentTrack()};
   }
   Velkor::Host& host() { return host_; }
+  sim::Simulator& simulator() { return simulator_; }
+
+  // A second script runner on the same host and plugin, with a trace to a scratch file or
+  // none; its frames are the script's frames (sim_frame).
+  std::unique_ptr<sim::Simulator> runner(sim::TraceWriter* trace) {
+    return std::make_unique<sim::Simulator>(host_, trace, options());
+  }
 
  private:
   static sim::Options options() {
@@ -73,6 +82,46 @@ LiveScene& liveScene() {
   return scene;
 }
 
+// One script frame, kept a function of its own so that an instruction count can be limited to
+// it (valgrind --tool=callgrind --toggle-collect='*scriptFrame*').
+[[gnu::noinline]] bool scriptFrame(sim::Simulator& runner) {
+  return runner.game().frame().ok();
+}
+
+// The script's frame of the finished turn (range 1: with a trace, 0: without), each different
+// from the one before: a second drawable draws the frame's number, so a traced frame writes
+// all of its calls. The frame is the plugin's drawing and what the runner does with it: the
+// digest, and the trace's lines or the counter.
+void BM_ScriptFrame(benchmark::State& state) {
+  LiveScene& live = liveScene();
+  if (!live.ok()) {
+    state.SkipWithError("the live benchmark's script failed");
+    return;
+  }
+  const int module = live.host().addModule();
+  std::uint64_t number = 0;
+  live.host().makeGameWrapper(module)->RegisterDrawable(
+      [&number](CanvasWrapper canvas) { canvas.DrawString(std::to_string(++number)); });
+  struct Close {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Close> file(std::tmpfile());
+  sim::TraceWriter trace(file.get());
+  const bool traced = state.range(0) != 0;
+  auto runner = live.runner(traced ? &trace : nullptr);
+  for (int i = 0; i < 3; ++i) static_cast<void>(runner->game().frame());  // the lists' memory
+  const std::uint64_t before = allocationCount();
+  for (auto _ : state) {
+    if (!scriptFrame(*runner)) state.SkipWithError("the frame failed");
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+  runner.reset();
+  static_cast<void>(trace.flush());
+  live.host().removeModule(module);
+}
+BENCHMARK(BM_ScriptFrame)->Arg(0)->Arg(1);
+
 // Live frames of the finished turn: each iteration paints the field, car, ball and track again
 // on the kept surface, draws the plugin's frame onto it and reads the pixels for showing.
 void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
@@ -86,7 +135,7 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   canvas.keepDrawingLayer(keepDrawingLayer);
   for (auto _ : state) {
     canvas.repaint(scene);
-    live.host().drawFrame(canvas);
+    live.simulator().game().drawFrame(canvas.projection).replay(canvas);
     benchmark::DoNotOptimize(canvas.pixels());
   }
 }

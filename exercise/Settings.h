@@ -38,24 +38,34 @@ inline constexpr std::array<SettingDefinition, 19> kSettings{{
     {"turn_customtraining", "0", "Show turning graph after ball hit in custom training"},
 }};
 
+// The name of a setting of the table, looked up by the name at compile time: a name the table
+// does not hold does not compile, and reordering the table renames nothing.
+consteval std::string_view settingName(std::string_view name) {
+  for (const SettingDefinition& setting : kSettings) {
+    if (setting.name == name) return setting.name;
+  }
+  throw "no such setting in kSettings";
+}
+
 namespace setting {
-inline constexpr std::string_view kMode = kSettings[0].name;
-inline constexpr std::string_view kFixedX = kSettings[1].name;
-inline constexpr std::string_view kFixedY = kSettings[2].name;
-inline constexpr std::string_view kFixedRot = kSettings[3].name;
-inline constexpr std::string_view kFixedCarSpeed = kSettings[4].name;
-inline constexpr std::string_view kFixedBoost = kSettings[5].name;
-inline constexpr std::string_view kFixedTargetRot = kSettings[6].name;
-inline constexpr std::string_view kFixedTargetMargin = kSettings[7].name;
-inline constexpr std::string_view kFixedBallSpeed = kSettings[8].name;
-inline constexpr std::string_view kFixedFreeze = kSettings[9].name;
-inline constexpr std::string_view kFreeStraightThreshold = kSettings[10].name;
-inline constexpr std::string_view kGraphEnabled = kSettings[11].name;
-inline constexpr std::string_view kGraphScale = kSettings[12].name;
-inline constexpr std::string_view kGraphX = kSettings[13].name;
-inline constexpr std::string_view kGraphY = kSettings[14].name;
-inline constexpr std::string_view kGraphBoost = kSettings[15].name;
-inline constexpr std::string_view kGraphPowerslide = kSettings[16].name;
-inline constexpr std::string_view kGraphSteer = kSettings[17].name;
-inline constexpr std::string_view kCustomTraining = kSettings[18].name;
+inline constexpr std::string_view kMode = settingName("turn_mode");
+inline constexpr std::string_view kFixedX = settingName("turn_fixed_x");
+inline constexpr std::string_view kFixedY = settingName("turn_fixed_y");
+inline constexpr std::string_view kFixedRot = settingName("turn_fixed_rot");
+inline constexpr std::string_view kFixedCarSpeed = settingName("turn_fixed_carspeed");
+inline constexpr std::string_view kFixedBoost = settingName("turn_fixed_boost");
+inline constexpr std::string_view kFixedTargetRot = settingName("turn_fixed_targetrot");
+inline constexpr std::string_view kFixedTargetMargin = settingName("turn_fixed_targetmargin");
+inline constexpr std::string_view kFixedBallSpeed = settingName("turn_fixed_ballspeed");
+inline constexpr std::string_view kFixedFreeze = settingName("turn_fixed_freeze");
+inline constexpr std::string_view kFreeStraightThreshold =
+    settingName("turn_free_straight_treshold");
+inline constexpr std::string_view kGraphEnabled = settingName("turn_graph_enabled");
+inline constexpr std::string_view kGraphScale = settingName("turn_graph_scale");
+inline constexpr std::string_view kGraphX = settingName("turn_graph_x");
+inline constexpr std::string_view kGraphY = settingName("turn_graph_y");
+inline constexpr std::string_view kGraphBoost = settingName("turn_graph_boost");
+inline constexpr std::string_view kGraphPowerslide = settingName("turn_graph_powerslide");
+inline constexpr std::string_view kGraphSteer = settingName("turn_graph_steer");
+inline constexpr std::string_view kCustomTraining = settingName("turn_customtraining");
 }  // namespace setting

@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       sim::TickFields fields;
       for (auto row = replay.next(fields); row.ok() && *row; row = replay.next(fields)) {
-        if (!simulator.tick(fields).ok()) break;
+        if (!simulator.game().tick(fields).ok()) break;
         session.checkInvariants();
       }
     }
   }
-  static_cast<void>(simulator.frame());  // only the step budget can refuse it
+  static_cast<void>(simulator.game().frame());  // only the step budget can refuse it
   session.checkInvariants();
   return 0;
 }

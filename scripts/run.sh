@@ -12,6 +12,6 @@ cmake --build build -j "$(nproc)" --target velkor-sim
 mkdir -p out
 build/velkor-sim --trace out/free_turn.trace examples/free_turn.vsim
 echo "module:    build/Corvane.so"
-echo "simulator: build/velkor-sim (try build/velkor-sim --help, or --live examples/live.vsim)"
+echo "simulator: build/velkor-sim (try build/velkor-sim --help, or --live --try-again turn_reset examples/live.vsim)"
 echo "trace:     out/free_turn.trace"
 echo "picture:   out/free_turn.png"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exercise/Settings.h"
 #include "exercises/CustomTrainingTurnExercise.h"
 #include "exercises/FixedTurnExercise.h"
 #include "exercises/FreeTurnExercise.h"
@@ -16,44 +17,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct Variable {
-  const char* name;
-  const char* defaultValue;
-  const char* description;
-};
-
-const Variable kVariables[] = {
-    {"turn_mode", "off", "Corvane mode"},
-    {"turn_fixed_x", "-1000", "X coord of starting position relative to the ball"},
-    {"turn_fixed_y", "-500", "Y coord of starting position relative to the ball"},
-    {"turn_fixed_rot", "160", "Starting orientation"},
-    {"turn_fixed_carspeed", "0", "Starting speed of car"},
-    {"turn_fixed_boost", "100", "Starting boost amount"},
-    {"turn_fixed_targetrot", "0", "Target orientation"},
-    {"turn_fixed_targetmargin", "20", "Target orientation margin"},
-    {"turn_fixed_ballspeed", "0", "Starting speed of ball"},
-    {"turn_fixed_freeze", "1",
-     "Freeze the car and ball if ball not approached with the correct angle"},
-    {"turn_free_straight_treshold", "30",
-     "In free turn mode, number of ticks of driving straight before turn is considered to be "
-     "finished"},
-    {"turn_graph_enabled", "1", "Draw graph at end of turn"},
-    {"turn_graph_scale", "200", "Size of turning graph"},
-    {"turn_graph_x", "300", "X coordinate of turning graph"},
-    {"turn_graph_y", "380", "Y coordinate of turning graph"},
-    {"turn_graph_boost", "1", "Let color depend on boost being held or not"},
-    {"turn_graph_powerslide", "1", "Let color depend on powerslide being held or not"},
-    {"turn_graph_steer", "1", "Let color depend on steering value being 0 or not"},
-    {"turn_customtraining", "0", "Show turning graph after ball hit in custom training"},
-};
-
+// The plugin registers each variable of its one table (exercise/Settings.h) as the table gives
+// it, and no other; the players' guide's table is held to the registered names and defaults by
+// readme_reference_test.
 TEST(Settings, NineteenVariablesAsTabled) {
   test::PluginFixture f;
+  ASSERT_EQ(kSettings.size(), 19u);
   std::vector<std::string> expectedNames;
-  for (const Variable& v : kVariables) {
+  for (const SettingDefinition& v : kSettings) {
     SCOPED_TRACE(v.name);
     expectedNames.emplace_back(v.name);
-    const Velkor::CVarEntry* entry = f.host.console().findCvar(v.name);
+    const Velkor::CVarEntry* entry = f.host.console().findCvar(std::string(v.name));
     ASSERT_NE(entry, nullptr);
     const Velkor::CVarRegistration& r = entry->registration;
     EXPECT_EQ(r.defaultValue, v.defaultValue);
@@ -72,9 +46,9 @@ TEST(Settings, NineteenVariablesAsTabled) {
 
 TEST(Settings, OnlyModeAndCustomTrainingHaveHandlers) {
   test::PluginFixture f;
-  for (const Variable& v : kVariables) {
+  for (const SettingDefinition& v : kSettings) {
     SCOPED_TRACE(v.name);
-    const std::string name = v.name;
+    const std::string name(v.name);
     const bool handled = name == "turn_mode" || name == "turn_customtraining";
     EXPECT_EQ(f.host.console().findCvar(name)->listeners.size(), handled ? 1u : 0u);
   }

@@ -73,7 +73,7 @@ TEST(SimDirectiveReference, HelpCompletionAndParsingFollowTheTable) {
     const Velkor::Result<sim::Directive> parsed =
         sim::parseDirective(std::string(spec.name) + " 1 2 3 4 5 6 7 8");
     if (parsed) {
-      EXPECT_EQ(parsed->kind, spec.kind);
+      EXPECT_EQ(parsed->spec, &spec);
     } else {
       EXPECT_EQ(parsed.message().rfind(std::string(spec.name) + ": ", 0), 0u) << parsed.message();
     }
@@ -81,6 +81,44 @@ TEST(SimDirectiveReference, HelpCompletionAndParsingFollowTheTable) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(completed, names);
   EXPECT_EQ(simulator.completions("sim_fr"), std::vector<std::string>{"sim_frame"});
+}
+
+// Adding a directive is adding a row: a runner given the table with one more row parses, runs,
+// answers, explains and completes it, and still knows every other directive.
+TEST(SimDirectiveReference, ARowAddedToTheTableIsADirective) {
+  std::vector<sim::DirectiveSpec> table(sim::directiveTable().begin(), sim::directiveTable().end());
+  table.push_back({"sim_nudge", "", "move the ball up by one unit",
+                   [](const sim::DirectiveWords& words, sim::Directive&) {
+                     return words.size() == 1
+                                ? Velkor::Status()
+                                : Velkor::fail(Velkor::ErrorKind::usage, "expected sim_nudge");
+                   },
+                   [](const sim::Directive&, sim::DirectiveRun& where) {
+                     Velkor::ActorState& ball = where.game.state().ball;
+                     where.game.placeBall(
+                         {ball.location.x, ball.location.y, ball.location.z + 1.0f}, ball.velocity);
+                     return Velkor::Status();
+                   },
+                   [](const sim::Directive&, const sim::DirectiveOutcome& outcome) {
+                     return "ball at height " +
+                            std::to_string(static_cast<int>(outcome.game.state().ball.location.z));
+                   }});
+  Velkor::Host host;
+  sim::TraceWriter trace;
+  sim::Options options;
+  options.directives = table;
+  sim::Simulator simulator(host, &trace, options);
+  ASSERT_TRUE(simulator.runScript("sim_ball 0 0 90\nsim_nudge\nsim_nudge\n", "nudge.vsim").ok());
+  EXPECT_EQ(host.game().ball.location.z, 92.0f);
+  const Velkor::Result<std::string> answer = simulator.runTypedLine("sim_nudge");
+  ASSERT_TRUE(answer.ok()) << answer.message();
+  EXPECT_EQ(*answer, "ball at height 93");
+  EXPECT_EQ(*simulator.runTypedLine("help sim_nudge"), "sim_nudge: move the ball up by one unit");
+  EXPECT_EQ(simulator.completions("sim_n"), std::vector<std::string>{"sim_nudge"});
+  const Velkor::Status refused = simulator.runScript("sim_nudge 1\n", "nudge.vsim");
+  EXPECT_EQ(refused.message(), "nudge.vsim:1: sim_nudge: expected sim_nudge");
+  // The table every other runner has is the same as before.
+  EXPECT_EQ(sim::findDirective("sim_nudge"), nullptr);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "inprocess_host/support/ExactNumber.h"
 #include "sim/script/CsvReplay.h"
 #include "sim/script/Directives.h"
 
 namespace {
 
 using sim::Directive;
-using sim::DirectiveKind;
 using sim::TickKey;
 
 Directive parse(const std::string& line) {
@@ -38,7 +38,7 @@ TEST(SimDirectives, RecognisesDirectiveLines) {
 
 TEST(SimDirectives, PlacesCarAndBall) {
   Directive car = parse("sim_car 1.5 -2 17");
-  EXPECT_EQ(car.kind, DirectiveKind::Car);
+  EXPECT_EQ(car.spec->name, "sim_car");
   EXPECT_EQ(car.location.x, 1.5f);
   EXPECT_EQ(car.location.y, -2.0f);
   EXPECT_EQ(car.rotation, (Rotator{0, 0, 0}));
@@ -48,7 +48,7 @@ TEST(SimDirectives, PlacesCarAndBall) {
   EXPECT_EQ(car.rotation, (Rotator{7, -5, 9}));
 
   Directive ball = parse("sim_ball 1 2 3 4e2 -5 6");
-  EXPECT_EQ(ball.kind, DirectiveKind::Ball);
+  EXPECT_EQ(ball.spec->name, "sim_ball");
   EXPECT_EQ(ball.location.z, 3.0f);
   EXPECT_EQ(ball.velocity.x, 400.0f);
   EXPECT_EQ(ball.velocity.y, -5.0f);
@@ -56,7 +56,7 @@ TEST(SimDirectives, PlacesCarAndBall) {
 
 TEST(SimDirectives, DriveAndTickInputs) {
   Directive drive = parse("sim_drive 30 steer=-0.5 boost=1");
-  EXPECT_EQ(drive.kind, DirectiveKind::Drive);
+  EXPECT_EQ(drive.spec->name, "sim_drive");
   EXPECT_EQ(drive.count, 30);
   EXPECT_EQ(drive.drive.throttle, 0.0f);  // not named: 0
   EXPECT_EQ(drive.drive.steer, -0.5f);
@@ -64,14 +64,14 @@ TEST(SimDirectives, DriveAndTickInputs) {
   EXPECT_FALSE(drive.drive.powerslide);
 
   Directive tick = parse("sim_tick yaw=-32768 powerslide=0 x=3");
-  EXPECT_EQ(tick.kind, DirectiveKind::Tick);
+  EXPECT_EQ(tick.spec->name, "sim_tick");
   EXPECT_TRUE(tick.tick.has(TickKey::Yaw));
   EXPECT_TRUE(tick.tick.has(TickKey::Powerslide));
   EXPECT_TRUE(tick.tick.has(TickKey::X));
   EXPECT_FALSE(tick.tick.has(TickKey::Y));
   EXPECT_FALSE(tick.tick.has(TickKey::Steer));
-  EXPECT_EQ(tick.tick.yaw, -32768);
-  EXPECT_EQ(tick.tick.x, 3.0f);
+  EXPECT_EQ(tick.tick.value(TickKey::Yaw), -32768);
+  EXPECT_EQ(tick.tick.value(TickKey::X), 3.0f);
 }
 
 TEST(SimDirectives, EventNamesAndCounts) {
@@ -104,10 +104,9 @@ TEST(SimDirectives, EveryFloatTheTraceWritesReadsBack) {
                           4096.0f,
                           1.0e-38f};
   for (float value : values) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));  // as sim_print
+    const std::string text = Velkor::exactText(value);  // as sim_print and the trace write it
     SCOPED_TRACE(text);
-    const Directive car = parse(std::string("sim_car ") + text + " 0 0");
+    const Directive car = parse("sim_car " + text + " 0 0");
     EXPECT_EQ(std::memcmp(&car.location.x, &value, sizeof value), 0) << car.location.x;
   }
 }
@@ -194,16 +193,16 @@ TEST(SimCsvReplay, ReadsRowsInHeaderOrder) {
   sim::TickFields fields;
   ASSERT_TRUE(nextRow(csv, fields));
   EXPECT_EQ(csv.line(), 3);
-  EXPECT_EQ(fields.steer, 0.5f);
-  EXPECT_EQ(fields.yaw, 100);
-  EXPECT_TRUE(fields.boost);
+  EXPECT_EQ(fields.value(TickKey::Steer), 0.5f);
+  EXPECT_EQ(fields.value(TickKey::Yaw), 100);
+  EXPECT_TRUE(fields.value(TickKey::Boost));
   EXPECT_FALSE(fields.has(TickKey::X));
   ASSERT_TRUE(nextRow(csv, fields));
   // Empty cells leave their keys out of the tick.
   EXPECT_FALSE(fields.has(TickKey::Steer));
   EXPECT_TRUE(fields.has(TickKey::Yaw));
   EXPECT_FALSE(fields.has(TickKey::Boost));
-  EXPECT_EQ(fields.yaw, -7);
+  EXPECT_EQ(fields.value(TickKey::Yaw), -7);
   EXPECT_FALSE(nextRow(csv, fields));
 }
 
@@ -214,20 +213,20 @@ TEST(SimCsvReplay, TakesByteOrderMarkCrlfAndMissingColumns) {
   ASSERT_TRUE(csv.open("\xEF\xBB\xBFx,yaw,boost\r\n10,200,1\r\n11,,\r\n").ok());
   sim::TickFields fields;
   ASSERT_TRUE(nextRow(csv, fields));
-  EXPECT_EQ(fields.x, 10.0f);
-  EXPECT_EQ(fields.yaw, 200);
-  EXPECT_TRUE(fields.boost);
+  EXPECT_EQ(fields.value(TickKey::X), 10.0f);
+  EXPECT_EQ(fields.value(TickKey::Yaw), 200);
+  EXPECT_TRUE(fields.value(TickKey::Boost));
   for (TickKey key : {TickKey::Throttle, TickKey::Steer, TickKey::Powerslide}) {
     EXPECT_TRUE(fields.has(key)) << static_cast<int>(key);
   }
-  EXPECT_EQ(fields.throttle, 0.0f);
-  EXPECT_EQ(fields.steer, 0.0f);
-  EXPECT_FALSE(fields.powerslide);
+  EXPECT_EQ(fields.value(TickKey::Throttle), 0.0f);
+  EXPECT_EQ(fields.value(TickKey::Steer), 0.0f);
+  EXPECT_FALSE(fields.value(TickKey::Powerslide));
   for (TickKey key : {TickKey::Y, TickKey::Z, TickKey::Pitch, TickKey::Roll}) {
     EXPECT_FALSE(fields.has(key)) << static_cast<int>(key);
   }
   ASSERT_TRUE(nextRow(csv, fields));
-  EXPECT_EQ(fields.x, 11.0f);
+  EXPECT_EQ(fields.value(TickKey::X), 11.0f);
   EXPECT_FALSE(fields.has(TickKey::Yaw));    // an empty cell: unchanged
   EXPECT_FALSE(fields.has(TickKey::Boost));  // likewise, though its column exists
   EXPECT_TRUE(fields.has(TickKey::Steer));

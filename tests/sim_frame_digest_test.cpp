@@ -4,18 +4,21 @@
 
 #include <functional>
 
-#include "inprocess_host/canvas/CountingCanvas.h"
+#include "inprocess_host/canvas/FrameCalls.h"
 #include "sim/trace/FrameDigest.h"
 
 namespace {
 
 using Draw = std::function<void(Velkor::CanvasSink&)>;
 
+// The digest of a frame drawn onto a list that held another frame before: clearing the list
+// must leave nothing of that one.
 std::uint64_t digestOf(const Draw& draw) {
-  Velkor::CountingCanvas counter;
-  sim::FrameDigest digest(counter);
-  draw(digest);
-  return digest.value();
+  Velkor::FrameCalls frame;
+  frame.drawString("a frame before");
+  frame.clear();
+  draw(frame);
+  return sim::digestFrame(frame).value;
 }
 
 struct DigestCase {

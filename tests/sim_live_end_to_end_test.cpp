@@ -386,9 +386,9 @@ TEST_F(SimLive, PracticeTryAgainKeepSettingsAndFollowTheCar) {
   const std::string setup = std::string(CORVANE_SOURCE_DIR) + "/tests/live/fixed.vsim";
   const auto start = [&](const fs::path& output) {
     return std::make_unique<Child>(
-        std::vector<std::string>{VELKOR_SIM_PATH, "--live", "--quit-after", "600", "--key-log",
-                                 "--settings", settings.string(), "--picture-dir",
-                                 pictures.string(), "--trace",
+        std::vector<std::string>{VELKOR_SIM_PATH, "--live", "--try-again", "turn_reset",
+                                 "--quit-after", "600", "--key-log", "--settings",
+                                 settings.string(), "--picture-dir", pictures.string(), "--trace",
                                  (dir / output.stem()).string() + ".trace", setup},
         std::vector<std::string>{"DISPLAY=" + display,
                                  "LSAN_OPTIONS=suppressions=" CORVANE_SOURCE_DIR

@@ -36,6 +36,7 @@ class LiveLoop : public ::testing::Test {
   void run(ScriptedWindow& window) {
     sim::LiveOptions options;
     options.pictureDir = scratch.path().string();
+    options.tryAgain = "turn_reset";  // the plugin's reset, as --try-again names it
     session = std::make_unique<sim::LiveSession>(simulator, window, options);
     session->run();
   }
@@ -137,6 +138,24 @@ TEST_F(LiveLoop, RStartsANewTryOfTheDrillAndCPutsBackOnlyTheCar) {
     run(window);
     EXPECT_EQ(caption() == oneTry, c.onlySecondTry) << caption() << " against " << oneTry;
   }
+}
+
+// Each frame the window shows asks each drawable once: a drawable that counts its calls has
+// been asked as many times as frames were shown, and a picture saved with F12 is one of them.
+TEST_F(LiveLoop, EachFrameShownAsksEachDrawableOnce) {
+  setUp("turn_mode free");
+  test::HostHandles handles(fixture.host);
+  int calls = 0;
+  handles.gameWrapper->RegisterDrawable([&calls](CanvasWrapper canvas) {
+    ++calls;
+    canvas.DrawString("call " + std::to_string(calls));
+  });
+  ScriptedWindow window;
+  window.hold({DriveKey::W}, 5).press(UiKey::F12).press(UiKey::P).idle(3);
+  run(window);
+  EXPECT_EQ(static_cast<std::size_t>(calls), window.framesShown());
+  EXPECT_EQ(session->frames(), window.framesShown());
+  EXPECT_EQ(session->pictures().size(), 1u);
 }
 
 TEST_F(LiveLoop, TheFollowViewCentresTheCarAndThePluginsLinesFollowIt) {
@@ -279,7 +298,7 @@ TEST_F(LiveLoop, TheTrackBreaksWhereTheCarWasPlaced) {
       .press(UiKey::R)
       .hold({DriveKey::W}, 10);
   run(window);
-  const std::vector<Vector> track = simulator.recentTrack();
+  const std::vector<Vector> track = simulator.game().recentTrack();
   int gaps = 0;
   for (std::size_t i = 1; i < track.size(); ++i) {
     if (!std::isfinite(track[i].x) || !std::isfinite(track[i - 1].x)) {

@@ -236,7 +236,7 @@ TEST(SimRunner, UnchangedAndEmptyFramesAreCounted) {
   const int steps[] = {0, 0, 1, 1, 1, 2, 2, 3, 0, 3};
   for (int step : steps) {
     shown = step;
-    ASSERT_TRUE(simulator.frame().ok());
+    ASSERT_TRUE(simulator.game().frame().ok());
   }
   EXPECT_EQ(trace.text(),
             "frame 1\nSetColor 1 2 3 4\n"

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "inprocess_host/canvas/CanvasSink.h"
+#include "inprocess_host/canvas/FrameCalls.h"
 
 namespace Velkor {
 
@@ -19,6 +20,35 @@ class CountingCanvas final : public CanvasSink {
   Vector2 project(Vector location) override {
     ++projections;
     return CanvasSink::project(location);
+  }
+
+  // Counts a recorded frame's calls as if they were made here.
+  void count(const FrameCalls& frame) {
+    for (const FrameCalls::Call& call : frame.calls()) {
+      switch (call.kind) {
+        case FrameCalls::Kind::Color:
+          ++colors;
+          break;
+        case FrameCalls::Kind::Position:
+          ++positions;
+          break;
+        case FrameCalls::Kind::Line:
+          ++lines;
+          break;
+        case FrameCalls::Kind::Box:
+          ++boxes;
+          break;
+        case FrameCalls::Kind::String:
+          ++strings;
+          break;
+        case FrameCalls::Kind::ScaledString:
+          ++scaledStrings;
+          break;
+        case FrameCalls::Kind::Project:
+          ++projections;
+          break;
+      }
+    }
   }
 
   std::uint64_t total() const {

@@ -1,13 +1,12 @@
-// A canvas sink that keeps every call with its arguments, in order, as text lines:
-//   SetColor r g b a | SetPosition x y | FillBox w h | DrawLine x1 y1 x2 y2
-//   DrawString "text" | DrawString "text" xs ys | Project x y z sx sy
-// Floats print with %.9g, scales with %g; quotes and backslashes in texts are escaped.
+// A canvas sink that keeps every call with its arguments, in order, as text lines: the lines of
+// the trace (appendCallText in FrameCalls.h tells their form).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "inprocess_host/canvas/CanvasSink.h"
+#include "inprocess_host/canvas/FrameCalls.h"
 
 namespace Velkor {
 
@@ -28,9 +27,11 @@ class RecordingCanvas : public CanvasSink {
   // Where each call's line goes: by default into calls; a subclass may write it elsewhere as
   // it is drawn.
   virtual void record(std::string line) { calls.push_back(std::move(line)); }
-};
 
-// Text of a string as the trace shows it: in double quotes, with " and \ escaped.
-std::string quoteForTrace(std::string_view text);
+ private:
+  // Writes the call just kept in call_ out as its line.
+  void recordCall();
+  FrameCalls call_;
+};
 
 }  // namespace Velkor

@@ -249,10 +249,9 @@ Status Console::logHelpOf(std::string_view name) {
         entry->registration.defaultValue + "\"): " + entry->registration.description);
     return {};
   }
-  const std::string near = nearName(name);
-  return fail(Velkor::ErrorKind::unknown,
-              "help: no command or variable named " + std::string(name) +
-                  (near.empty() ? std::string() : " (did you mean " + near + "?)"));
+  return fail(Velkor::ErrorKind::unknown, "help: no command or variable named " +
+                                              std::string(name) +
+                                              didYouMean(name, completions("")));
 }
 
 void Console::logCvarList(std::string_view prefix) {

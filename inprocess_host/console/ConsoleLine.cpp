@@ -1,6 +1,8 @@
 // Console line splitting; the rules are in the header.
 #include "inprocess_host/console/ConsoleLine.h"
 
+#include "inprocess_host/support/ControlCharacters.h"
+
 namespace Velkor {
 
 ParsedLine parseConsoleLine(std::string_view line) {
@@ -11,8 +13,7 @@ ParsedLine parseConsoleLine(std::string_view line) {
     return result;
   }
   for (char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+    if (isLineControlCharacter(c)) {
       result.error = "control character in line";
       return result;
     }

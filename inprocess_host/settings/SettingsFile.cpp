@@ -11,6 +11,7 @@
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/settings/AtomicFile.h"
 #include "inprocess_host/support/ByteOrderMark.h"
+#include "inprocess_host/support/ControlCharacters.h"
 
 namespace Velkor {
 namespace {
@@ -46,8 +47,7 @@ bool blankOrComment(std::string_view line) {
 
 bool carriable(std::string_view value) {
   for (char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || (byte < 0x20 && c != '\t') || byte == 0x7f) return false;
+    if (c == '"' || isLineControlCharacter(c)) return false;
   }
   return value.size() < kMaxLineLength / 2;
 }

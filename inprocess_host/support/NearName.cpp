@@ -51,3 +51,12 @@ std::string nearestName(std::string_view typed, std::span<const std::string> nam
 }
 
 }  // namespace Velkor
+
+namespace Velkor {
+
+std::string didYouMean(std::string_view typed, std::span<const std::string> names) {
+  const std::string near = nearestName(typed, names);
+  return near.empty() ? std::string() : " (did you mean " + near + "?)";
+}
+
+}  // namespace Velkor

@@ -16,5 +16,7 @@ std::size_t editDistance(std::string_view a, std::string_view b);
 // letters, at least one); empty when none is, or typed is itself one of the names. Of names
 // equally near, the first.
 std::string nearestName(std::string_view typed, std::span<const std::string> names);
+// " (did you mean NAME?)" for the name nearestName finds; empty when it finds none.
+std::string didYouMean(std::string_view typed, std::span<const std::string> names);
 
 }  // namespace Velkor

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "sim/script/Directives.h"
 
 namespace sim {
@@ -23,7 +24,7 @@ the plugin at the end. Lines whose first word starts with sim_ are simulator dir
 other line goes to the host console as if typed (try help and cvarlist). Blank lines and lines
 starting with # are skipped.)";
 
-// The footer: the directives from their table, then the settings and the exit statuses.
+// The footer: the directives from their table, the settings, then the exit statuses from theirs.
 constexpr const char* kFooterEnd =
     R"(Relative files of sim_replay, sim_record and sim_png are taken beside the script.
 
@@ -35,10 +36,7 @@ are written back at the end. Interactive runs use the user's velkor-sim/settings
 golden traces: --expect FILE compares the run's trace (kept in memory; --trace also writes it)
 with FILE byte for byte and shows the first difference as a short diff with line numbers in
 both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.
-
-exit status: 0 success, 1 the plugin failed, an output could not be written or the trace
-differs from the expected trace, 2 a script error (FILE:LINE: message), an input that cannot be
-read, an output refused (it is an input) or bad options.)";
+)";
 
 // The column where the directives' summaries start, and the width the usages wrap at.
 constexpr std::size_t kSummaryColumn = 38;
@@ -76,7 +74,12 @@ std::string directiveHelp() {
     line.resize(kSummaryColumn, ' ');
     text += line + std::string(spec.summary) + "\n";
   }
-  return text + kFooterEnd;
+  text += kFooterEnd;
+  text += "\nexit status:\n";
+  for (const ExitStatusRow& row : kExitStatuses) {
+    text += "  " + std::to_string(row.status) + " " + std::string(row.meaning) + "\n";
+  }
+  return text;
 }
 
 bool parseSize(const std::string& text, int& width, int& height) {
@@ -152,6 +155,10 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       ->type_name("DIR");
   app.add_flag("--key-log", args.liveOptions.keyLog,
                "live mode: the drive keys held, in game ticks, on stderr");
+  app.add_option("--try-again", args.liveOptions.tryAgain,
+                 "console line R runs after putting the car back in live mode, e.g. the "
+                 "plugin's reset command (default: none)")
+      ->type_name("LINE");
   app.add_option("--quit-after", args.liveOptions.quitAfterSeconds, "end live mode after S seconds")
       ->type_name("S")
       ->check([](const std::string& value) {
@@ -186,7 +193,7 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
   }
   // Options of live mode mean nothing without it; a picture folder must exist before the run
   // starts, not when the first picture is taken.
-  for (const char* liveOnly : {"--picture-dir", "--quit-after", "--key-log"}) {
+  for (const char* liveOnly : {"--picture-dir", "--quit-after", "--key-log", "--try-again"}) {
     if (!args.live && app.count(liveOnly) > 0) {
       std::cerr << "velkor-sim: " << liveOnly
                 << " applies only to live mode (--live)\nvelkor-sim: see velkor-sim --help\n";

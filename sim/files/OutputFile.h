@@ -29,8 +29,6 @@ class OutputFile {
   std::FILE* stream() const { return stream_; }
   // The path the file was created for.
   const std::string& path() const { return path_; }
-  // The new file being written (the destination itself when written directly).
-  const std::string& temporaryPath() const { return written_; }
   // Closes the file and puts it in the destination's place. Fails, naming the file and the
   // reason, when any write, the close or the rename failed; the destination is then left as
   // it was and the new file removed.

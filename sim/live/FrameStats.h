@@ -23,7 +23,6 @@ class FrameStats {
   void add(double frameMs, double intervalMs, double cpuMs);
 
   std::uint64_t frames() const { return frames_; }
-  bool keepsTimes() const { return keepTimes_; }
   const std::vector<double>& frameMs() const { return frameMs_; }
   const std::vector<double>& intervalMs() const { return intervalMs_; }
   const std::vector<double>& cpuMs() const { return cpuMs_; }

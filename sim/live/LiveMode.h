@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/Result.h"
 
 namespace sim {
@@ -19,12 +20,15 @@ struct LiveOptions {
   double quitAfterSeconds = 0.0;  // ends the run after this much real time; 0: never
   bool stats = false;             // frame-time percentiles on standard error at the end
   bool keyLog = false;            // the drive keys in game ticks on standard error (KeyLog.h)
+  // The console line the try-again key (R) runs after putting the car back, to start the
+  // plugin's exercise over; empty: it only puts the car back.
+  std::string tryAgain;
 };
 
-// How a live run ended: its exit status (0, 1 when the window failed, 2 for a bad option), the
-// frames the window showed and the pictures F12 saved.
+// How a live run ended: its exit status (ExitStatus.h: a window that failed is kExitFailed, a
+// bad option kExitUsage), the frames the window showed and the pictures F12 saved.
 struct LiveOutcome {
-  int status = 0;
+  int status = kExitOk;
   std::uint64_t frames = 0;
   std::vector<std::string> pictures;
 };

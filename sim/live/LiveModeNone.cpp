@@ -1,6 +1,8 @@
 // The live mode of a build without SDL2: there is none, and it says so.
 #include "sim/live/LiveMode.h"
 
+#include "inprocess_host/support/ExitStatus.h"
+
 namespace sim {
 
 Velkor::Status liveModeAvailable() {
@@ -9,7 +11,7 @@ Velkor::Status liveModeAvailable() {
 }
 
 LiveOutcome runLive(Simulator&, const LiveOptions&) {
-  return {1, 0, {}};
+  return {kExitFailed, 0, {}};
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "inprocess_host/support/ExitStatus.h"
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
 #include "sim/live/PictureFolder.h"
@@ -30,18 +31,18 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& asked) {
   }
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
     std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
-    return {2, 0, {}};
+    return {kExitUsage, 0, {}};
   }
   auto window = SdlWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
   if (!window) {
     std::cerr << "velkor-sim: " << window.message() << "\n";
-    return {1, 0, {}};
+    return {kExitFailed, 0, {}};
   }
   LiveSession session(simulator, **window, options);
   session.run();
   session.printSummary();
   if (options.stats) session.printStats();
-  return {0, session.frames(), session.pictures()};
+  return {kExitOk, session.frames(), session.pictures()};
 }
 
 }  // namespace sim

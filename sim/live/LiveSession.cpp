@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 
+#include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
@@ -26,12 +27,6 @@ constexpr int kConsoleScrollPerNotch = 3;
 // their overruns are no late frames.
 constexpr std::uint64_t kStartupFrames = 5;
 constexpr std::chrono::seconds kStatusShown{4};
-constexpr const char* kHelp =
-    "W/S throttle  A/D steer  Space boost  LShift powerslide  R try again (car and drill)  "
-    "C car back  V view  +/- or wheel zoom  P pause  ` console (PgUp/PgDn)  F12 picture  "
-    "H hide help  Esc quit";
-// What R runs after putting the car back: the active exercise starts a new try.
-constexpr const char* kResetExercise = "turn_reset";
 
 double milliseconds(Clock duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -60,14 +55,11 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
       clock_(window.now()),
       stats_(options_.stats),
       keyLog_(options_.keyLog ? &std::cerr : nullptr) {
-  // R runs the same directives a script would to put the car here again.
-  const Velkor::CarState& car = simulator_.host().game().car;
-  char lines[256];
-  std::snprintf(lines, sizeof lines, "sim_car %.9g %.9g %.9g %d %d %d\nsim_boost %.9g\n",
-                car.actor.location.x, car.actor.location.y, car.actor.location.z,
-                car.actor.rotation.yaw, car.actor.rotation.pitch, car.actor.rotation.roll,
-                car.boostAmount);
-  resetLines_ = lines;
+  // R and C put the car here again, as sim_car and sim_boost would.
+  const Velkor::CarState& car = simulator_.game().state().car;
+  resetLocation_ = car.actor.location;
+  resetRotation_ = car.actor.rotation;
+  resetBoost_ = car.boostAmount;
   simulator_.setLogListener([this](std::string_view line) {
     const std::size_t before = console_.printed();
     console_.print(line);
@@ -76,7 +68,7 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
   practice_ = readPractice(simulator_.host().console());
   placements_ = simulator_.carPlacements();
   contacts_ = simulator_.ballContacts();
-  startTry(simulator_.ticks());
+  startTry(simulator_.game().ticks());
 }
 
 void LiveSession::startTry(std::uint64_t tick) {
@@ -90,7 +82,7 @@ void LiveSession::updatePractice() {
   const PracticeState now = readPractice(simulator_.host().console());
   const std::uint64_t placements = simulator_.carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
-    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.ticks());
+    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
   }
   placements_ = placements;
   practice_ = now;
@@ -125,7 +117,7 @@ void LiveSession::run() {
   say("F12 saves pictures in " + options_.pictureDir);
   drawFrame();
   started_ = window_.now();
-  ticksAtStart_ = static_cast<std::int64_t>(simulator_.ticks());
+  ticksAtStart_ = static_cast<std::int64_t>(simulator_.game().ticks());
   clock_.skipTo(started_);
   Clock frameStart = started_;
   const Clock quitAfter{static_cast<std::int64_t>(options_.quitAfterSeconds * 1e9)};
@@ -170,15 +162,15 @@ void LiveSession::runTicks(std::int64_t count) {
   if (count <= 0) return;
   const KeyboardState keys = window_.keyboard();
   const DriveInput input = driveInput(mapInput(keys, window_.gamepad()));
-  // Each tick is a sim_drive tick (Simulator::drive): whatever the simulator does with the
-  // ticks of a script (events, physics, and anything that records them) it does with these.
+  // Each tick is a sim_drive tick (Game::drive): whatever the game does with the ticks of a
+  // script (events, physics, and anything that records them) it does with these.
   for (std::int64_t i = 0; i < count; ++i) {
-    if (Velkor::Status error = simulator_.drive(input); !error) {
+    if (Velkor::Status error = simulator_.game().drive(input); !error) {
       say(error.message());
       running_ = false;
       return;
     }
-    keyLog_.tick(simulator_.ticks(), keys);
+    keyLog_.tick(simulator_.game().ticks(), keys);
   }
 }
 
@@ -204,39 +196,39 @@ void LiveSession::handle(const WindowEvent& event) {
     handleConsoleKey(event.key);
     return;
   }
-  switch (event.key) {
-    case UiKey::Escape:
+  switch (actionOf(event.key)) {
+    case LiveAction::Quit:
       running_ = false;
       break;
-    case UiKey::Backquote:
+    case LiveAction::Console:
       console_.setOpen(true);
       break;
-    case UiKey::F12:
+    case LiveAction::Picture:
       pictureWanted_ = true;
       break;
-    case UiKey::P:
+    case LiveAction::Pause:
       paused_ = !paused_;
       break;
-    case UiKey::R:
+    case LiveAction::TryAgain:
       resetCar(true);
       break;
-    case UiKey::C:
+    case LiveAction::CarBack:
       resetCar(false);
       break;
-    case UiKey::V:
+    case LiveAction::View:
       view_ = view_ == LiveView::Field ? LiveView::Follow : LiveView::Field;
       say(view_ == LiveView::Field ? "view: whole field" : "view: following the car");
       break;
-    case UiKey::Plus:
+    case LiveAction::ZoomIn:
       zoomBy(1);
       break;
-    case UiKey::Minus:
+    case LiveAction::ZoomOut:
       zoomBy(-1);
       break;
-    case UiKey::H:
+    case LiveAction::HideHelp:
       showHelp_ = !showHelp_;
       break;
-    default:
+    case LiveAction::None:
       break;
   }
 }
@@ -315,21 +307,24 @@ std::size_t LiveSession::consoleBelow() const {
 }
 
 void LiveSession::resetCar(bool alsoExercise) {
-  if (Velkor::Status error = simulator_.runScript(resetLines_, "<reset>"); !error) {
-    say(error.message());
-    return;
-  }
+  Game& game = simulator_.game();
+  game.placeCar(resetLocation_, resetRotation_);
+  game.setBoost(resetBoost_);
   if (!alsoExercise) {
     say("car back where the scripts put it");
     return;
   }
-  // The exercise is reset through the host's console, as typing the command would: the plugin
-  // is a module, and may place the car itself for its try.
-  if (Velkor::Status error = simulator_.runLine(kResetExercise, "<reset>", 1); !error) {
+  if (options_.tryAgain.empty()) {
+    say("try again: car back (no --try-again line to run)");
+    return;
+  }
+  // The plugin is reset through the host's console, as typing the line would: the plugin is a
+  // module, and may place the car itself for its try.
+  if (Velkor::Status error = simulator_.runLine(options_.tryAgain, "--try-again", 1); !error) {
     say(error.message());
     return;
   }
-  say("try again: car back, exercise reset");
+  say("try again: car back, " + options_.tryAgain + " run");
 }
 
 void LiveSession::zoomBy(int steps) {
@@ -344,7 +339,7 @@ void LiveSession::zoomBy(int steps) {
 
 Velkor::ScreenProjection LiveSession::viewFor(int width, int height) const {
   if (view_ == LiveView::Field) return Velkor::ScreenProjection::forSize(width, height);
-  const Velkor::ActorState& car = simulator_.host().game().car.actor;
+  const Velkor::ActorState& car = simulator_.game().state().car.actor;
   // Never further out than the whole field.
   const float scale = std::max(static_cast<float>(height) * kFollowScalePerPixel * zoom_,
                                Velkor::ScreenProjection::fitField(width, height));
@@ -354,11 +349,11 @@ Velkor::ScreenProjection LiveSession::viewFor(int width, int height) const {
 }
 
 void LiveSession::drawFrame() {
-  const Velkor::GameState& game = simulator_.host().game();
+  Game& game = simulator_.game();
   const int width = window_.width();
   const int height = window_.height();
   if (width <= 0 || height <= 0) return;
-  Scene scene{game.car, game.ball, simulator_.recentTrack()};
+  Scene scene{game.state().car, game.state().ball, game.recentTrack()};
   const Velkor::ScreenProjection view = viewFor(width, height);
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: a new canvas for it.
@@ -374,7 +369,8 @@ void LiveSession::drawFrame() {
     canvas_->repaint(scene, view);
   }
   SceneRenderer& canvas = *canvas_;
-  simulator_.host().drawFrame(canvas);
+  // The drawables draw once, onto the game's list of the frame, which the window paints.
+  game.drawFrame(view).replay(canvas);
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
     pictureWanted_ = false;
@@ -418,7 +414,7 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
     y += kRowHeight;
   };
   if (showHelp_) {
-    row(kHelp);
+    row(helpLine());
     if (practice_.drill) row(kDrillHelp);
   }
   row(statusLine(practice_, counts_));
@@ -477,7 +473,7 @@ std::string LiveSession::summary() const {
 
 void LiveSession::printStats() const {
   const double seconds = std::chrono::duration<double>(runningTime_).count();
-  const auto ticks = static_cast<std::int64_t>(simulator_.ticks()) - ticksAtStart_;
+  const auto ticks = static_cast<std::int64_t>(simulator_.game().ticks()) - ticksAtStart_;
   const auto p = [](const std::vector<double>& values, double at) {
     return percentile(values, at);
   };

@@ -1,7 +1,7 @@
-// The live mode's loop: events, then the game's fixed ticks through the simulator's own tick
-// path (so the car, the plugin's events and anything watching ticks behave as in a script),
-// then one frame painted by the picture renderer and shown in the window, with the host's help
-// line, status and console on top.
+// The live mode's loop: events, then the game's fixed ticks through the game's own tick path (so
+// the car, the plugin's events and anything watching ticks behave as in a script), then one frame
+// painted by the picture renderer and shown in the window, with the host's help line, status and
+// console on top.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Records.h"
 #include "inprocess_host/canvas/ScreenProjection.h"
 #include "sim/live/ConsoleScrollback.h"
 #include "sim/live/FixedStepClock.h"
@@ -106,7 +107,9 @@ class LiveSession {
   std::uint64_t lateFrames_ = 0;
   std::int64_t lateDropped_ = 0;           // ticks skipped by late frames
   std::unique_ptr<SceneRenderer> canvas_;  // the window's picture, kept while its size stays
-  std::string resetLines_;                 // the directives that put the car back
+  Vector resetLocation_;                   // where R and C put the car back
+  Rotator resetRotation_;
+  float resetBoost_ = 1.0f;
   std::vector<std::string> pictures_;
   LiveView view_ = LiveView::Field;
   float zoom_ = 1.0f;  // of the follow view

@@ -5,6 +5,7 @@
 
 #include "inprocess_host/support/ByteOrderMark.h"
 #include "inprocess_host/support/Trim.h"
+#include "sim/script/ScriptNumbers.h"
 
 namespace sim {
 namespace {
@@ -23,19 +24,14 @@ bool nextCell(std::string_view& text, bool& more, std::string_view& cell) {
   return true;
 }
 
-constexpr std::uint16_t bitOf(TickKey key) {
-  return static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
-}
-constexpr std::uint16_t kInputKeys = bitOf(TickKey::Throttle) | bitOf(TickKey::Steer) |
-                                     bitOf(TickKey::Boost) | bitOf(TickKey::Powerslide);
-
-std::string shortText(std::string_view text) {
-  std::string out;
-  for (char c : text.substr(0, 40)) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+// The bits of the input keys: a CSV without their columns holds them at 0.
+std::uint16_t inputKeys() {
+  std::uint16_t bits = 0;
+  for (const TickColumn& column : tickColumns()) {
+    if (column.input)
+      bits = static_cast<std::uint16_t>(bits | (1u << static_cast<unsigned>(column.key)));
   }
-  return text.size() > 40 ? out + "..." : out;
+  return bits;
 }
 
 }  // namespace
@@ -76,20 +72,19 @@ Velkor::Status CsvReplay::open(ByteSource& source) {
   std::string_view name;
   std::uint16_t seen = 0;
   while (nextCell(header, more, name)) {
-    TickKey key;
-    if (!findTickKey(name, key)) {
-      return Velkor::fail(
-          Velkor::ErrorKind::input,
-          "unknown column \"" + shortText(name) +
-              "\" (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
+    const TickColumn* column = findTickColumn(name);
+    if (column == nullptr) {
+      return Velkor::fail(Velkor::ErrorKind::input,
+                          "unknown column " + quoted(name) + " (expected " + tickKeyList() + ")");
     }
+    const TickKey key = column->key;
     const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
     if (seen & bit)
       return Velkor::fail(Velkor::ErrorKind::input, "column " + std::string(name) + " given twice");
     seen = static_cast<std::uint16_t>(seen | bit);
     columns_[columnCount_++] = key;
   }
-  missingInputs_ = static_cast<std::uint16_t>(kInputKeys & ~seen);
+  missingInputs_ = static_cast<std::uint16_t>(inputKeys() & ~seen);
   return {};
 }
 
@@ -113,7 +108,7 @@ Velkor::Result<bool> CsvReplay::next(TickFields& fields) {
     const TickKey key = columns_[column++];
     if (cell.empty()) continue;
     if (Velkor::Status e = parseTickValue(key, cell, fields); !e) {
-      return e.prefixed(std::string(kTickKeyNames[static_cast<std::size_t>(key)]) + ": ");
+      return e.prefixed(std::string(tickColumn(key).name) + ": ");
     }
   }
   if (column != columnCount_) {

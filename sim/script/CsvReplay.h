@@ -1,11 +1,10 @@
-// Reading a replay CSV: a header line naming sim_tick keys (x, y, z, pitch, yaw, roll, throttle,
-// steer, boost, powerslide, in any order and any subset), then one row per tick. Cells are
-// separated by commas, blanks around them are ignored, an empty cell leaves its key unchanged
-// for that tick, and empty lines are skipped. A UTF-8 byte-order mark before the header and
-// CRLF line ends are accepted. A missing column takes its default on every row: throttle and
-// steer 0, boost and powerslide not held; missing x, y, z, pitch, yaw or roll leave the car's
-// own value alone. Rows are read one line at a time (InputFile.h), so a replay of any length
-// takes the memory of one line, and a read error is an error.
+// Reading a replay CSV: a header line naming tick columns (TickColumns.h: the keys of sim_tick,
+// in any order and any subset), then one row per tick. Cells are separated by commas, blanks
+// around them are ignored, an empty cell leaves its key unchanged for that tick, and empty lines
+// are skipped. A UTF-8 byte-order mark before the header and CRLF line ends are accepted. A
+// missing column of an input takes its default on every row (0, not held); any other missing
+// column leaves the car's own value alone. Rows are read one line at a time (InputFile.h), so a
+// replay of any length takes the memory of one line, and a read error is an error.
 #pragma once
 
 #include <array>
@@ -16,7 +15,7 @@
 #include <string_view>
 
 #include "sim/files/InputFile.h"
-#include "sim/script/Directives.h"
+#include "sim/script/TickColumns.h"
 
 namespace sim {
 
@@ -42,7 +41,7 @@ class CsvReplay {
   std::int64_t line_ = 0;
   std::uint64_t rows_ = 0;
   std::uint16_t missingInputs_ = 0;  // bits of the input keys without a column
-  std::array<TickKey, kTickKeyNames.size()> columns_{};
+  std::array<TickKey, kTickKeyCount> columns_{};
   std::size_t columnCount_ = 0;
 };
 

@@ -1,88 +1,18 @@
-// Parsing of the simulator's directives; the forms are listed in Directives.h.
+// The table of the simulator's directives: each row's parser, action and answer.
 #include "sim/script/Directives.h"
 
-#include <charconv>
 #include <cmath>
-#include <limits>
+#include <cstdio>
 #include <vector>
 
 #include "host/GameEvents.h"
 #include "inprocess_host/console/ConsoleLine.h"
+#include "inprocess_host/support/ExactNumber.h"
+#include "sim/script/ScriptNumbers.h"
+#include "sim/script/Simulator.h"
 
 namespace sim {
 namespace {
-
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  // Keep messages on one line and short, whatever the input held.
-  for (char c : text.substr(0, 64)) {
-    const auto byte = static_cast<unsigned char>(c);
-    out.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
-  }
-  if (text.size() > 64) out += "...";
-  return out + "\"";
-}
-
-// Drops one leading '+', which from_chars does not take; a sign after it stays and is refused.
-std::string_view withoutPlus(std::string_view text) {
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
-    text.remove_prefix(1);
-  }
-  return text;
-}
-
-// Read straight as a float, correctly rounded, so every float that the trace writes with %.9g
-// reads back as itself (3.4028235e38 is the largest); text whose value lies beyond the float
-// range, or so close to 0 that it would round to 0, is out of range.
-Velkor::Status parseFloat(std::string_view text, float& out) {
-  const std::string_view digits = withoutPlus(text);
-  float value = 0.0f;
-  const char* end = digits.data() + digits.size();
-  const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-  if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return Velkor::fail(Velkor::ErrorKind::usage, "not a number: " + quoted(text));
-  }
-  if (ec == std::errc::result_out_of_range)
-    return Velkor::fail(Velkor::ErrorKind::usage, "number out of range: " + quoted(text));
-  if (!std::isfinite(value))
-    return Velkor::fail(Velkor::ErrorKind::usage, "not a finite number: " + quoted(text));
-  out = value;
-  return {};
-}
-
-Velkor::Status parseInteger(std::string_view text, std::int64_t low, std::int64_t high,
-                            std::int64_t& out) {
-  const std::string_view digits = withoutPlus(text);
-  std::int64_t value = 0;
-  const char* end = digits.data() + digits.size();
-  const auto [ptr, ec] = std::from_chars(digits.data(), end, value);
-  if (digits.empty() || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
-    return Velkor::fail(Velkor::ErrorKind::usage, "not an integer: " + quoted(text));
-  }
-  if (ec == std::errc::result_out_of_range || value < low || value > high) {
-    return Velkor::fail(Velkor::ErrorKind::usage, "integer out of range " + std::to_string(low) +
-                                                      ".." + std::to_string(high) + ": " +
-                                                      quoted(text));
-  }
-  out = value;
-  return {};
-}
-
-Velkor::Status parseInt32(std::string_view text, std::int32_t& out) {
-  std::int64_t value = 0;
-  Velkor::Status error = parseInteger(text, std::numeric_limits<std::int32_t>::min(),
-                                      std::numeric_limits<std::int32_t>::max(), value);
-  if (error) out = static_cast<std::int32_t>(value);
-  return error;
-}
-
-Velkor::Status parseFlag(std::string_view text, bool& out) {
-  if (text == "0" || text == "1") {
-    out = text == "1";
-    return {};
-  }
-  return Velkor::fail(Velkor::ErrorKind::usage, "expected 0 or 1: " + quoted(text));
-}
 
 // Splits key=value; false when there is no '='.
 bool splitKeyValue(std::string_view word, std::string_view& key, std::string_view& value) {
@@ -189,12 +119,12 @@ Status parseTick(const Words& w, Directive& d) {
     std::string_view name, value;
     if (!splitKeyValue(w[i], name, value))
       return fail(Velkor::ErrorKind::usage, "expected key=value, got " + quoted(w[i]));
-    TickKey key;
-    if (!findTickKey(name, key)) {
+    const TickColumn* column = findTickColumn(name);
+    if (column == nullptr) {
       return fail(Velkor::ErrorKind::usage,
-                  "unknown key " + quoted(name) +
-                      " (expected x, y, z, pitch, yaw, roll, throttle, steer, boost, powerslide)");
+                  "unknown key " + quoted(name) + " (expected " + tickKeyList() + ")");
     }
+    const TickKey key = column->key;
     if (d.tick.has(key))
       return fail(Velkor::ErrorKind::usage, "key " + std::string(name) + " given twice");
     if (Status s = parseTickValue(key, value, d.tick).prefixed(std::string(name) + ": "); !s)
@@ -264,39 +194,197 @@ Status parsePrint(const Words& w, Directive&) {
   return {};
 }
 
-using K = DirectiveKind;
-constexpr DirectiveSpec kDirectives[] = {
-    {K::Server, "sim_server", "on|off", "a game event is present (default) or absent", parseServer},
-    {K::Car, "sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar},
-    {K::Ball, "sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall},
-    {K::Drive, "sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
-     "N ticks of the car model with that input held", parseDrive},
-    {K::Tick, "sim_tick",
-     "[x=F] [y=F] [z=F] [pitch=I] [yaw=I] [roll=I] [throttle=F] [steer=F] [boost=0|1] "
-     "[powerslide=0|1]",
-     "one tick with that car state and input, no physics", parseTick},
-    {K::Replay, "sim_replay", "FILE", "each row of a CSV (header: sim_tick keys) is a sim_tick",
-     parseFile},
-    {K::Record, "sim_record", "FILE|off", "write every following tick to FILE as a replay CSV",
-     parseFile},
-    {K::Event, "sim_event", "NAME", "fire countdown, newround, touch, destroyed or a full name",
-     parseEvent},
-    {K::Frame, "sim_frame", "[N]", "draw N frames (default 1)", parseFrame},
-    {K::AutoFrame, "sim_autoframe", "K", "from now on draw a frame after every K-th tick (0: off)",
-     parseAutoFrame},
-    {K::Print, "sim_print", "", "write the car and the ball to the trace", parsePrint},
-    {K::Png, "sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile},
-    {K::Boost, "sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost},
-};
+// The answers at a prompt.
+
+std::string number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  return text;
+}
+
+std::string vectorText(const Vector& v, std::string (*format)(float)) {
+  return format(v.x) + " " + format(v.y) + " " + format(v.z);
+}
+
+std::string plural(std::uint64_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string carNow(const Game& game) {
+  const Velkor::ActorState& car = game.state().car.actor;
+  return "car at " + vectorText(car.location, number) + ", yaw " +
+         std::to_string(car.rotation.yaw) + ", speed " +
+         number(std::hypot(car.velocity.x, car.velocity.y, car.velocity.z));
+}
+
+// The answer of the directives that run ticks.
+std::string ticksTaken(const Directive&, const DirectiveOutcome& o) {
+  return plural(o.ticks, "tick") + (o.frames > 0 ? ", " + plural(o.frames, "frame") : "") + ": " +
+         carNow(o.game);
+}
+
+// The actions, each a call or a few on the game or the runner.
+
+using Run = DirectiveRun;
+using Outcome = DirectiveOutcome;
+
+Status runServer(const Directive& d, Run& r) {
+  r.game.setServer(d.on);
+  return {};
+}
+
+Status runCar(const Directive& d, Run& r) {
+  r.game.placeCar(d.location, d.rotation);
+  return {};
+}
+
+Status runBall(const Directive& d, Run& r) {
+  r.game.placeBall(d.location, d.velocity);
+  return {};
+}
+
+Status runDrive(const Directive& d, Run& r) {
+  for (std::int64_t i = 0; i < d.count; ++i) {
+    if (Status e = r.game.drive(d.drive); !e) return e.prefixed(r.at);
+  }
+  return {};
+}
+
+Status runTick(const Directive& d, Run& r) {
+  return r.game.tick(d.tick).prefixed(r.at);
+}
+
+Status runReplay(const Directive& d, Run& r) {
+  return r.simulator.replay(d.text, r.scriptFile, r.at);
+}
+
+Status runRecord(const Directive& d, Run& r) {
+  return r.simulator.record(d.text, r.scriptFile).prefixed(r.at + "sim_record: ");
+}
+
+Status runEvent(const Directive& d, Run& r) {
+  r.game.fireEvent(d.text);
+  return {};
+}
+
+Status runFrame(const Directive& d, Run& r) {
+  for (std::int64_t i = 0; i < d.count; ++i) {
+    if (Status e = r.game.frame(); !e) return e.prefixed(r.at);
+  }
+  return {};
+}
+
+Status runAutoFrame(const Directive& d, Run& r) {
+  r.game.setAutoFrame(d.count);
+  return {};
+}
+
+Status runPrint(const Directive&, Run& r) {
+  r.game.print();
+  return {};
+}
+
+Status runPng(const Directive& d, Run& r) {
+  return r.simulator.writePng(d.text, r.scriptFile).prefixed(r.at + "sim_png: ");
+}
+
+Status runBoost(const Directive& d, Run& r) {
+  r.game.setBoost(d.amount);
+  return {};
+}
+
+std::string describeServer(const Directive& d, const Outcome&) {
+  return d.on ? "a game event is present" : "no game event";
+}
+
+std::string describeCar(const Directive&, const Outcome& o) {
+  const Velkor::ActorState& car = o.game.state().car.actor;
+  return "car at " + vectorText(car.location, number) + ", yaw " +
+         std::to_string(car.rotation.yaw) + ", standing still";
+}
+
+std::string describeBall(const Directive&, const Outcome& o) {
+  const Velkor::ActorState& ball = o.game.state().ball;
+  return "ball at " + vectorText(ball.location, number) + ", velocity " +
+         vectorText(ball.velocity, number);
+}
+
+std::string describeRecord(const Directive& d, const Outcome&) {
+  return d.text == "off" ? "recording stopped" : "recording every tick to " + d.text;
+}
+
+std::string describeEvent(const Directive& d, const Outcome&) {
+  return "fired " + d.text;
+}
+
+std::string describeFrame(const Directive&, const Outcome& o) {
+  return "drew " + plural(o.frames, "frame");
+}
+
+std::string describeAutoFrame(const Directive& d, const Outcome&) {
+  return d.count == 0
+             ? "no frames drawn by ticks"
+             : "a frame after every " + plural(static_cast<std::uint64_t>(d.count), "tick");
+}
+
+std::string describePrint(const Directive&, const Outcome& o) {
+  const Velkor::GameState& game = o.game.state();
+  const Velkor::ActorState& car = game.car.actor;
+  const Velkor::ActorState& ball = game.ball;
+  const auto exact = [](float value) { return Velkor::exactText(value); };
+  return "car location " + vectorText(car.location, exact) + " rotation " +
+         std::to_string(car.rotation.pitch) + " " + std::to_string(car.rotation.yaw) + " " +
+         std::to_string(car.rotation.roll) + " velocity " + vectorText(car.velocity, exact) +
+         " movable " + (car.movable ? "1" : "0") + " boost " + exact(game.car.boostAmount) +
+         " dodge " + (game.car.dodgeActive ? "1" : "0") + "; ball location " +
+         vectorText(ball.location, exact) + " velocity " + vectorText(ball.velocity, exact) +
+         " movable " + (ball.movable ? "1" : "0");
+}
+
+std::string describePng(const Directive& d, const Outcome& o) {
+  return "wrote " + (o.game.writtenFiles().empty() ? d.text : o.game.writtenFiles().back());
+}
+
+std::string describeBoost(const Directive&, const Outcome& o) {
+  return "boost tank " + number(o.game.state().car.boostAmount);
+}
 
 }  // namespace
 
 std::span<const DirectiveSpec> directiveTable() {
+  // Made on first use: sim_tick's arguments come from the table of tick columns.
+  static const DirectiveSpec kDirectives[] = {
+      {"sim_server", "on|off", "a game event is present (default) or absent", parseServer,
+       runServer, describeServer},
+      {"sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar, runCar,
+       describeCar},
+      {"sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall, runBall,
+       describeBall},
+      {"sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
+       "N ticks of the car model with that input held", parseDrive, runDrive, ticksTaken},
+      {"sim_tick", tickArguments(), "one tick with that car state and input, no physics", parseTick,
+       runTick, ticksTaken},
+      {"sim_replay", "FILE", "each row of a CSV (header: sim_tick keys) is a sim_tick", parseFile,
+       runReplay, ticksTaken},
+      {"sim_record", "FILE|off", "write every following tick to FILE as a replay CSV", parseFile,
+       runRecord, describeRecord},
+      {"sim_event", "NAME", "fire countdown, newround, touch, destroyed or a full name", parseEvent,
+       runEvent, describeEvent},
+      {"sim_frame", "[N]", "draw N frames (default 1)", parseFrame, runFrame, describeFrame},
+      {"sim_autoframe", "K", "from now on draw a frame after every K-th tick (0: off)",
+       parseAutoFrame, runAutoFrame, describeAutoFrame},
+      {"sim_print", "", "write the car and the ball to the trace", parsePrint, runPrint,
+       describePrint},
+      {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
+       describePng},
+      {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
+       describeBoost},
+  };
   return kDirectives;
 }
 
-const DirectiveSpec* findDirective(std::string_view name) {
-  for (const DirectiveSpec& spec : kDirectives) {
+const DirectiveSpec* findDirective(std::string_view name, std::span<const DirectiveSpec> table) {
+  for (const DirectiveSpec& spec : table) {
     if (spec.name == name) return &spec;
   }
   return nullptr;
@@ -308,69 +396,22 @@ std::string directiveUsage(const DirectiveSpec& spec) {
   return usage;
 }
 
-bool findTickKey(std::string_view name, TickKey& key) {
-  for (std::size_t i = 0; i < kTickKeyNames.size(); ++i) {
-    if (kTickKeyNames[i] == name) {
-      key = static_cast<TickKey>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-Velkor::Status parseTickValue(TickKey key, std::string_view text, TickFields& f) {
-  Velkor::Status error;
-  switch (key) {
-    case TickKey::X:
-      error = parseFloat(text, f.x);
-      break;
-    case TickKey::Y:
-      error = parseFloat(text, f.y);
-      break;
-    case TickKey::Z:
-      error = parseFloat(text, f.z);
-      break;
-    case TickKey::Pitch:
-      error = parseInt32(text, f.pitch);
-      break;
-    case TickKey::Yaw:
-      error = parseInt32(text, f.yaw);
-      break;
-    case TickKey::Roll:
-      error = parseInt32(text, f.roll);
-      break;
-    case TickKey::Throttle:
-      error = parseFloat(text, f.throttle);
-      break;
-    case TickKey::Steer:
-      error = parseFloat(text, f.steer);
-      break;
-    case TickKey::Boost:
-      error = parseFlag(text, f.boost);
-      break;
-    case TickKey::Powerslide:
-      error = parseFlag(text, f.powerslide);
-      break;
-  }
-  if (error) f.given = static_cast<std::uint16_t>(f.given | (1u << static_cast<unsigned>(key)));
-  return error;
-}
-
 bool isDirective(std::string_view line) {
   const auto start = line.find_first_not_of(" \t");
   return start != std::string_view::npos && line.substr(start).starts_with("sim_");
 }
 
-Velkor::Result<Directive> parseDirective(std::string_view line) {
+Velkor::Result<Directive> parseDirective(std::string_view line,
+                                         std::span<const DirectiveSpec> table) {
   Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, parsed.error);
   const Words& w = parsed.words;
   if (w.empty()) return fail(Velkor::ErrorKind::usage, "empty directive");
-  const DirectiveSpec* spec = findDirective(w.front());
+  const DirectiveSpec* spec = findDirective(w.front(), table);
   if (spec == nullptr)
     return fail(Velkor::ErrorKind::unknown, "unknown directive " + quoted(w.front()));
   Directive directive;
-  directive.kind = spec->kind;
+  directive.spec = spec;
   if (Status s = spec->parse(w, directive); !s)
     return fail(Velkor::ErrorKind::usage, w.front() + ": " + s.message());
   return directive;

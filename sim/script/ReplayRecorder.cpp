@@ -1,9 +1,11 @@
-// Writing replay CSV rows; floats with nine significant digits, which read back to the same
-// float.
+// Writing replay CSV rows from the table of tick columns; floats with nine significant digits,
+// which read back to the same float.
 #include "sim/script/ReplayRecorder.h"
 
+#include "sim/script/TickColumns.h"
+
 #include <cerrno>
-#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 namespace sim {
@@ -16,7 +18,7 @@ Velkor::Status ReplayRecorder::open(const std::string& path) {
   path_ = path;
   rows_ = 0;
   failed_ = {};
-  write("%s\n", kHeader);
+  write(tickHeader() + "\n");
   return {};
 }
 
@@ -39,23 +41,20 @@ void ReplayRecorder::discard() {
   failed_ = {};
 }
 
-void ReplayRecorder::write(const char* pattern, ...) {
-  va_list args;
-  va_start(args, pattern);
-  const int written = std::vfprintf(file_->stream(), pattern, args);
-  va_end(args);
-  if (written < 0 && failed_.ok())
+void ReplayRecorder::write(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), file_->stream()) != text.size() && failed_.ok())
     failed_ = Velkor::fail(Velkor::ErrorKind::output, std::strerror(errno));
 }
 
 void ReplayRecorder::recordTick(const Velkor::CarState& car) {
   if (file_ == nullptr) return;
-  const Velkor::ActorState& a = car.actor;
-  write("%.9g,%.9g,%.9g,%d,%d,%d,%.9g,%.9g,%d,%d\n", static_cast<double>(a.location.x),
-        static_cast<double>(a.location.y), static_cast<double>(a.location.z), a.rotation.pitch,
-        a.rotation.yaw, a.rotation.roll, static_cast<double>(car.input.Throttle),
-        static_cast<double>(car.input.Steer), car.input.boostHeld() ? 1 : 0,
-        car.input.powerslideHeld() ? 1 : 0);
+  row_.clear();
+  for (const TickColumn& column : tickColumns()) {
+    if (!row_.empty()) row_.push_back(',');
+    appendTickValue(row_, column, car);
+  }
+  row_.push_back('\n');
+  write(row_);
   ++rows_;
 }
 

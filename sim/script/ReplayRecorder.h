@@ -1,5 +1,6 @@
 // Recording a drive: every tick the car takes (from sim_drive, sim_tick, replays, or any other
-// driver of the simulator) becomes one row of a replay CSV that sim_replay reads back. A row
+// driver of the game) becomes one row of a replay CSV that sim_replay reads back: every column
+// of TickColumns.h, in its order, with the table's names as the header. A row
 // holds the car's state and input as the plugin sees them at that tick, so replaying the file
 // gives the plugin the same ticks again.
 #pragma once
@@ -11,15 +12,11 @@
 #include "inprocess_host/game/GameState.h"
 #include "inprocess_host/support/Result.h"
 #include "sim/files/OutputFile.h"
-#include "sim/trace/PrintfFormat.h"
 
 namespace sim {
 
 class ReplayRecorder {
  public:
-  // The header of every recording: all sim_tick keys.
-  static constexpr const char* kHeader = "x,y,z,pitch,yaw,roll,throttle,steer,boost,powerslide";
-
   ReplayRecorder() = default;
   ~ReplayRecorder() = default;  // a recording not closed is discarded
   ReplayRecorder(const ReplayRecorder&) = delete;
@@ -44,12 +41,13 @@ class ReplayRecorder {
   void recordTick(const Velkor::CarState& car);
 
  private:
-  void write(const char* pattern, ...) VELKOR_PRINTF_FORMAT(2, 3);
+  void write(const std::string& text);
 
   std::unique_ptr<OutputFile> file_;
   std::string path_;
   std::uint64_t rows_ = 0;
   Velkor::Status failed_;  // the first write that failed
+  std::string row_;        // the row being written, its memory kept from tick to tick
 };
 
 }  // namespace sim

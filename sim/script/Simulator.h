@@ -1,25 +1,26 @@
 // The script runner of velkor-sim: runs script lines against a host (directives drive the
-// simulated game, every other line goes to the host console), keeps the car model going,
-// draws frames and writes the trace. Errors come back as values, never as an exit.
+// simulated game through the table of Directives.h, every other line goes to the host
+// console). The game itself (car, ball, ticks, frames, recording) is the Game it holds. Errors
+// come back as values, never as an exit.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "inprocess_host/canvas/RecordingCanvas.h"
 #include "inprocess_host/core/Host.h"
 #include "inprocess_host/support/Result.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputGuard.h"
-#include "sim/game/CarModel.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/script/Directives.h"
-#include "sim/script/ReplayRecorder.h"
+#include "sim/script/Game.h"
 #include "sim/trace/Trace.h"
 
 namespace sim {
@@ -36,17 +37,8 @@ struct Options {
   OutputGuard* guard = nullptr;
   // Show the progress of long replays on standard error (only when it is a terminal).
   bool showProgress = false;
-};
-
-// A canvas sink that writes each call to the trace as it is drawn, so a frame of any size
-// takes no memory of its own.
-class TraceCanvas final : public Velkor::RecordingCanvas {
- public:
-  explicit TraceCanvas(TraceWriter& trace) : trace_(trace) {}
-
- private:
-  void record(std::string line) override { trace_.line(line); }
-  TraceWriter& trace_;
+  // The directives the runner knows.
+  std::span<const DirectiveSpec> directives = directiveTable();
 };
 
 class Simulator {
@@ -85,47 +77,43 @@ class Simulator {
   // Console names and directives that start with prefix, sorted (for Tab completion).
   std::vector<std::string> completions(std::string_view prefix);
 
-  // The steps directives are made of, for programs that drive the simulator directly. Each
-  // fails only when the step budget is spent.
-  Velkor::Status drive(const DriveInput& input);  // one tick of the car model
-  Velkor::Status tick(const TickFields& fields);  // one tick with given state, no physics
-  Velkor::Status frame();                         // one frame on the trace or the counter
+  // The game the directives and the live window drive.
+  Game& game() { return game_; }
+  const Game& game() const { return game_; }
 
-  // Starts writing every following tick to path as a replay CSV (sim_record, --record),
-  // ending any recording under way. With a guard, a path that is any file the run reads or
-  // writes is refused. stopRecording ends it, failing when any write failed; only a recording
-  // written whole counts as written.
+  // The steps of the directives that read or write files, each refused when files are not
+  // allowed. A relative file is taken beside scriptFile; at ("FILE:LINE: ") goes before the
+  // errors of replay. record starts writing every following tick to a replay CSV ("off" ends
+  // it); with a guard, a path that is any file the run reads or writes is refused.
+  Velkor::Status replay(const std::string& file, std::string_view scriptFile,
+                        const std::string& at);
+  Velkor::Status record(const std::string& file, std::string_view scriptFile);
+  Velkor::Status writePng(const std::string& file, std::string_view scriptFile);
+  // Starts a recording at path (--record), and ends the one under way, failing when any write
+  // failed; only a recording written whole counts as written.
   Velkor::Status startRecording(const std::string& path);
-  Velkor::Status stopRecording();
-  // The tick-level entry point of recording, for programs that drive ticks themselves.
-  ReplayRecorder& recorder() { return recorder_; }
+  Velkor::Status stopRecording() { return game_.stopRecording(); }
 
-  std::uint64_t ticks() const { return ticks_; }
-  std::uint64_t frames() const { return frames_; }
+  std::uint64_t ticks() const { return game_.ticks(); }
+  std::uint64_t frames() const { return game_.frames(); }
   // Frames equal to the frame before them (one short trace line each).
-  std::uint64_t unchangedFrames() const { return unchangedFrames_; }
+  std::uint64_t unchangedFrames() const { return game_.unchangedFrames(); }
   // Frames without a line, box or text on them.
-  std::uint64_t emptyFrames() const { return emptyFrames_; }
+  std::uint64_t emptyFrames() const { return game_.emptyFrames(); }
   // Files written whole by directives (pictures, recordings), in order, each once.
-  const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
+  const std::vector<std::string>& writtenFiles() const { return game_.writtenFiles(); }
   // Canvas calls of frames drawn without a trace.
-  const Velkor::CountingCanvas& counted() const { return counter_; }
+  const Velkor::CountingCanvas& counted() const { return game_.counted(); }
   Velkor::Host& host() { return host_; }
-  // The car's recent positions, oldest first, one for each tick it moved (what pictures draw as
-  // its track). Where the car was placed (by sim_car, the plugin or anything else that moves it
-  // between ticks) the track breaks: a point that is not finite stands between the two
-  // stretches, so that no line joins a jump.
-  std::vector<Vector> recentTrack() const;
   // Also feeds every tick, game event and frame to a drive report; null for none. The report
   // must outlive the simulator or be taken off first.
-  void setReport(DriveRecorder* report) { report_ = report; }
-  // Ball contacts of the car model so far (each fired the ball-impact event).
-  std::uint64_t ballContacts() const { return ballContacts_; }
-  // Times the car was placed (sim_car, or moved between two ticks), and the tick count at the
-  // last placement and the last ball contact.
-  std::uint64_t carPlacements() const { return carPlacements_; }
-  std::uint64_t placedAtTick() const { return placedAtTick_; }
-  std::uint64_t contactAtTick() const { return contactAtTick_; }
+  void setReport(DriveRecorder* report) { game_.setReport(report); }
+  // Ball contacts of the car model so far, car placements and the ticks of the last of each
+  // (Game.h).
+  std::uint64_t ballContacts() const { return game_.ballContacts(); }
+  std::uint64_t carPlacements() const { return game_.carPlacements(); }
+  std::uint64_t placedAtTick() const { return game_.placedAtTick(); }
+  std::uint64_t contactAtTick() const { return game_.contactAtTick(); }
   // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
   // or through a command: what a person set, as against what scripts set.
   const std::set<std::string>& typedSettings() const { return typedSettings_; }
@@ -141,26 +129,11 @@ class Simulator {
   Velkor::Status runDirective(const Directive& d, std::string_view scriptFile,
                               const std::string& at);
   Velkor::Result<std::string> typedLine(std::string_view line);
-  // The one-line answer to a directive that took that many ticks and frames.
-  std::string describe(const Directive& d, std::uint64_t ticks, std::uint64_t frames);
   // "help NAME" of a directive: its usage and meaning; nothing for any other line.
-  static std::optional<std::string> directiveHelp(std::string_view line);
+  std::optional<std::string> directiveHelp(std::string_view line) const;
   bool logDirectiveHelp(std::string_view line);
   void logDirectiveList();
-  Velkor::Status replay(const std::string& path, std::string_view scriptFile,
-                        const std::string& at);
-  Velkor::Status writePng(const std::string& path, std::string_view scriptFile);
-  void noteWritten(const std::string& path);
-  void noteMovable();
-  Velkor::Status spendStep();
-  Velkor::Status afterTick();
-  // Draws a frame on the sink; returns true when it equals the frame before.
-  bool drawOn(Velkor::CanvasSink& sink);
-  void traceFrame(bool unchanged);
   void log(std::string_view line);
-  void remember(const Vector& location);
-  // Starts a new stretch of the track when the car is not where the track last saw it.
-  void breakTrackOnJump(const Vector& location);
   std::map<std::string, std::string> savedValues() const;
 
   Velkor::Host& host_;
@@ -168,28 +141,7 @@ class Simulator {
   std::function<void(std::string_view)> logListener_;
   DriveRecorder* report_ = nullptr;
   Options options_;
-  CarModel model_;
-  Velkor::CountingCanvas counter_;
-  ReplayRecorder recorder_;
-  std::vector<std::string> writtenFiles_;
-  std::uint64_t unchangedFrames_ = 0;
-  std::uint64_t emptyFrames_ = 0;
-  std::uint64_t lastDigest_ = 0;
-  bool carMovable_ = true;
-  bool ballMovable_ = true;
-  std::uint64_t ticks_ = 0;
-  std::uint64_t frames_ = 0;
-  std::uint64_t steps_ = 0;
-  std::int64_t autoFrame_ = 0;
-  std::int64_t ticksSinceFrame_ = 0;
-  // The car's recent positions: a ring of fixed size, so recording allocates nothing.
-  std::vector<Vector> track_;
-  std::size_t trackNext_ = 0;
-  std::size_t trackSize_ = 0;
-  std::uint64_t ballContacts_ = 0;
-  std::uint64_t carPlacements_ = 0;
-  std::uint64_t placedAtTick_ = 0;
-  std::uint64_t contactAtTick_ = 0;
+  Game game_;
   std::set<std::string> typedSettings_;
 };
 

@@ -5,13 +5,20 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <initializer_list>
+
+#include "inprocess_host/support/ExactNumber.h"
 
 namespace sim {
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
 
-double wide(float value) {
-  return static_cast<double>(value);
+// " " and each value, as the trace writes floats.
+void appendExacts(std::string& out, std::initializer_list<float> values) {
+  for (float value : values) {
+    out.push_back(' ');
+    Velkor::appendExact(out, value);
+  }
 }
 }  // namespace
 
@@ -45,18 +52,33 @@ Velkor::Status TraceWriter::flush() {
   return failed_;
 }
 
+void TraceWriter::frameCalls(const Velkor::FrameCalls& frame) {
+  for (const Velkor::FrameCalls::Call& call : frame.calls()) {
+    Velkor::appendCallText(buffer_, call, frame.text(call));
+    buffer_.push_back('\n');
+    if (file_ != nullptr && buffer_.size() >= kFlushSize) static_cast<void>(flush());
+  }
+}
+
 void traceCar(TraceWriter& trace, const Velkor::CarState& car) {
   const Velkor::ActorState& a = car.actor;
-  trace.format("car %.9g %.9g %.9g %d %d %d %.9g %.9g %.9g %d %.9g %d", wide(a.location.x),
-               wide(a.location.y), wide(a.location.z), a.rotation.pitch, a.rotation.yaw,
-               a.rotation.roll, wide(a.velocity.x), wide(a.velocity.y), wide(a.velocity.z),
-               a.movable ? 1 : 0, wide(car.boostAmount), car.dodgeActive ? 1 : 0);
+  std::string text = "car";
+  appendExacts(text, {a.location.x, a.location.y, a.location.z});
+  text += " " + std::to_string(a.rotation.pitch) + " " + std::to_string(a.rotation.yaw) + " " +
+          std::to_string(a.rotation.roll);
+  appendExacts(text, {a.velocity.x, a.velocity.y, a.velocity.z});
+  text += a.movable ? " 1" : " 0";
+  appendExacts(text, {car.boostAmount});
+  text += car.dodgeActive ? " 1" : " 0";
+  trace.line(text);
 }
 
 void traceBall(TraceWriter& trace, const Velkor::ActorState& b) {
-  trace.format("ball %.9g %.9g %.9g %.9g %.9g %.9g %d", wide(b.location.x), wide(b.location.y),
-               wide(b.location.z), wide(b.velocity.x), wide(b.velocity.y), wide(b.velocity.z),
-               b.movable ? 1 : 0);
+  std::string text = "ball";
+  appendExacts(
+      text, {b.location.x, b.location.y, b.location.z, b.velocity.x, b.velocity.y, b.velocity.z});
+  text += b.movable ? " 1" : " 0";
+  trace.line(text);
 }
 
 }  // namespace sim
