@@ -486,7 +486,8 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
        "refusing to record onto set.cfg", "set.cfg"},
       {"settings that are a text", "SIM --trace t --settings notes.txt s.vsim", 1,
        "not a settings file", "notes.txt"},
-      {"settings that cannot be saved", "SIM --trace t --settings notes.txt/set.cfg s.vsim", 1,
+      {"settings that cannot be saved",
+       "SIM --trace t --settings notes.txt/set.cfg -i s.vsim <typed", 1,
        "settings not saved: ", "notes.txt"},
       {"picture folder without live mode", "SIM --trace t --picture-dir . s.vsim", 2,
        "--picture-dir applies only to live mode (--live)", nullptr},
@@ -497,6 +498,7 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
     SCOPED_TRACE(c.name);
     fs::remove(dir / "t");
     writeText(dir / "s.vsim", script);
+    writeText(dir / "typed", "turn_graph_x 124\n");  // what a person types is saved
     writeText(dir / "set.cfg", "turn_graph_y \"5\"\n");
     writeText(dir / "notes.txt", "Things to do this week\nbuy more milk and bread\n");
     const std::string before = c.victim ? readText(dir / c.victim) : "";
@@ -511,16 +513,16 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
     }
   }
   // A settings path that names a folder is not saved, and leaves no folder made for it.
-  const Result folder = sh("SIM --settings newdir/ s.vsim");
+  const Result folder = sh("SIM --settings newdir/ -i s.vsim <typed");
   EXPECT_EQ(folder.status, 1) << folder.err;
   EXPECT_NE(folder.err.find("settings not saved: "), std::string::npos) << folder.err;
   EXPECT_FALSE(fs::exists(dir / "newdir"));
   // A named settings file that reads as one is updated, and only then; the plugin's lines
   // move into its own section.
   writeText(dir / "set.cfg", "# my settings\nturn_graph_y \"5\"\n");
-  ASSERT_EQ(sh("SIM --settings set.cfg s.vsim").status, 0);
+  ASSERT_EQ(sh("SIM --settings set.cfg -i s.vsim <typed").status, 0);
   EXPECT_EQ(readText(dir / "set.cfg"),
-            "# my settings\n[Corvane]\nturn_graph_x \"123\"\nturn_graph_y \"5\"\n");
+            "# my settings\n[Corvane]\nturn_graph_x \"124\"\nturn_graph_y \"5\"\n");
 }
 
 // Each plugin of a run has its own saved values: a plugin that loads later takes its own and
@@ -529,17 +531,19 @@ TEST_F(SimReliability, SettingsAndOptionsAreCheckedAsTheRunsFiles) {
 // run as one at its end does.
 TEST_F(SimReliability, EachPluginKeepsItsOwnSettings) {
   writeText(dir / "set.cfg", "[Corvane]\nturn_graph_x \"5\"\n");
-  writeText(dir / "s.vsim", std::string("turn_graph_x 7\nplugin load ") + HOSTILE_COMMAND_PATH +
-                                "\nturn_graph_x\nhostile_value 4\nplugin unload Corvane\n");
-  Result result = sh("SIM --settings set.cfg --trace t s.vsim");
+  // Typed, as a person sets what is saved.
+  writeText(dir / "typed", std::string("turn_graph_x 7\nplugin load ") + HOSTILE_COMMAND_PATH +
+                               "\nturn_graph_x\nhostile_value 4\nplugin unload Corvane\n");
+  Result result = sh("SIM --settings set.cfg --trace t -i <typed");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_NE(readText(dir / "t").find("log turn_graph_x = \"7\"\n"), std::string::npos)
       << "the value typed before the second plugin loaded";
   EXPECT_EQ(readText(dir / "set.cfg"),
             "[Corvane]\nturn_graph_x \"7\"\n[Hostile]\nhostile_value \"4\"\n");
 
-  writeText(dir / "h.vsim", "hostile_value 5\n");
-  result = sh(std::string("SIM --plugin ") + HOSTILE_COMMAND_PATH + " --settings set.cfg h.vsim");
+  writeText(dir / "typed", "hostile_value 5\n");
+  result =
+      sh(std::string("SIM --plugin ") + HOSTILE_COMMAND_PATH + " --settings set.cfg -i <typed");
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err.find("settings:"), std::string::npos) << result.err;
   EXPECT_EQ(readText(dir / "set.cfg"),
@@ -547,8 +551,8 @@ TEST_F(SimReliability, EachPluginKeepsItsOwnSettings) {
 
   // The unload's save fails (the settings folder is a file): status 1, the script goes on.
   writeText(dir / "notes.txt", "not a folder\n");
-  writeText(dir / "u.vsim", "turn_graph_x 9\nplugin unload Corvane\nplugin list\n");
-  result = sh("SIM --settings notes.txt/set.cfg u.vsim");
+  writeText(dir / "typed", "turn_graph_x 9\nplugin unload Corvane\nplugin list\n");
+  result = sh("SIM --settings notes.txt/set.cfg -i <typed");
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("settings not saved: "), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("0 plugins"), std::string::npos) << result.err;

@@ -30,7 +30,8 @@ inline constexpr std::array<ExitStatusRow, 3> kExitStatuses{{
      "or a call into it threw; the trace, a picture (`sim_png`), a recording (`--record`, "
      "`sim_record`), the report (`--report`), the expected trace (`--update-expected`) or a "
      "named settings file could not be written; the trace differs from the `--expect` file"},
-    {kExitUsage, "a script error (FILE:LINE: message), bad options, an unreadable input, or an output refused",
+    {kExitUsage,
+     "a script error (FILE:LINE: message), bad options, an unreadable input, or an output refused",
      "bad options (an option that names a file given an empty name, `--record -`); a script "
      "error (`FILE:LINE: message`); an input that cannot be read (a script, a replay, the "
      "`--expect` file); an output refused because it is one of the run's inputs or another "

@@ -264,9 +264,9 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
       return input.prefixed(refusing);
   }
   if (!picturePlace(path, svg)) {
-    return Velkor::fail(Velkor::ErrorKind::conflict,
-                        refusing + (svg ? "it is a file but no SVG picture"
-                                        : "it is a file but no PNG picture"));
+    return Velkor::fail(
+        Velkor::ErrorKind::conflict,
+        refusing + (svg ? "it is a file but no SVG picture" : "it is a file but no PNG picture"));
   }
   if (options_.guard != nullptr) {
     const Velkor::Status clash = options_.guard->claimOutput(path.string(), "picture", true);
