@@ -420,7 +420,13 @@ TEST_F(SimEndToEnd, SettingsAreKeptBetweenRunsAndRunAfterLoading) {
   const std::string option = "--settings " + settings.string();
   const Result first = runTyped("turn_graph_scale 333\nturn_mode fixed\n", option);
   ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.err, "");
+  std::string said = first.err;
+#ifdef _WIN32
+  // Under Wine velkor-sim.exe shows its prompt on piped input too.
+  for (std::size_t at; (at = said.find("velkor-sim> ")) != std::string::npos;) said.erase(at, 12);
+  if (said == "\n") said.clear();
+#endif
+  EXPECT_EQ(said, "");
   EXPECT_NE(first.summary.find(settings.string()), std::string::npos) << first.summary;
   // What a script sets applies to its run only: the typed values stay saved.
   const Result scenario = runText("turn_mode free\nturn_graph_x 9\nturn_graph_scale 7\n", option);

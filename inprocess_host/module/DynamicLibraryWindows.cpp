@@ -154,8 +154,6 @@ Status checkPeLibrary(const std::wstring& full) {
   return {};
 }
 
-}  // namespace
-
 // Closes a handle when it goes out of scope.
 struct Handle {
   HANDLE handle;

@@ -538,7 +538,10 @@ int main(int argc, char** argv) {
   // recording or picture behind.
   sim::removeTemporaryFilesOnSignals();
   std::atexit(atExit);
+#ifndef _WIN32
+  // The Windows C runtime the cross build links has no quick_exit.
   std::at_quick_exit(atExit);
+#endif
   // The settings file's temporary file too, which the host library writes.
   Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
