@@ -9,6 +9,7 @@
 
 #include "sim/script/Simulator.h"
 #include "support/Files.h"
+#include "support/PictureCaches.h"
 #include "support/PluginFixture.h"
 
 namespace {
