@@ -133,11 +133,16 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   const sim::Scene scene = live.scene();
   sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
   canvas.keepDrawingLayer(keepDrawingLayer);
-  for (auto _ : state) {
+  const auto frame = [&] {
     canvas.repaint(scene);
     live.simulator().game().drawFrame(canvas.projection).replay(canvas);
     benchmark::DoNotOptimize(canvas.pixels());
-  }
+  };
+  for (int i = 0; i < 3; ++i) frame();  // the lists' and masks' memory
+  const std::uint64_t before = allocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 
 // The frame painted whole, the plugin's drawing included.

@@ -69,9 +69,9 @@ TEST_F(LiveLoop, HeldKeysDriveAtThreeTicksAFrameAndPauseStopsTheGame) {
   EXPECT_EQ(ticks() - before, 19u * ScriptedWindow::kTicksPerFrame);
   EXPECT_GT(car().location.x, 100.0f);  // forward is +x at yaw 0
   EXPECT_EQ(car().location.y, 0.0f);
-  // Every frame is shown, the one before the loop included.
-  EXPECT_EQ(window.framesShown(), 32u);
+  // Every frame is shown, the one before the loop included (the paused ones repeat it).
   EXPECT_EQ(session->frames(), 32u);
+  EXPECT_LE(window.framesShown(), 32u);
 
   ScriptedWindow resumed;
   resumed.press(UiKey::P).idle(2).press(UiKey::P).idle(2);
@@ -356,3 +356,46 @@ TEST(FrameStats, KeepsTimesOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// A frame equal to the one the window shows is not sent again, and what the window shows
+// at the end of every frame is what it would show were every frame sent: the same drive in a
+// window that keeps its picture and in one that loses it after every frame.
+TEST(LiveFrames, AFrameThatRepeatsTheOneShownIsNotSentAgain) {
+  const auto drive = [](ScriptedWindow& window) {
+    test::PluginFixture fixture;
+    sim::Simulator simulator(fixture.host, nullptr, sim::Options{});
+    EXPECT_TRUE(
+        simulator
+            .runScript("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75", "setup.vsim")
+            .ok());
+    test::ScratchFolder scratch{"velkor_live_frames_"};
+    sim::LiveOptions options;
+    options.pictureDir = scratch.path().string();
+    // Standing, driving a turn, coasting, standing; uncovered while nothing changes; the
+    // console opened and a line typed; paused.
+    window.idle(20)
+        .hold({DriveKey::W, DriveKey::D}, 40)
+        .idle(200)
+        .expose()
+        .idle(3)
+        .console("turn_mode")
+        .idle(3)
+        .press(UiKey::P)
+        .idle(5);
+    sim::LiveSession session(simulator, window, options);
+    session.run();
+    return session.frames();
+  };
+  ScriptedWindow everyFrame;
+  everyFrame.keepsPicture(false);
+  ScriptedWindow keeping;
+  const std::uint64_t frames = drive(everyFrame);
+  EXPECT_EQ(drive(keeping), frames);
+  EXPECT_EQ(everyFrame.framesShown(), frames);
+  ASSERT_EQ(keeping.shownAtFrameEnds().size(), everyFrame.shownAtFrameEnds().size());
+  for (std::size_t i = 0; i < keeping.shownAtFrameEnds().size(); ++i) {
+    ASSERT_EQ(keeping.shownAtFrameEnds()[i], everyFrame.shownAtFrameEnds()[i]) << "frame " << i;
+  }
+  // Standing still, paused, and the end of the coast repeat frames.
+  EXPECT_LT(keeping.framesShown(), frames - 20);
+}

@@ -377,7 +377,13 @@ void LiveSession::drawFrame() {
     savePicture(canvas);
   }
   drawOverlay(canvas);
-  window_.present(canvas.pixels(), canvas.stride(), width, height);
+  const unsigned char* pixels = canvas.pixels();
+  // A frame equal to the one the window shows is not sent again: copying it to the display
+  // is most of an unchanged frame's cost.
+  if (!canvas.repeatsFrameBefore() || !window_.showsLastPicture()) {
+    window_.present(pixels, canvas.stride(), width, height);
+    ++framesPresented_;
+  }
   ++framesShown_;
 }
 
@@ -481,13 +487,16 @@ void LiveSession::printStats() const {
                "velkor-sim: live: %zu frames; frame time p50 %.2f ms, p90 %.2f, p99 %.2f, max "
                "%.2f; processor time a frame p50 %.2f ms, p99 %.2f; frame interval p50 %.2f ms, "
                "p99 %.2f; %lld ticks in %.2f s unpaused (%.1f ticks/s), %lld dropped by the "
-               "catch-up cap; renderer %s\n",
+               "catch-up cap; %llu of %llu frames sent to the window (the others repeated it); "
+               "renderer %s\n",
                stats_.frameMs().size(), p(stats_.frameMs(), 50), p(stats_.frameMs(), 90),
                p(stats_.frameMs(), 99), p(stats_.frameMs(), 100), p(stats_.cpuMs(), 50),
                p(stats_.cpuMs(), 99), p(stats_.intervalMs(), 50), p(stats_.intervalMs(), 99),
                static_cast<long long>(ticks), seconds,
                seconds > 0.0 ? static_cast<double>(ticks) / seconds : 0.0,
-               static_cast<long long>(lateDropped_), window_.rendererName().c_str());
+               static_cast<long long>(lateDropped_),
+               static_cast<unsigned long long>(framesPresented_),
+               static_cast<unsigned long long>(framesShown_), window_.rendererName().c_str());
 }
 
 }  // namespace sim

@@ -67,6 +67,8 @@ class LiveSession {
 
   // Frames shown so far, and the pictures F12 saved, in order.
   std::uint64_t frames() const { return framesShown_; }
+  // Of those, the frames sent to the window (the others repeated the frame it showed).
+  std::uint64_t framesPresented() const { return framesPresented_; }
   const std::vector<std::string>& pictures() const { return pictures_; }
   LiveView view() const { return view_; }
   float zoom() const { return zoom_; }
@@ -124,6 +126,7 @@ class LiveSession {
   std::chrono::nanoseconds runningTime_{};  // real time not paused
   std::int64_t ticksAtStart_ = 0;
   std::uint64_t framesShown_ = 0;
+  std::uint64_t framesPresented_ = 0;
 };
 
 }  // namespace sim

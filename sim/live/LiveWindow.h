@@ -55,6 +55,10 @@ class LiveWindow {
   virtual int height() const = 0;
   // Shows a picture of 32-bit pixels (0xXXRRGGBB in native order) with rows stride bytes apart.
   virtual void present(const unsigned char* pixels, int stride, int width, int height) = 0;
+  // Whether the window still shows the picture presented last: false before the first and
+  // after the window was uncovered, resized or shown again. A frame equal to the one before
+  // is not presented again while it does.
+  virtual bool showsLastPicture() const = 0;
 
   // A monotonic clock, and a wait until a moment of it.
   virtual std::chrono::nanoseconds now() const = 0;

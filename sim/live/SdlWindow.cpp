@@ -237,6 +237,15 @@ bool SdlWindow::poll(WindowEvent& out) {
         out = {WindowEvent::Kind::Wheel, UiKey::Other, {}, notches};
         return true;
       }
+      case SDL_WINDOWEVENT:
+        // What the window showed may be gone: the next frame is presented whatever it holds.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN ||
+            event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          showsLast_ = false;
+        }
+        break;
       case SDL_CONTROLLERDEVICEADDED:
         openGamepad(event.cdevice.which);
         break;
@@ -303,7 +312,7 @@ void SdlWindow::present(const unsigned char* pixels, int stride, int width, int 
     SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels, stride, surface->format->format,
                       surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(sdl_->window);
+    showsLast_ = SDL_UpdateWindowSurface(sdl_->window) == 0;
     return;
   }
   if (sdl_->texture == nullptr || sdl_->textureWidth != width || sdl_->textureHeight != height) {
@@ -318,6 +327,7 @@ void SdlWindow::present(const unsigned char* pixels, int stride, int width, int 
   SDL_RenderClear(sdl_->renderer);
   SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, nullptr);
   SDL_RenderPresent(sdl_->renderer);
+  showsLast_ = true;
 }
 
 std::chrono::nanoseconds SdlWindow::now() const {

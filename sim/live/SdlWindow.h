@@ -28,6 +28,7 @@ class SdlWindow final : public LiveWindow {
   int width() const override;
   int height() const override;
   void present(const unsigned char* pixels, int stride, int width, int height) override;
+  bool showsLastPicture() const override { return showsLast_; }
   std::chrono::nanoseconds now() const override;
   void waitUntil(std::chrono::nanoseconds moment) override;
   // The display's refresh interval (60 Hz when the display does not say).
@@ -41,6 +42,7 @@ class SdlWindow final : public LiveWindow {
 
   std::unique_ptr<Sdl> sdl_;
   std::chrono::nanoseconds refresh_{};
+  bool showsLast_ = false;
 };
 
 }  // namespace sim

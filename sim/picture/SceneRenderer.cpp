@@ -28,14 +28,14 @@ constexpr double kMarkingsScale = 0.15;
 constexpr double kStripe = 256.0;
 constexpr double kGrid = 1024.0;
 
-// Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters.
-std::string printable(std::string_view text) {
-  std::string out;
+// Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters. Written
+// into out, whose room is reused.
+void assignPrintable(std::string& out, std::string_view text) {
+  out.clear();
   for (char c : text.substr(0, 256)) {
     const auto byte = static_cast<unsigned char>(c);
     out.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
   }
-  return out;
 }
 
 // The field: what every picture of one size shows beneath everything else.
@@ -130,6 +130,9 @@ SceneRenderer::SceneRenderer(const Velkor::ScreenProjection& p, const Scene& sce
 }
 
 void SceneRenderer::repaint(const Scene& scene) {
+  for (Mark& mark : marks_) {
+    if (mark.kind == Mark::Kind::Text) spareTexts_.push_back(std::move(mark.text));
+  }
   marks_.clear();
   painted_ = false;
   cairo_new_path(cr_.get());
@@ -355,7 +358,14 @@ void SceneRenderer::drawString(std::string_view text, float xScale, float yScale
   const double ys = std::min(static_cast<double>(yScale), 20.0);
   const double x = position_.x, y = position_.y;
   if (std::fabs(x) > kFarOff || std::fabs(y) > kFarOff) return;
-  marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, printable(text)});
+  // A text's string comes from an earlier frame's, so that a frame allocates none.
+  std::string printed;
+  if (!spareTexts_.empty()) {
+    printed = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+  }
+  assignPrintable(printed, text);
+  marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, std::move(printed)});
 }
 
 void SceneRenderer::textPath(const Mark& mark) {
@@ -490,6 +500,7 @@ void SceneRenderer::paintMarksOnLayer() {
   const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
                     std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
                                [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  repeatsFrameBefore_ = deferredPending_ && same;
   if (deferredPending_) {
     deferredPending_ = false;
     // The same scene and the same drawing: the surface shows this frame already.
@@ -534,6 +545,7 @@ void SceneRenderer::paintMarks() {
     paintMarksOnLayer();
     return;
   }
+  repeatsFrameBefore_ = false;
   markRepeatedLines();
   paintLayer(true);
   paintLayer(false);

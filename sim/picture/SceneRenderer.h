@@ -58,6 +58,9 @@ class SceneRenderer : public Velkor::CanvasSink {
   // 32-bit 0xXXRRGGBB in native byte order, rows stride() bytes apart.
   const unsigned char* pixels();
   int stride() const;
+  // Whether the last pixels() are those of the frame before, unchanged: a window that still
+  // shows them need not be sent them again. Only a canvas that keeps its drawing layer knows.
+  bool repeatsFrameBefore() const { return repeatsFrameBefore_; }
   // For a window that shows frame after frame: the plugin's drawing is painted into a layer of
   // its own, kept while the next frame draws the same (a finished turn's graph stays for many
   // frames), and laid over the scene. Pictures of scripts do not use it.
@@ -121,7 +124,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  std::vector<Mark> layerMarks_;  // what the kept layer shows
+  std::vector<Mark> layerMarks_;         // what the kept layer shows
+  std::vector<std::string> spareTexts_;  // the strings of texts no longer drawn, for reuse
   std::unique_ptr<cairo_surface_t, Release> layer_;
   std::unique_ptr<cairo_t, Release> layerCr_;
   bool keepLayer_ = false;
@@ -135,6 +139,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   std::uint64_t shownDigest_ = 0;
   Scene deferred_;
   bool deferredPending_ = false;
+  bool repeatsFrameBefore_ = false;
 };
 
 // Whether this build paints pictures: it does when built with cairo. Without, a SceneRenderer

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -59,12 +60,13 @@ TextMasks::~TextMasks() {
 
 const TextMasks::Mask* TextMasks::find(const std::string& text, double xScale, double yScale,
                                        double outlineWidth) {
-  Key key{text, xScale, yScale, outlineWidth};
-  auto found = masks_.find(key);
+  // Looked up without copying the text: a kept text's frame allocates nothing.
+  auto found = masks_.find(
+      std::tuple<std::string_view, double, double, double>{text, xScale, yScale, outlineWidth});
   if (found == masks_.end()) {
     Entry entry;
     if (!make(text, xScale, yScale, outlineWidth, entry.mask)) return nullptr;
-    found = masks_.emplace(std::move(key), entry).first;
+    found = masks_.emplace(Key{text, xScale, yScale, outlineWidth}, entry).first;
   }
   found->second.used = true;
   return &found->second.mask;

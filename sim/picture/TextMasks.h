@@ -3,6 +3,7 @@
 // outline rasterised once, then each frame only paints its colour through the kept masks.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -49,7 +50,7 @@ class TextMasks {
 
   cairo_font_face_t* face_;
   double fontSize_;
-  std::map<Key, Entry> masks_;
+  std::map<Key, Entry, std::less<>> masks_;
 };
 
 }  // namespace sim

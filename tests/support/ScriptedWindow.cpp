@@ -39,7 +39,14 @@ ScriptedWindow& ScriptedWindow::console(const std::string& line) {
       .press(sim::UiKey::Backquote);
 }
 
+ScriptedWindow& ScriptedWindow::expose() {
+  idle(1);
+  frames_.back().exposed = true;
+  return *this;
+}
+
 bool ScriptedWindow::poll(sim::WindowEvent& event) {
+  if (at_ < frames_.size() && nextEvent_ == 0 && frames_[at_].exposed) exposed_ = true;
   if (at_ >= frames_.size()) {
     if (quitSent_) return false;
     quitSent_ = true;
@@ -58,6 +65,8 @@ sim::KeyboardState ScriptedWindow::keyboard() const {
 
 void ScriptedWindow::present(const unsigned char* pixels, int stride, int width, int height) {
   ++shown_;
+  // Uncovered, the window showed something else until now.
+  exposed_ = false;
   const auto row = static_cast<std::size_t>(width) * 4;
   picture_.resize(row * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -68,6 +77,9 @@ void ScriptedWindow::present(const unsigned char* pixels, int stride, int width,
 
 void ScriptedWindow::waitUntil(std::chrono::nanoseconds moment) {
   // The loop waits once at the end of every frame: the next frame of the script begins.
+  std::uint64_t digest = 14695981039346656037ULL;  // FNV-1a of the picture shown
+  for (unsigned char byte : picture_) digest = (digest ^ byte) * 1099511628211ULL;
+  shownAtEnds_.push_back(exposed_ ? 0 : digest);
   if (moment > now_) now_ = moment;
   if (at_ < frames_.size()) ++at_;
   nextEvent_ = 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -38,12 +39,24 @@ class ScriptedWindow final : public sim::LiveWindow {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void present(const unsigned char* pixels, int stride, int width, int height) override;
+  // A window keeps what it shows until it is uncovered (expose()), or, made with
+  // keepsPicture(false), loses it after every frame (always sent a new one).
+  bool showsLastPicture() const override { return keeps_ && shown_ > 0 && !exposed_; }
+  ScriptedWindow& keepsPicture(bool keeps) {
+    keeps_ = keeps;
+    return *this;
+  }
+  // One frame at whose start the window was uncovered.
+  ScriptedWindow& expose();
   std::chrono::nanoseconds now() const override { return now_; }
   void waitUntil(std::chrono::nanoseconds moment) override;
   std::chrono::nanoseconds refreshInterval() const override { return kRefresh; }
   std::string rendererName() const override { return "scripted"; }
 
+  // The pictures sent to the window.
   std::size_t framesShown() const { return shown_; }
+  // A digest of what the window showed at the end of each frame.
+  const std::vector<std::uint64_t>& shownAtFrameEnds() const { return shownAtEnds_; }
   // The last picture shown, rows packed (width * 4 bytes each).
   const std::vector<unsigned char>& lastPicture() const { return picture_; }
 
@@ -51,6 +64,7 @@ class ScriptedWindow final : public sim::LiveWindow {
   struct Frame {
     std::vector<sim::WindowEvent> events;
     sim::KeyboardState keys;
+    bool exposed = false;
   };
   int width_;
   int height_;
@@ -61,6 +75,9 @@ class ScriptedWindow final : public sim::LiveWindow {
   std::chrono::nanoseconds now_{1'000'000'000};
   std::size_t shown_ = 0;
   std::vector<unsigned char> picture_;
+  bool keeps_ = true;
+  bool exposed_ = false;
+  std::vector<std::uint64_t> shownAtEnds_;
 };
 
 }  // namespace test
