@@ -170,6 +170,14 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_boost 1.5", "the tank is 0 to 1"},
       {"sim_boost 1.0000001", "the tank is 0 to 1"},  // the float just above 1
       {"sim_boost -0.0000001", "the tank is 0 to 1"},
+      {"sim_exercise drill", "expected sim_exercise NAME VAR=VALUE"},
+      {"sim_exercise \"\" mode=fixed", "expected sim_exercise NAME"},
+      {"sim_exercise drill mode", "expected sim_exercise NAME"},
+      {"sim_exercise drill =fixed", "expected sim_exercise NAME"},
+      {"sim_exercise drill mode=fixed drill drill", "expected sim_exercise NAME"},
+      {"sim_exercise drill mode=fixed judged-by=", "expected sim_exercise NAME"},
+      {"sim_exercise drill mode=fixed sometimes", "expected sim_exercise NAME"},
+      {"sim_exercise drill mode=fixed judged-by=freeze", "judged-by= needs drill"},
       {"sim_event \"touch", "unterminated quote"},
       {"sim_frame\x01", "control character"},
   };

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "inprocess_host/console/Console.h"
 #include "sim/live/ConsoleScrollback.h"
 #include "sim/live/FrameStats.h"
 #include "sim/live/KeyLog.h"
 #include "sim/live/PictureFolder.h"
 #include "sim/live/PictureName.h"
 #include "sim/live/PracticeCounts.h"
+#include "sim/live/StatusLine.h"
 
 namespace {
 
@@ -216,6 +218,56 @@ TEST(PracticeCounts, CountsTriesAndJudgesOnlyTheFirstTouchOfADrillsTry) {
             "5 tries; drill: 2 passed, 1 failed; last turn 100 ticks, best 120 ticks");
   counts.startTry(1000);
   EXPECT_EQ(counts.outcome(), Outcome::None);
+}
+
+// The status line names the exercise by the scenario's rules, first rule first, from any
+// plugin's variables; a drill judges while its judging variable is not 0.
+TEST(StatusLine, NamesTheExerciseByTheFirstRuleThatHolds) {
+  const std::vector<sim::ExerciseRule> rules = {
+      {"drill", "mode", "drill", true, "strict"},
+      {"free play", "mode", "free", false, ""},
+      {"editor", "editing", "1", false, ""},
+      {"timed drill", "mode", "timed", true, ""},
+  };
+  struct Case {
+    const char* mode;
+    const char* editing;
+    const char* strict;
+    const char* exercise;
+    bool drill;
+    bool judged;
+  };
+  const Case cases[] = {
+      {"drill", "1", "1", "drill", true, true},  // the first rule holds before the editor's
+      {"drill", "0", "0", "drill", true, false},
+      {"free", "0", "1", "free play", false, false},
+      {"none", "1", "1", "editor", false, false},
+      {"none", "0", "1", "no exercise", false, false},
+      {"timed", "0", "0", "timed drill", true, true},  // no judging variable: always judged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + c.editing + " " + c.strict);
+    Velkor::Console console;
+    console.registerCvar(1, {"mode", c.mode, "", true});
+    console.registerCvar(1, {"editing", c.editing, "", true});
+    console.registerCvar(1, {"strict", c.strict, "", true});
+    const sim::PracticeState state = sim::readPractice(console, rules);
+    EXPECT_EQ(state.exercise, c.exercise);
+    EXPECT_EQ(state.drill, c.drill);
+    EXPECT_EQ(state.judged, c.judged);
+  }
+  Velkor::Console console;
+  sim::PracticeCounts counts;
+  counts.startTry(0);
+  // Without rules: the counts alone; a rule's variable missing: no exercise.
+  EXPECT_EQ(sim::statusLine(sim::readPractice(console, {}), counts), counts.summary());
+  EXPECT_EQ(sim::statusLine(sim::readPractice(console, rules), counts),
+            "no exercise | " + counts.summary());
+  // A touch the drill does not judge names the variable that would make it judge.
+  const sim::PracticeState unjudged{"drill", true, false, "strict"};
+  EXPECT_EQ(counts.touch(40, true, false, false), sim::PracticeCounts::Outcome::Touched);
+  EXPECT_NE(sim::outcomeCue(unjudged, counts).find("(not judged: strict is 0)"), std::string::npos)
+      << sim::outcomeCue(unjudged, counts);
 }
 
 TEST(KeyLog, SaysEachChangeOfKeysAndHowManyTicksAKeyWasHeld) {

@@ -24,11 +24,19 @@ using sim::DriveKey;
 using sim::UiKey;
 using test::ScriptedWindow;
 
+constexpr std::string_view kExercises =
+    "sim_exercise \"free turns\" turn_mode=free\n"
+    "sim_exercise \"fixed drill\" turn_mode=fixed drill judged-by=turn_fixed_freeze\n"
+    "sim_exercise \"custom training\" turn_customtraining=1\n";
+
 class LiveLoop : public ::testing::Test {
  protected:
   LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
 
+  // Runs the scenario after the rules that name Corvane's exercises, as examples/live.vsim
+  // gives them.
   void setUp(std::string_view script) {
+    ASSERT_TRUE(simulator.runScript(kExercises, "exercises.vsim").ok());
     ASSERT_TRUE(simulator.runScript(script, "setup.vsim").ok());
   }
 
@@ -251,7 +259,7 @@ TEST_F(LiveLoop, TheDrillsResultShowsAsACueAndInTheCounts) {
        "turn_fixed_freeze 0\n",
        {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
        Outcome::Touched,
-       "Ball touched in "},
+       "Ball touched in "},  // "(not judged: turn_fixed_freeze is 0)", from the scenario's rule
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,7 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
     console_.print(line);
     scrollback_.added(console_.printed() - before);
   });
-  practice_ = readPractice(simulator_.host().console());
+  practice_ = readPractice(simulator_.host().console(), simulator_.exerciseRules());
   placements_ = simulator_.carPlacements();
   contacts_ = simulator_.ballContacts();
   startTry(simulator_.game().ticks());
@@ -79,7 +79,7 @@ void LiveSession::startTry(std::uint64_t tick) {
 // exercise starts a try; the first ball contact of a drill's try is judged by whether the
 // drill froze the car.
 void LiveSession::updatePractice() {
-  const PracticeState now = readPractice(simulator_.host().console());
+  const PracticeState now = readPractice(simulator_.host().console(), simulator_.exerciseRules());
   const std::uint64_t placements = simulator_.carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
     startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
@@ -93,7 +93,7 @@ void LiveSession::updatePractice() {
     case PracticeCounts::Outcome::Passed:
     case PracticeCounts::Outcome::Failed:
     case PracticeCounts::Outcome::Touched:
-      console_.print(outcomeCue(counts_));
+      console_.print(outcomeCue(practice_, counts_));
       break;
     case PracticeCounts::Outcome::None:
       break;
@@ -426,7 +426,7 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
   row(statusLine(practice_, counts_));
   if (paused_) row("paused (P goes on)");
   if (!status_.empty() && window_.now() < statusUntil_) row(status_);
-  if (const std::string cue = outcomeCue(counts_); !cue.empty()) {
+  if (const std::string cue = outcomeCue(practice_, counts_); !cue.empty()) {
     // The try's result: green for a pass, red for a fail, in larger text, under the rows.
     const bool failed = counts_.outcome() == PracticeCounts::Outcome::Failed;
     const bool passed = counts_.outcome() == PracticeCounts::Outcome::Passed;

@@ -60,7 +60,7 @@ class LiveSession {
   // The text the window shows: the status line, and the cue of the try's end (empty while it
   // goes on).
   std::string statusText() const { return statusLine(practice_, counts_); }
-  std::string cueText() const { return outcomeCue(counts_); }
+  std::string cueText() const { return outcomeCue(practice_, counts_); }
   // The console output shown now: its first line and how many lines are below the view.
   std::size_t consoleFirstShown() const;
   std::size_t consoleBelow() const;

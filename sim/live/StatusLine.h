@@ -1,11 +1,14 @@
-// The live window's status line: which of the plugin's exercises runs, read from its console
-// variables (turn_mode, turn_customtraining), whether the drill judges the approach
-// (turn_fixed_freeze), and the practice counts; and the line that explains the drill's marks.
+// The live window's status line: which exercise runs, named by the scenario's rules
+// (sim_exercise) from the plugin's console variables, whether it is a drill and whether the
+// drill judges the approach, and the practice counts; and the line that explains the drill's
+// marks.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "sim/live/PracticeCounts.h"
+#include "sim/script/ExerciseRule.h"
 
 namespace Velkor {
 class Console;
@@ -14,12 +17,14 @@ class Console;
 namespace sim {
 
 struct PracticeState {
-  std::string exercise;  // "free turns", "fixed drill", "custom training" or "no exercise"
-  bool drill = false;    // the fixed drill runs
+  // The rule's name; "no exercise" when rules are given and none holds; empty without rules.
+  std::string exercise;
+  bool drill = false;    // the exercise is a drill
   bool judged = false;   // the drill freezes a wrong approach
+  std::string judgedBy;  // the variable that turns judging on and off, if any
 };
 
-PracticeState readPractice(const Velkor::Console& console);
+PracticeState readPractice(const Velkor::Console& console, std::span<const ExerciseRule> rules);
 
 // "fixed drill | 3 tries; drill: 1 passed, 2 failed; last turn 130 ticks, best 122 ticks".
 std::string statusLine(const PracticeState& state, const PracticeCounts& counts);
@@ -30,6 +35,6 @@ inline constexpr const char* kDrillHelp =
     "between them. A wrong approach freezes car and ball (ice-blue rings).";
 
 // The cue of a try's end, or empty while the try goes on.
-std::string outcomeCue(const PracticeCounts& counts);
+std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts);
 
 }  // namespace sim

@@ -180,6 +180,37 @@ Status parseAutoFrame(const Words& w, Directive& d) {
   return parseInteger(w[1], 0, kMaxRepeat, d.count).prefixed("K: ");
 }
 
+Status parseExercise(const Words& w, Directive& d) {
+  const auto usage = [] {
+    return fail(Velkor::ErrorKind::usage,
+                "expected sim_exercise NAME VAR=VALUE [drill] [judged-by=VAR]");
+  };
+  if (w.size() < 3 || w.size() > 5 || w[1].empty()) return usage();
+  d.exercise = {};
+  d.exercise.name = w[1];
+  std::string_view variable;
+  std::string_view value;
+  if (!splitKeyValue(w[2], variable, value) || variable.empty()) return usage();
+  d.exercise.variable = variable;
+  d.exercise.value = value;
+  for (std::size_t i = 3; i < w.size(); ++i) {
+    std::string_view key;
+    std::string_view judge;
+    if (w[i] == "drill" && !d.exercise.drill) {
+      d.exercise.drill = true;
+    } else if (splitKeyValue(w[i], key, judge) && key == "judged-by" && !judge.empty() &&
+               d.exercise.judgedBy.empty()) {
+      d.exercise.judgedBy = judge;
+    } else {
+      return usage();
+    }
+  }
+  if (!d.exercise.judgedBy.empty() && !d.exercise.drill) {
+    return fail(Velkor::ErrorKind::usage, "judged-by= needs drill: only a drill is judged");
+  }
+  return {};
+}
+
 Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2)
     return fail(Velkor::ErrorKind::usage, "expected sim_boost F (the tank, 0 to 1)");
@@ -288,6 +319,11 @@ Status runPng(const Directive& d, Run& r) {
   return r.simulator.writePng(d.text, r.scriptFile).prefixed(r.at + "sim_png: ");
 }
 
+Status runExercise(const Directive& d, Run& r) {
+  r.simulator.addExerciseRule(d.exercise);
+  return {};
+}
+
 Status runBoost(const Directive& d, Run& r) {
   r.game.setBoost(d.amount);
   return {};
@@ -311,6 +347,11 @@ std::string describeBall(const Directive&, const Outcome& o) {
 
 std::string describeRecord(const Directive& d, const Outcome&) {
   return d.text == "off" ? "recording stopped" : "recording every tick to " + d.text;
+}
+
+std::string describeExercise(const Directive& d, const Outcome&) {
+  return "the live window names the exercise \"" + d.exercise.name + "\" while " +
+         d.exercise.variable + " is " + d.exercise.value;
 }
 
 std::string describeEvent(const Directive& d, const Outcome&) {
@@ -377,6 +418,9 @@ std::span<const DirectiveSpec> directiveTable() {
        describePrint},
       {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
        describePng},
+      {"sim_exercise", "NAME VAR=VALUE [drill] [judged-by=VAR]",
+       "live window: the exercise is NAME while VAR is VALUE", parseExercise, runExercise,
+       describeExercise},
       {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
        describeBoost},
   };

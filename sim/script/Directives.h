@@ -14,6 +14,7 @@
 
 #include "host/Records.h"
 #include "inprocess_host/support/Result.h"
+#include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
 #include "sim/script/TickColumns.h"
 
@@ -38,6 +39,7 @@ struct Directive {
   DriveInput drive;        // sim_drive
   TickFields tick;         // sim_tick
   std::string text;        // sim_replay, sim_record, sim_png: the file; sim_event: the full name
+  ExerciseRule exercise;   // sim_exercise
 };
 
 using DirectiveWords = std::vector<std::string>;

@@ -69,6 +69,16 @@ Simulator::~Simulator() {
   host_.setLogSink(nullptr);
 }
 
+void Simulator::addExerciseRule(const ExerciseRule& rule) {
+  for (ExerciseRule& kept : exerciseRules_) {
+    if (kept.name == rule.name) {
+      kept = rule;
+      return;
+    }
+  }
+  exerciseRules_.push_back(rule);
+}
+
 void Simulator::log(std::string_view line) {
   std::string text(line);
   // One trace line per log line, whatever the text holds.

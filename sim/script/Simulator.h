@@ -20,6 +20,7 @@
 #include "sim/files/OutputGuard.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/script/Directives.h"
+#include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
 #include "sim/trace/Trace.h"
 
@@ -117,6 +118,10 @@ class Simulator {
   // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
   // or through a command: what a person set, as against what scripts set.
   const std::set<std::string>& typedSettings() const { return typedSettings_; }
+  // How the live window names the exercise that runs (sim_exercise), in order; a rule of the
+  // same name as an earlier one takes its place.
+  void addExerciseRule(const ExerciseRule& rule);
+  const std::vector<ExerciseRule>& exerciseRules() const { return exerciseRules_; }
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -143,6 +148,7 @@ class Simulator {
   Options options_;
   Game game_;
   std::set<std::string> typedSettings_;
+  std::vector<ExerciseRule> exerciseRules_;
 };
 
 }  // namespace sim
