@@ -61,8 +61,7 @@ TextMasks::~TextMasks() {
 const TextMasks::Mask* TextMasks::find(const std::string& text, double xScale, double yScale,
                                        double outlineWidth) {
   // Looked up without copying the text: a kept text's frame allocates nothing.
-  auto found = masks_.find(
-      std::tuple<std::string_view, double, double, double>{text, xScale, yScale, outlineWidth});
+  auto found = masks_.find(KeyView{text, xScale, yScale, outlineWidth});
   if (found == masks_.end()) {
     Entry entry;
     if (!make(text, xScale, yScale, outlineWidth, entry.mask)) return nullptr;

@@ -3,9 +3,9 @@
 // outline rasterised once, then each frame only paints its colour through the kept masks.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -40,6 +40,19 @@ class TextMasks {
 
  private:
   using Key = std::tuple<std::string, double, double, double>;
+  // A key's parts as views: the map is searched with one without copying the text.
+  using KeyView = std::tuple<std::string_view, double, double, double>;
+  struct KeyLess {
+    using is_transparent = void;
+    static KeyView view(const Key& key) {
+      return {std::get<0>(key), std::get<1>(key), std::get<2>(key), std::get<3>(key)};
+    }
+    static const KeyView& view(const KeyView& key) { return key; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a) < view(b);
+    }
+  };
   struct Entry {
     Mask mask;
     bool used = false;
@@ -50,7 +63,7 @@ class TextMasks {
 
   cairo_font_face_t* face_;
   double fontSize_;
-  std::map<Key, Entry, std::less<>> masks_;
+  std::map<Key, Entry, KeyLess> masks_;
 };
 
 }  // namespace sim
