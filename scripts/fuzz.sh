@@ -9,7 +9,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_console fuzz_exercises)
+  targets=(fuzz_console fuzz_exercises fuzz_plugins)
   [ -f fuzz/fuzz_scripts.cpp ] && targets+=(fuzz_scripts)
 fi
 # The "fuzz" preset of CMakePresets.json, in build-fuzz/ unless FUZZ_BUILD_DIR says.
