@@ -407,3 +407,23 @@ TEST(LiveFrames, AFrameThatRepeatsTheOneShownIsNotSentAgain) {
   // Standing still, paused, and the end of the coast repeat frames.
   EXPECT_LT(keeping.framesShown(), frames - 20);
 }
+
+// quit and exit typed in the window's console end the live run at once, as closing it does.
+TEST(LiveConsoleLine, QuitAndExitCloseTheWindow) {
+  for (const char* word : {"quit", "exit"}) {
+    SCOPED_TRACE(word);
+    test::PluginFixture fixture;
+    sim::Simulator simulator(fixture.host, nullptr, sim::Options{});
+    ASSERT_TRUE(simulator.runScript("turn_mode free", "setup.vsim").ok());
+    test::ScratchFolder scratch{"velkor_live_quit_"};
+    sim::LiveOptions options;
+    options.pictureDir = scratch.path().string();
+    ScriptedWindow window;
+    window.press(UiKey::Backquote).type(word).press(UiKey::Return).idle(30);
+    sim::LiveSession session(simulator, window, options);
+    session.run();
+    // The frame before the loop and the two that open the console and type; the line's frame
+    // ends the run before it is drawn, and none of the 30 after runs.
+    EXPECT_EQ(session.frames(), 3u);
+  }
+}
