@@ -363,8 +363,6 @@ TEST(FrameStats, KeepsTimesOnlyWhenAsked) {
   EXPECT_EQ(kept.intervalMs().size(), 9999u);  // the first frame has no interval
 }
 
-}  // namespace
-
 // A frame equal to the one the window shows is not sent again, and what the window shows
 // at the end of every frame is what it would show were every frame sent: the same drive in a
 // window that keeps its picture and in one that loses it after every frame.
@@ -427,3 +425,25 @@ TEST(LiveConsoleLine, QuitAndExitCloseTheWindow) {
     EXPECT_EQ(session.frames(), 3u);
   }
 }
+
+// A frame that comes so late that the game would run more ticks than the catch-up cap allows
+// is a late frame, counted once and said in the summary; the start-up frames (window and
+// fonts) are not counted, however long they take.
+TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
+  setUp("turn_mode free\nsim_car 0 0 17 0");
+  using std::chrono::milliseconds;
+  ScriptedWindow window;
+  window.idle(1).stall(milliseconds(400)).idle(20).stall(milliseconds(500)).idle(5);
+  const std::uint64_t before = ticks();
+  run(window);
+  EXPECT_EQ(session->lateFrames(), 1u);
+  // 500 ms is 60 ticks due at once; 12 run, the rest is skipped, in the start-up stall too.
+  const std::string summary = session->summary();
+  EXPECT_NE(summary.find("; 1 late frame (over 100 ms: the game skipped 51 ticks)"),
+            std::string::npos)
+      << summary;
+  // The loop's first frame starts the clock; of the 27 after it, the two late ones run 12.
+  EXPECT_EQ(ticks() - before, 25u * ScriptedWindow::kTicksPerFrame + 2u * 12u);
+}
+
+}  // namespace

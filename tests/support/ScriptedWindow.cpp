@@ -45,6 +45,12 @@ ScriptedWindow& ScriptedWindow::expose() {
   return *this;
 }
 
+ScriptedWindow& ScriptedWindow::stall(std::chrono::nanoseconds late) {
+  idle(1);
+  frames_.back().late = late;
+  return *this;
+}
+
 bool ScriptedWindow::poll(sim::WindowEvent& event) {
   if (at_ < frames_.size() && nextEvent_ == 0 && frames_[at_].exposed) exposed_ = true;
   if (at_ >= frames_.size()) {
@@ -82,6 +88,7 @@ void ScriptedWindow::waitUntil(std::chrono::nanoseconds moment) {
   shownAtEnds_.push_back(exposed_ ? 0 : digest);
   if (moment > now_) now_ = moment;
   if (at_ < frames_.size()) ++at_;
+  if (at_ < frames_.size()) now_ += frames_[at_].late;
   nextEvent_ = 0;
 }
 

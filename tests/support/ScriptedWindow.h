@@ -48,6 +48,8 @@ class ScriptedWindow final : public sim::LiveWindow {
   }
   // One frame at whose start the window was uncovered.
   ScriptedWindow& expose();
+  // One frame that starts late: the clock jumps by that much first (a slow machine, a stall).
+  ScriptedWindow& stall(std::chrono::nanoseconds late);
   std::chrono::nanoseconds now() const override { return now_; }
   void waitUntil(std::chrono::nanoseconds moment) override;
   std::chrono::nanoseconds refreshInterval() const override { return kRefresh; }
@@ -65,6 +67,7 @@ class ScriptedWindow final : public sim::LiveWindow {
     std::vector<sim::WindowEvent> events;
     sim::KeyboardState keys;
     bool exposed = false;
+    std::chrono::nanoseconds late{0};
   };
   int width_;
   int height_;
