@@ -579,4 +579,32 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
 #endif
 }
 
+// A module that ends the process with exit() (from a command, or from onUnload once the
+// recording is finished) fails the run and leaves no temporary file beside the outputs, which
+// stay as they were or are whole; on Windows as on Linux.
+TEST_F(SimEndToEnd, AModuleThatCallsExitFailsTheRunAndLeavesNoTemporaryFile) {
+  const struct {
+    const char* module;
+    bool recorded;  // the recording was finished, whole, before the module ended the run
+  } cases[] = {{EXITING_COMMAND_PATH, false}, {EXITING_ON_UNLOAD_PATH, true}};
+  std::string whole = "x,y,z,pitch,yaw,roll,throttle,steer,boost,powerslide\n";
+  for (int tick = 0; tick < 5; ++tick) whole += "0,0,0,0,0,0,0,0,0,0\n";
+  const fs::path script = dir / "s.vsim";
+  writeText(script, "sim_drive 5\nsim_frame\nexiting_command\nsim_print\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module);
+    writeText(dir / "old.rec", "an earlier recording\n");
+    const Result result = run(script, "--plugin " + test::commandPath(c.module) + " --record " +
+                                          (dir / "old.rec").string());
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("velkor-sim: the run was ended by the plugin (it called exit)"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(readText(dir / "old.rec"), c.recorded ? whole : "an earlier recording\n");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
+}
+
 }  // namespace

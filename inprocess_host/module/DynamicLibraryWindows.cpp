@@ -184,12 +184,18 @@ Status copyInto(HANDLE from, const std::wstring& full, PrivateCopy& copy) {
   const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
   if (length == 0 || length > MAX_PATH)
     return fail(Velkor::ErrorKind::input, "no temporary folder for its private copy");
-  const std::wstring folder = std::wstring(temp, length) + L"velkor-module-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++made);
-  if (!CreateDirectoryW(folder.c_str(), nullptr))
-    return fail(Velkor::ErrorKind::input,
-                "cannot make a private folder for it: " + loadError(GetLastError()));
+  // A folder left by an earlier process of the same number (one a module ended with exit(),
+  // whose copy could not go while it was loaded) is passed over for the next name.
+  std::wstring folder;
+  for (int tries = 0;; ++tries) {
+    folder = std::wstring(temp, length) + L"velkor-module-" +
+             std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) break;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS || tries >= 1000)
+      return fail(Velkor::ErrorKind::input,
+                  "cannot make a private folder for it: " + loadError(error));
+  }
   copy.folder = folder;
   const std::size_t slash = full.find_last_of(L"\\/");
   copy.file = folder + L"\\" + (slash == std::wstring::npos ? full : full.substr(slash + 1));

@@ -11,8 +11,9 @@ int rememberTemporaryFile(const char* path);
 void forgetTemporaryFile(int slot);
 // From now on SIGINT, SIGTERM and SIGHUP remove every remembered file, then end the program as
 // the signal would have (exit status 128 + the signal's number); a crash (SIGSEGV, SIGBUS,
-// SIGILL, SIGFPE, SIGABRT) removes them too and goes on as it would have. A no-op where there
-// are none.
+// SIGILL, SIGFPE, SIGABRT) removes them too and goes on as it would have. On Windows, Ctrl+C,
+// Ctrl+Break and closing the console remove them and end the program as Ctrl+C does, and a
+// crash removes them and goes on as it would have.
 void removeTemporaryFilesOnSignals();
 // Removes every remembered file now and forgets them (for an exit handler: it only unlinks).
 void removeTemporaryFiles();
