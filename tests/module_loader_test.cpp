@@ -279,6 +279,12 @@ class ModuleCopy {
   void put(std::size_t offset, T value) {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
   }
+  template <typename T>
+  T get(std::size_t offset) const {
+    T value{};
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+  }
 
   std::vector<char> bytes;
 
@@ -474,13 +480,32 @@ TEST_F(ModuleLoaderTest, RefusesForgedDynamicSections) {
                                              "dynamic section: "));
     EXPECT_THAT(error, HasSubstr(c.reason));
   }
-  // A relocation that would write far outside the module.
-  ModuleCopy copy("forged_relocation");
-  std::uint64_t relocations = 0;
-  std::memcpy(&relocations, copy.bytes.data() + dynamicValue(copy, DT_RELA), sizeof relocations);
-  copy.put<std::uint64_t>(fileOffset(copy, relocations) + offsetof(Elf64_Rela, r_offset), kFar);
-  EXPECT_EQ(load(copy.write()), nullptr);
-  EXPECT_THAT(error, HasSubstr("a relocation that writes outside the module"));
+  // The first relocation (a relative one in this module) forged: written far outside, of a
+  // type no library uses, counted as relative but not, or relative to an address outside.
+  struct RelocationCase {
+    std::size_t field;
+    std::uint64_t value;
+    const char* reason;
+  };
+  const RelocationCase relocationCases[] = {
+      {offsetof(Elf64_Rela, r_offset), kFar, "a relocation that writes outside the module"},
+      {offsetof(Elf64_Rela, r_info), ELF64_R_INFO(0, 200), "of a type a library does not use"},
+      {offsetof(Elf64_Rela, r_info), ELF64_R_INFO(0, R_X86_64_64),
+       "a relocation counted as relative that is not"},
+      {offsetof(Elf64_Rela, r_addend), kFar, "a relative relocation to outside the module"},
+  };
+  for (const RelocationCase& c : relocationCases) {
+    SCOPED_TRACE(c.reason);
+    ModuleCopy copy("forged_relocation");
+    std::uint64_t relocations = 0;
+    std::memcpy(&relocations, copy.bytes.data() + dynamicValue(copy, DT_RELA), sizeof relocations);
+    const std::size_t first = fileOffset(copy, relocations);
+    ASSERT_EQ(ELF64_R_TYPE(copy.get<std::uint64_t>(first + offsetof(Elf64_Rela, r_info))),
+              R_X86_64_RELATIVE);
+    copy.put<std::uint64_t>(first + c.field, c.value);
+    EXPECT_EQ(load(copy.write()), nullptr);
+    EXPECT_THAT(error, HasSubstr(c.reason));
+  }
 }
 
 // Single bytes of a small module's ELF header and of the tables its dynamic section points to

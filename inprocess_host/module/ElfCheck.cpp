@@ -330,9 +330,39 @@ Status checkDynamic(int fd, const ElfW(Ehdr) & header, std::uint64_t length) {
     std::vector<ElfW(Rela)> relocations(static_cast<std::size_t>(count));
     if (count != 0 && !image.read(at(address), relocations.data(), count * sizeof(ElfW(Rela))))
       return forged("relocations outside the module");
-    for (const ElfW(Rela) & relocation : relocations) {
+    // The loader applies the first DT_RELACOUNT relocations as relative ones without looking.
+    const std::uint64_t relativeCount =
+        address == DT_RELA && has(DT_RELACOUNT) ? at(DT_RELACOUNT) : 0;
+    if (relativeCount > count) return forged("more relative relocations than relocations");
+    for (std::size_t index = 0; index < relocations.size(); ++index) {
+      const ElfW(Rela)& relocation = relocations[index];
       if (!image.mapped(relocation.r_offset, sizeof(ElfW(Addr))))
         return forged("a relocation that writes outside the module");
+#if defined(__x86_64__)
+      // The types a shared library of this machine holds; the loader stops the program at
+      // some others.
+      switch (ELF64_R_TYPE(relocation.r_info)) {
+        case R_X86_64_NONE:
+        case R_X86_64_64:
+        case R_X86_64_RELATIVE:
+        case R_X86_64_GLOB_DAT:
+        case R_X86_64_JUMP_SLOT:
+        case R_X86_64_DTPMOD64:
+        case R_X86_64_DTPOFF64:
+        case R_X86_64_TPOFF64:
+        case R_X86_64_IRELATIVE:
+        case R_X86_64_TLSDESC:
+          break;
+        default:
+          return forged("a relocation of a type a library does not use");
+      }
+      if (index < relativeCount && ELF64_R_TYPE(relocation.r_info) != R_X86_64_RELATIVE)
+        return forged("a relocation counted as relative that is not");
+      // A relative relocation stores an address of the module itself.
+      if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_RELATIVE &&
+          !image.mapped(static_cast<std::uint64_t>(relocation.r_addend), 0))
+        return forged("a relative relocation to outside the module");
+#endif
 #if __SIZEOF_POINTER__ == 8
       const std::uint64_t symbol = ELF64_R_SYM(relocation.r_info);
 #else
