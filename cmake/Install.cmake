@@ -2,8 +2,9 @@
 #   Runtime      velkor-sim, the host library, the Corvane module, README, licence, guides,
 #                examples (what the release packages hold, cmake/Packaging.cmake)
 #   Development  the interface headers, the plugin base class's static library, the host
-#                library's import library (Windows) and the CMake package Velkor
-#                (find_package(Velkor)), whose version is the plugin interface's (kApiVersion)
+#                library's import library (Windows), the test library Velkor::test, the CMake
+#                package Velkor (find_package(Velkor)), whose version is the plugin interface's
+#                (kApiVersion), and on Windows the mingw-w64 toolchain file
 include(CMakePackageConfigHelpers)
 
 # The release packages put the documents at the top of the unpacked folder, with an out/ folder
@@ -73,6 +74,12 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
   DESTINATION ${velkor_cmakedir} COMPONENT Development)
+# A Windows kit brings the toolchain file it was cross-built with, for authors who build their
+# plugin for it on Linux: beside the package's files, it makes the kit a place to look for it.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake DESTINATION ${velkor_cmakedir}
+    COMPONENT Development)
+endif()
 
 # The guides with their pictures, so that the README's and the guides' links work in the
 # unpacked folder.

@@ -29,6 +29,11 @@ function(velkor_add_plugin name)
   endif()
   if(WIN32)
     set_target_properties(${name} PROPERTIES SUFFIX ".dll")
+    # The compiler's runtime (libgcc, libstdc++, winpthread) linked in, as in the kit's own DLL
+    # and programs: the module needs no DLL of the compiler beside it, only the host's.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_link_options(${name} PRIVATE -static)
+    endif()
   else()
     get_property(export_list GLOBAL PROPERTY VELKOR_PLUGIN_EXPORT_LIST)
     set_target_properties(${name} PROPERTIES SUFFIX ".so")

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release packages (scripts/package.sh), checks that each archive holds what a player
-# needs and nothing of the kit's development part, and runs every example scenario from each
-# unpacked folder (the Windows one under Wine): each trace must be the one accepted on Linux and
-# each picture written (PNG on Linux, SVG on Windows, checked by xmllint).
+# needs, the Linux one nothing of the kit's development part, the Windows one the kit and nothing
+# built for Linux, and runs every example scenario from each unpacked folder (the Windows one
+# under Wine): each trace must be the one accepted on Linux and each picture written (PNG on
+# Linux, SVG on Windows, checked by xmllint).
 # Usage: scripts/test-package.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# Checks that the listing of an archive holds every path in the expected list and no header.
+# Checks that the listing of an archive holds every path in the expected list.
 check_listing() {
   local archive=$1 listing=$2
   shift 2
@@ -23,8 +24,15 @@ check_listing() {
       failed=1
     fi
   done
-  if grep -q '/include/\|\.cmake$' "$listing"; then
-    echo "test-package: $archive holds the kit's headers or CMake files" >&2
+}
+
+# Checks that the listing of an archive has no path matching the pattern (grep's basic regular
+# expressions), saying what such a path would be.
+refuse_listing() {
+  local archive=$1 listing=$2 pattern=$3 what=$4
+  if grep -q "$pattern" "$listing"; then
+    echo "test-package: $archive holds $what:" >&2
+    grep "$pattern" "$listing" | head -5 >&2
     failed=1
   fi
 }
@@ -33,15 +41,29 @@ check_listing() {
 common=(README.md LICENSE CHANGELOG.md docs/players-guide.md docs/images/free_turn_graph.png
   examples/free_turn.vsim examples/replay_turn.csv)
 
+# The Linux archive is for players: no kit (an author installs it from a build).
 linux=corvane-$version-linux-x86_64
 cmake -E tar tf "dist/$linux.tar.gz" | sed 's,/$,,' >"$work/linux.txt"
 check_listing "$linux.tar.gz" "$work/linux.txt" "${common[@]/#/$linux/}" "$linux/bin/velkor-sim" \
   "$linux/bin/Corvane.so" "$linux/lib/libvelkor_host.so" "$linux/out"
+refuse_listing "$linux.tar.gz" "$work/linux.txt" '/include/\|\.cmake$' "the kit's headers or CMake files"
 
+# The Windows archive holds the kit as well: the interface and test headers, the host DLL's
+# import library, the plugin base class's and the test library's static libraries and the CMake
+# package; nothing built for Linux.
 windows=corvane-$version-windows-x64
+kit=(include/host/VelkorPlugin.h include/host/Export.h include/host/ExportRecord.h
+  include/kit_test/PluginSession.h include/kit_test/DrawCall.h
+  include/inprocess_host/support/Result.h lib/libvelkor_host.dll.a lib/libvelkor_plugin.a
+  lib/libvelkor_test.a lib/cmake/Velkor/VelkorConfig.cmake
+  lib/cmake/Velkor/VelkorConfigVersion.cmake lib/cmake/Velkor/VelkorTargets.cmake
+  lib/cmake/Velkor/VelkorAddPlugin.cmake lib/cmake/Velkor/mingw-w64-x86_64.cmake)
 cmake -E tar tf "dist/$windows.zip" | sed 's,/$,,' >"$work/windows.txt"
 check_listing "$windows.zip" "$work/windows.txt" "${common[@]/#/$windows/}" \
-  "$windows/bin/velkor-sim.exe" "$windows/bin/Corvane.dll" "$windows/bin/libvelkor_host.dll"
+  "$windows/bin/velkor-sim.exe" "$windows/bin/Corvane.dll" "$windows/bin/libvelkor_host.dll" \
+  "${kit[@]/#/$windows/}"
+refuse_listing "$windows.zip" "$work/windows.txt" '\.so$\|\.so\.\|/bin/velkor-sim$' \
+  "files built for Linux"
 
 # Every example scenario from an unpacked folder, as the README tells a player to run one: the
 # program finds the module beside it and the host library under the folder, nowhere else. Each
@@ -80,6 +102,15 @@ run_examples() {
 for archive in "dist/$linux.tar.gz" "dist/$windows.zip"; do
   (cd "$work" && cmake -E tar xf "$OLDPWD/$archive")
 done
+# Every program, DLL and library in the Windows folder is built for Windows x64: each object
+# file's format is PE (an ELF object in a static library would link on Linux only).
+while IFS= read -r -d '' binary; do
+  formats=$(x86_64-w64-mingw32-objdump -f "$binary" 2>&1 | sed -n 's/.*file format //p')
+  if [ -z "$formats" ] || grep -qv '^pei\?-x86-64$' <<<"$formats"; then
+    echo "test-package: $windows: $binary is not built for Windows x64" >&2
+    failed=1
+  fi
+done < <(find "$work/$windows" -type f \( -name '*.exe' -o -name '*.dll' -o -name '*.a' \) -print0)
 run_examples "$work/$linux" png bin/velkor-sim
 # Under Wine, in a prefix of its own made once (scripts/wine-run.sh).
 export WINEPREFIX=$work/wine-prefix
