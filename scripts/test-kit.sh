@@ -36,7 +36,7 @@ quietly() {
 }
 
 echo "test-kit: the guide's shell commands, as written"
-cmake --build build -j "$jobs" --target Corvane velkor-sim >/dev/null
+cmake --build build -j "$jobs" --target Corvane velkor-sim velkor_test >/dev/null
 python3 scripts/guide-code.py docs/plugin-authors.md template "$work/guide"
 quietly env HOME="$work/home" bash -euo pipefail "$work/guide/commands.sh"
 [ -x "$kit/bin/velkor-sim" ] && [ -f "$work/home/my-plugin/build/TouchCounter.so" ] || {
