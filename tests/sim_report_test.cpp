@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/GameEvents.h"
+#include "sim/report/Base64.h"
+#include "sim/report/Deflate.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/report/FrameEncoding.h"
 #include "sim/report/ReportPage.h"
@@ -200,10 +202,15 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   const std::string page = sim::reportPage(drive, "a <b> & c");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
-  EXPECT_NE(page.find("<script type=\"application/json\" "
-                      "id=\"drive\">{\"hz\":120,\"w\":640,\"h\":360,\"n\":1,"),
+  std::string data;
+  drive.writeJson(data);
+  std::string packed;
+  sim::appendBase64(sim::deflateRaw(data), packed);
+  EXPECT_NE(page.find("<script type=\"text/plain\" id=\"drive\">" + packed + "</script>"),
             std::string::npos);
-  EXPECT_EQ(page.find("@DATA@"), std::string::npos);
+  for (const char* marker : {"@DATA@", "@FRAMES@", "@TITLE@"}) {
+    EXPECT_EQ(page.find(marker), std::string::npos) << marker;
+  }
   for (const char* outside : {"http:", "https:", "<link", "src=", "@import", "url("}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }

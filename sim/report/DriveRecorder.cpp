@@ -184,11 +184,6 @@ void DriveRecorder::writeJson(std::string& out) const {
     out.push_back(',');
     appendJsonString(events_[i].second, out);
   }
-  out += "],\"fr\":[";
-  for (std::size_t i = 0; i < frames_.size(); ++i) {
-    if (i > 0) out += ",\n";  // a line per frame keeps the page's lines short enough for editors
-    out += frames_[i];
-  }
   out += "]}";
 }
 
