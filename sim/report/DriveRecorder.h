@@ -46,9 +46,13 @@ class DriveRecorder {
   // A distinct frame's calls in their compact form (FrameEncoding.h).
   const std::string& encodedFrame(std::size_t index) const { return frames_[index]; }
 
-  // Appends the drive but its frames (encodedFrame) as one JSON object (the page's data; its
-  // keys are read there).
+  // Appends the drive but its ticks and frames (encodedFrame) as one JSON object (the page's
+  // data; its keys are read there).
   void writeJson(std::string& out) const;
+  // Appends the ticks as bytes: x and y in hundredths as second differences (a car at a steady
+  // speed gives zeros), then yaw and speed as differences, a whole array each, every number
+  // zigzagged in groups of seven bits (the top bit set when another byte follows).
+  void writeTicks(std::string& out) const;
 
  private:
   // Where each event lands: the tick it happened in, or 0 before the first.

@@ -48,14 +48,18 @@ void replaceAll(std::string& text, std::string_view marker, const std::string& w
 std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string page(reportTemplate());
   // The data goes in raw-deflated and in Base64, a tenth of its size or less: the browser
-  // reads and parses that much less before the page's script starts. The drive but its frames
-  // is one stream, inflated at once; each distinct frame is a stream of its own on a line of
-  // its own, inflated when the page first shows it.
+  // reads and parses that much less before the page's script starts. The drive but its ticks and
+  // frames is one stream, its ticks (as bytes) another, both inflated at once; each distinct frame
+  // is a stream of its own on a line of its own, inflated when the page first shows it.
   std::string json;
   json.reserve(1 << 20);
   drive.writeJson(json);
   std::string packed;
   appendBase64(deflateRaw(json), packed);
+  std::string ticks;
+  drive.writeTicks(ticks);
+  std::string packedTicks;
+  appendBase64(deflateRaw(ticks), packedTicks);
   std::string frames;
   for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
     if (i > 0) frames.push_back('\n');
@@ -64,6 +68,7 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.
   replaceAll(page, "@DATA@", packed);
+  replaceAll(page, "@TICKS@", packedTicks);
   replaceAll(page, "@FRAMES@", frames);
   return page;
 }
