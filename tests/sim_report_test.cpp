@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "host/GameEvents.h"
+#include "sim/report/Base64.h"
+#include "sim/report/Deflate.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/report/FrameEncoding.h"
 #include "sim/report/ReportPage.h"
@@ -127,6 +129,32 @@ class DriveRecorderTest : public ::testing::Test {
     drive.writeJson(out);
     return out;
   }
+  // The ticks' bytes read back: x, y, yaw and speed, as written (differences).
+  std::vector<std::vector<std::int64_t>> ticks() const {
+    std::string bytes;
+    drive.writeTicks(bytes);
+    std::vector<std::int64_t> values;
+    std::uint64_t v = 0;
+    int shift = 0;
+    for (const char c : bytes) {
+      v |= static_cast<std::uint64_t>(static_cast<unsigned char>(c) & 0x7fu) << shift;
+      shift += 7;
+      if ((static_cast<unsigned char>(c) & 0x80u) == 0) {
+        values.push_back((v & 1u) != 0 ? -static_cast<std::int64_t>(v >> 1) - 1
+                                       : static_cast<std::int64_t>(v >> 1));
+        v = 0;
+        shift = 0;
+      }
+    }
+    const std::size_t n = drive.ticks();
+    EXPECT_EQ(values.size(), 4 * n);
+    std::vector<std::vector<std::int64_t>> arrays;
+    for (std::size_t k = 0; k < 4 && (k + 1) * n <= values.size(); ++k) {
+      arrays.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(k * n),
+                          values.begin() + static_cast<std::ptrdiff_t>((k + 1) * n));
+    }
+    return arrays;
+  }
   static std::string field(const std::string& json, const std::string& key) {
     const std::size_t at = json.find("\"" + key + "\":[");
     if (at == std::string::npos) return "missing";
@@ -170,11 +198,22 @@ TEST_F(DriveRecorderTest, PositionsAreSecondDifferencesOfHundredths) {
   tickAt(2.0f, -0.5f);
   tickAt(3.0f, -1.0f);
   tickAt(3.5f, -1.0f);
-  EXPECT_EQ(field(json(), "x"), "100,0,0,-50");
-  EXPECT_EQ(field(json(), "y"), "0,-50,0,50");
+  const std::vector<std::vector<std::int64_t>> arrays = ticks();
+  ASSERT_EQ(arrays.size(), 4u);
+  EXPECT_EQ(arrays[0], (std::vector<std::int64_t>{100, 0, 0, -50}));
+  EXPECT_EQ(arrays[1], (std::vector<std::int64_t>{0, -50, 0, 50}));
   // Speed in units a second from the step between ticks, as differences.
-  EXPECT_EQ(field(json(), "spd"), "0,134,0,-74");
+  EXPECT_EQ(arrays[3], (std::vector<std::int64_t>{0, 134, 0, -74}));
   EXPECT_EQ(drive.ticks(), 4u);
+}
+
+TEST_F(DriveRecorderTest, LargeStepsTakeSeveralBytesAndComeBackWhole) {
+  tickAt(0.0f, 0.0f);
+  tickAt(-50000.5f, 70000.25f);
+  const std::vector<std::vector<std::int64_t>> arrays = ticks();
+  ASSERT_EQ(arrays.size(), 4u);
+  EXPECT_EQ(arrays[0], (std::vector<std::int64_t>{0, -5000050}));
+  EXPECT_EQ(arrays[1], (std::vector<std::int64_t>{0, 7000025}));
 }
 
 TEST_F(DriveRecorderTest, KeepsContactsRoundsAndFreezes) {
@@ -200,10 +239,15 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   const std::string page = sim::reportPage(drive, "a <b> & c");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
-  EXPECT_NE(page.find("<script type=\"application/json\" "
-                      "id=\"drive\">{\"hz\":120,\"w\":640,\"h\":360,\"n\":1,"),
+  std::string data;
+  drive.writeJson(data);
+  std::string packed;
+  sim::appendBase64(sim::deflateRaw(data), packed);
+  EXPECT_NE(page.find("<script type=\"text/plain\" id=\"drive\">" + packed + "</script>"),
             std::string::npos);
-  EXPECT_EQ(page.find("@DATA@"), std::string::npos);
+  for (const char* marker : {"@DATA@", "@FRAMES@", "@TITLE@"}) {
+    EXPECT_EQ(page.find(marker), std::string::npos) << marker;
+  }
   for (const char* outside : {"http:", "https:", "<link", "src=", "@import", "url("}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }

@@ -28,6 +28,17 @@ void appendNumber(std::int64_t value, std::string& out) {
   out.append(digits, error == std::errc() ? end : digits);
 }
 
+// value zigzagged (0, -1, 1, -2, ... as 0, 1, 2, 3, ...) in groups of seven bits, lowest first,
+// the top bit of each byte set when another follows.
+void appendVarint(std::int64_t value, std::string& out) {
+  std::uint64_t v = (static_cast<std::uint64_t>(value) << 1) ^ (value < 0 ? ~std::uint64_t{0} : 0);
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7f) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
 template <typename Numbers>
 void appendArray(std::string& out, const char* key, const Numbers& numbers) {
   out += ",\"";
@@ -159,6 +170,13 @@ void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
   }
 }
 
+void DriveRecorder::writeTicks(std::string& out) const {
+  for (const auto& values :
+       {secondDifferences(x_), secondDifferences(y_), differences(yaw_), differences(speed_)}) {
+    for (const std::int64_t value : values) appendVarint(value, out);
+  }
+}
+
 void DriveRecorder::writeJson(std::string& out) const {
   out += "{\"hz\":120";
   out += ",\"w\":";
@@ -167,10 +185,6 @@ void DriveRecorder::writeJson(std::string& out) const {
   appendNumber(height_, out);
   out += ",\"n\":";
   appendNumber(static_cast<std::int64_t>(ticks()), out);
-  appendArray(out, "x", secondDifferences(x_));
-  appendArray(out, "y", secondDifferences(y_));
-  appendArray(out, "yaw", differences(yaw_));
-  appendArray(out, "spd", differences(speed_));
   appendArray(out, "inp", inputs_);
   appendArray(out, "sh", shown_);
   appendArray(out, "fn", frameNumbers_);
@@ -183,11 +197,6 @@ void DriveRecorder::writeJson(std::string& out) const {
     appendNumber(static_cast<std::int64_t>(events_[i].first), out);
     out.push_back(',');
     appendJsonString(events_[i].second, out);
-  }
-  out += "],\"fr\":[";
-  for (std::size_t i = 0; i < frames_.size(); ++i) {
-    if (i > 0) out += ",\n";  // a line per frame keeps the page's lines short enough for editors
-    out += frames_[i];
   }
   out += "]}";
 }

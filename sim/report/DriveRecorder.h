@@ -1,8 +1,8 @@
 // What a drive report holds: the runner feeds it every tick (the car and its inputs), every
 // game event it fires and every frame it draws; frames are kept once per digest, as the trace
 // lines of their calls in compact form, and only the ticks at which the shown frame changes are
-// noted. A frame with the turn graph's caption marks a finished turn. writeJson gives it all as the
-// data of the report page (ReportPage.h).
+// noted. A frame with the turn graph's caption marks a finished turn. writeJson and encodedFrame
+// give it all as the data of the report page (ReportPage.h).
 #pragma once
 
 #include <cstdint>
@@ -46,8 +46,13 @@ class DriveRecorder {
   // A distinct frame's calls in their compact form (FrameEncoding.h).
   const std::string& encodedFrame(std::size_t index) const { return frames_[index]; }
 
-  // Appends the whole drive as one JSON object (the page's data; its keys are read there).
+  // Appends the drive but its ticks and frames (encodedFrame) as one JSON object (the page's
+  // data; its keys are read there).
   void writeJson(std::string& out) const;
+  // Appends the ticks as bytes: x and y in hundredths as second differences (a car at a steady
+  // speed gives zeros), then yaw and speed as differences, a whole array each, every number
+  // zigzagged in groups of seven bits (the top bit set when another byte follows).
+  void writeTicks(std::string& out) const;
 
  private:
   // Where each event lands: the tick it happened in, or 0 before the first.

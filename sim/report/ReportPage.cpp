@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "sim/files/OutputFile.h"
-#include "sim/report/FrameEncoding.h"
+#include "sim/report/Base64.h"
+#include "sim/report/Deflate.h"
 #include "sim/report/ReportTemplate.h"
 
 namespace sim {
@@ -46,15 +47,29 @@ void replaceAll(std::string& text, std::string_view marker, const std::string& w
 
 std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string page(reportTemplate());
-  std::string data;
-  data.reserve(1 << 20);
-  drive.writeJson(data);
+  // The data goes in raw-deflated and in Base64, a tenth of its size or less: the browser
+  // reads and parses that much less before the page's script starts. The drive but its ticks and
+  // frames is one stream, its ticks (as bytes) another, both inflated at once; each distinct frame
+  // is a stream of its own on a line of its own, inflated when the page first shows it.
+  std::string json;
+  json.reserve(1 << 20);
+  drive.writeJson(json);
+  std::string packed;
+  appendBase64(deflateRaw(json), packed);
+  std::string ticks;
+  drive.writeTicks(ticks);
+  std::string packedTicks;
+  appendBase64(deflateRaw(ticks), packedTicks);
+  std::string frames;
+  for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
+    if (i > 0) frames.push_back('\n');
+    appendBase64(deflateRaw(drive.encodedFrame(i)), frames);
+  }
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.
-  const std::size_t at = page.find("@DATA@");
-  if (at != std::string::npos) {
-    page.replace(at, 6, data);
-  }
+  replaceAll(page, "@DATA@", packed);
+  replaceAll(page, "@TICKS@", packedTicks);
+  replaceAll(page, "@FRAMES@", frames);
   return page;
 }
 
