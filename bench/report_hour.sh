@@ -4,7 +4,7 @@
 # without a report and with --report, and prints the CPU time of each run (the median of REPEAT
 # runs), the report's size and peak memory:
 #   ticks=<n> seconds_without=<s> seconds_with=<s> ratio=<r> report_bytes=<b> peak_rss_kb=<k>
-# With KEEP=FILE the report is kept there (for bench/report_view.mjs, which times the page).
+# With KEEP=FILE the report is kept there (for tests/browser/measure-view.mjs, which times the page).
 # Usage: bench/report_hour.sh [BUILD_DIR]   (default: build; needs velkor-sim and Corvane.so)
 set -euo pipefail
 
