@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/live/LiveSession.h"
+#include "sim/report/DriveRecorder.h"
 #include "sim/script/Simulator.h"
 #include "support/Files.h"
 #include "support/PictureCaches.h"
@@ -444,6 +445,22 @@ TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
       << summary;
   // The loop's first frame starts the clock; of the 27 after it, the two late ones run 12.
   EXPECT_EQ(ticks() - before, 25u * ScriptedWindow::kTicksPerFrame + 2u * 12u);
+}
+
+// A live drive's report keeps the frames the window showed, as a script's keeps its frames:
+// the turn the window's graph shows is found, with the ticks its caption says.
+TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
+  setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
+  sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  simulator.setReport(&report);
+  ScriptedWindow window;
+  window.hold({DriveKey::W}, 10).hold({DriveKey::W, DriveKey::D}, 30).hold({DriveKey::W}, 15);
+  run(window);
+  simulator.setReport(nullptr);
+  ASSERT_EQ(caption(), "DrawString \"Total # ticks: 122\"");
+  EXPECT_GE(report.distinctFrames(), 2u);  // before the turn, and its graph
+  ASSERT_EQ(report.turns().size(), 1u);
+  EXPECT_EQ(report.turns()[0].ticks, 122u);
 }
 
 }  // namespace

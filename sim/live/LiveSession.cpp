@@ -371,6 +371,7 @@ void LiveSession::drawFrame() {
   SceneRenderer& canvas = *canvas_;
   // The drawables draw once, onto the game's list of the frame, which the window paints.
   game.drawFrame(view).replay(canvas);
+  game.reportShownFrame();
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
     pictureWanted_ = false;

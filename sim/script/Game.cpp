@@ -194,6 +194,13 @@ const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projec
   return frame_;
 }
 
+void Game::reportShownFrame() {
+  if (report_ == nullptr) return;
+  ++shownFrames_;
+  report_->frame(shownFrames_, digestFrame(frame_).value,
+                 [this](Velkor::CanvasSink& sink) { frame_.replay(sink); });
+}
+
 // A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
 // otherwise "frame N" and its calls.
 Velkor::Status Game::frame(Velkor::CanvasSink* picture) {

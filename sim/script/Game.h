@@ -63,6 +63,9 @@ class Game {
   // Draws one frame onto the list in that projection, for a window that shows it: no trace,
   // no step, not one of frames().
   const Velkor::FrameCalls& drawFrame(const Velkor::ScreenProjection& projection);
+  // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
+  // the window's frames, as frame() keeps a script's. Nothing without a report.
+  void reportShownFrame();
 
   // Starts writing every following tick to path as a replay CSV, ending any recording under
   // way; stopRecording ends it, failing when any write failed. Only a recording written whole
@@ -123,6 +126,7 @@ class Game {
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;
   std::uint64_t frames_ = 0;
+  std::uint64_t shownFrames_ = 0;  // frames a window showed (reportShownFrame)
   std::uint64_t steps_ = 0;
   std::int64_t autoFrame_ = 0;
   std::int64_t ticksSinceFrame_ = 0;
