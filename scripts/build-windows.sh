@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_WINDOWS_DIR:-build-windows}
-packages=(cmake g++-mingw-w64-x86-64-posix googletest libcli11-dev)
+packages=(cmake g++-mingw-w64-x86-64-posix googletest libcli11-dev libz-mingw-w64-dev)
 bash scripts/install-packages.sh "${packages[@]}"
 # The "windows" preset of CMakePresets.json: Release (no debug information: linking the programs
 # with the static C++ runtime is then much quicker), Wine as the tests' emulator.

@@ -10,7 +10,8 @@
 #   scripts/install-deps.sh browser  Chromium for the drive report's browser test (Node.js and
 #                                  npm come with the machine; the npm packages are pinned in tests/browser)
 set -euo pipefail
-main=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core libsdl2-dev libcli11-dev libedit-dev)
+main=(cmake make g++ pkg-config libcairo2-dev fonts-dejavu-core libsdl2-dev libcli11-dev libedit-dev
+      zlib1g-dev)
 test=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy
       xvfb xdotool)
 browser=(chromium)

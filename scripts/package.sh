@@ -16,9 +16,9 @@ for platform in "${platforms[@]}"; do
   case $platform in
     linux)
       bash scripts/install-packages.sh cmake g++ libcairo2-dev fonts-dejavu-core pkg-config \
-        libsdl2-dev libcli11-dev libedit-dev ;;
+        libsdl2-dev libcli11-dev libedit-dev zlib1g-dev ;;
     windows)
-      bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix libcli11-dev
+      bash scripts/install-packages.sh cmake g++-mingw-w64-x86-64-posix libcli11-dev libz-mingw-w64-dev
       # The kit's static libraries (cmake/Packaging.cmake).
       targets+=(velkor_plugin velkor_test) ;;
     *) echo "package.sh: unknown platform $platform (linux or windows)" >&2; exit 2 ;;

@@ -1,8 +1,8 @@
-// The drive report's data packing: raw DEFLATE read back by a small inflater of fixed-code
-// blocks (what the encoder writes), and Base64 against the standard's examples.
+// The drive report's data packing: raw DEFLATE that inflates back whole, and Base64 against
+// the standard's examples.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,77 +12,25 @@
 
 namespace {
 
-// Inflates a stream of fixed-Huffman blocks; nothing when it is not one.
-std::optional<std::string> inflateFixed(const std::string& packed) {
-  std::size_t bit = 0;
-  const auto read = [&](int count) -> std::optional<std::uint32_t> {
-    std::uint32_t v = 0;
-    for (int i = 0; i < count; ++i, ++bit) {
-      if (bit / 8 >= packed.size()) return std::nullopt;
-      v |= static_cast<std::uint32_t>((static_cast<unsigned char>(packed[bit / 8]) >> (bit % 8)) &
-                                      1u)
-           << i;
-    }
-    return v;
-  };
-  const auto code = [&](int count, std::uint32_t start) -> std::optional<std::uint32_t> {
-    std::uint32_t v = start;
-    for (int i = 0; i < count; ++i) {
-      const auto b = read(1);
-      if (!b) return std::nullopt;
-      v = (v << 1) | *b;
-    }
-    return v;
-  };
-  static constexpr std::array<std::uint32_t, 29> lengthBase = {
-      3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-  static constexpr std::array<int, 29> lengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// Inflates raw DEFLATE (no zlib header, as the page's DecompressionStream("deflate-raw")
+// takes it) with zlib; nothing when it is not one whole stream.
+std::optional<std::string> inflateRaw(const std::string& packed) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  stream.avail_in = static_cast<uInt>(packed.size());
   std::string out;
-  for (bool last = false; !last;) {
-    const auto header = read(3);
-    if (!header || ((*header >> 1) != 1)) return std::nullopt;
-    last = (*header & 1u) != 0;
-    for (;;) {
-      auto c = code(7, 0);
-      if (!c) return std::nullopt;
-      std::uint32_t symbol = 0;
-      if (*c <= 23) {
-        symbol = 256 + *c;
-      } else {
-        c = code(1, *c);
-        if (!c) return std::nullopt;
-        if (*c >= 0x30 && *c <= 0xbf) {
-          symbol = *c - 0x30;
-        } else if (*c >= 0xc0 && *c <= 0xc7) {
-          symbol = 280 + *c - 0xc0;
-        } else {
-          c = code(1, *c);
-          if (!c || *c < 0x190) return std::nullopt;
-          symbol = 144 + *c - 0x190;
-        }
-      }
-      if (symbol < 256) {
-        out.push_back(static_cast<char>(symbol));
-        continue;
-      }
-      if (symbol == 256) break;
-      if (symbol > 285) return std::nullopt;
-      const auto extra = read(lengthExtra[symbol - 257]);
-      const auto d = code(5, 0);
-      if (!extra || !d || *d > 29) return std::nullopt;
-      const std::uint32_t length = lengthBase[symbol - 257] + *extra;
-      const std::uint32_t half = *d / 2;
-      const int dExtra = *d < 4 ? 0 : static_cast<int>(half) - 1;
-      const std::uint32_t dBase = *d < 4 ? *d + 1 : (((2 + (*d & 1u)) << dExtra) + 1);
-      const auto dMore = read(dExtra);
-      if (!dMore) return std::nullopt;
-      const std::uint32_t distance = dBase + *dMore;
-      if (distance == 0 || distance > out.size()) return std::nullopt;
-      for (std::uint32_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
-    }
+  int result = Z_OK;
+  while (result == Z_OK) {
+    char buffer[4096];
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
   }
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole) return std::nullopt;
   return out;
 }
 
@@ -109,17 +57,41 @@ TEST(Deflate, InflatesBackToTheSameBytes) {
       {"one byte", "a"},
       {"shorter than a match", "ab"},
       {"a run longer than the longest match", std::string(1000, '0')},
-      {"the longest distance and beyond", drivelike(40000)},
+      {"past the longest distance", drivelike(40000)},
+      {"a long drive", drivelike(400000)},
   };
   for (const auto& c : cases) {
-    const std::string packed = sim::deflateRaw(c.data);
-    const std::optional<std::string> back = inflateFixed(packed);
-    ASSERT_TRUE(back.has_value()) << c.name;
-    EXPECT_EQ(*back, c.data) << c.name;
+    for (const sim::DeflateBlocks blocks :
+         {sim::DeflateBlocks::any, sim::DeflateBlocks::fixedOrStored}) {
+      const std::string packed = sim::deflateRaw(c.data, blocks);
+      const std::optional<std::string> back = inflateRaw(packed);
+      ASSERT_TRUE(back.has_value()) << c.name;
+      EXPECT_EQ(*back, c.data) << c.name;
+    }
   }
   // Repetitive data shrinks many times over.
   const std::string drive = drivelike(40000);
   EXPECT_LT(sim::deflateRaw(drive).size() * 4, drive.size());
+}
+
+// A frame's stream holds only what the page's small inflater reads: a block of the fixed codes,
+// or a stored block when the codes would not shrink it (its type is bits 1 and 2 of the first
+// byte: 1 fixed, 2 dynamic, 0 stored).
+TEST(Deflate, AFramesStreamHasOnlyFixedOrStoredBlocks) {
+  std::string noise;
+  std::uint32_t seed = 1;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise.push_back(static_cast<char>(seed >> 24));
+  }
+  const std::string frame = drivelike(3000);
+  const auto firstBlock = [](const std::string& packed) {
+    return packed.empty() ? -1 : (static_cast<unsigned char>(packed[0]) >> 1) & 3;
+  };
+  EXPECT_EQ(firstBlock(sim::deflateRaw(frame, sim::DeflateBlocks::fixedOrStored)), 1);
+  EXPECT_EQ(firstBlock(sim::deflateRaw(noise, sim::DeflateBlocks::fixedOrStored)), 0);
+  // Left free, zlib takes dynamic codes for the same frame: the choice is what keeps them out.
+  EXPECT_EQ(firstBlock(sim::deflateRaw(frame)), 2);
 }
 
 TEST(Base64, MatchesTheStandardsExamples) {

@@ -1,6 +1,6 @@
-// Raw DEFLATE (RFC 1951) of a byte string, as one block of the fixed Huffman codes with
-// LZ77 matches: enough to shrink the drive report's repetitive data many times over, and what
-// the page's DecompressionStream("deflate-raw") reads back.
+// Raw DEFLATE (RFC 1951) of a byte string, made by zlib at its best compression: it shrinks
+// the drive report's repetitive data many times over, and the page's
+// DecompressionStream("deflate-raw") reads it back.
 #pragma once
 
 #include <string>
@@ -8,7 +8,12 @@
 
 namespace sim {
 
+// Which blocks the stream may hold: any (what a full inflater, such as the browser's
+// DecompressionStream, reads), or only fixed-code and stored blocks (what the page's own small
+// inflater reads, synchronously, for a frame).
+enum class DeflateBlocks : unsigned char { any, fixedOrStored };
+
 // The compressed form of data.
-std::string deflateRaw(std::string_view data);
+std::string deflateRaw(std::string_view data, DeflateBlocks blocks = DeflateBlocks::any);
 
 }  // namespace sim

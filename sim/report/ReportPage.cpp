@@ -63,7 +63,7 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string frames;
   for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
     if (i > 0) frames.push_back('\n');
-    appendBase64(deflateRaw(drive.encodedFrame(i)), frames);
+    appendBase64(deflateRaw(drive.encodedFrame(i), DeflateBlocks::fixedOrStored), frames);
   }
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.
