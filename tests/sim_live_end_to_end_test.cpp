@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -159,15 +161,21 @@ class SimLive : public ::testing::Test {
   // keys each tick had and, every few ticks, the tick it is at. A key is held for a number of
   // game ticks, however slow the machine, so a busy machine makes the test slower, never red.
 
-  // The tick of the last line of the key log in text that starts with it and has needle in
-  // it, or -1.
+  // The tick of the last whole line of the key log in text that starts with it and has needle
+  // in it, or -1. The run may be writing a line while it is read: a line without its end is
+  // not taken.
   static long long loggedTick(const std::string& text, const std::string& needle = "") {
     const std::string mark = "velkor-sim: live: tick ";
     for (std::size_t at = text.rfind(mark); at != std::string::npos;
          at = at == 0 ? std::string::npos : text.rfind(mark, at - 1)) {
       const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) continue;
       const std::string line = text.substr(at, end - at);
-      if (line.find(needle) != std::string::npos) return std::stoll(line.substr(mark.size()));
+      long long tick = -1;
+      const char* digits = line.data() + mark.size();
+      if (line.find(needle) != std::string::npos &&
+          std::from_chars(digits, line.data() + line.size(), tick).ec == std::errc{})
+        return tick;
     }
     return -1;
   }
