@@ -241,8 +241,9 @@ TEST_F(PluginCommandsTest, AModuleCannotReachTheHostsCommandsNorOutliveItsLibrar
   run(std::string("plugin load ") + MEDDLING_MODULE_PATH);
   EXPECT_TRUE(logged(log, "plugin is a command of the host, which a module cannot replace"));
   EXPECT_TRUE(logged(log, "plugin: a plugin is being loaded or unloaded, refused"));
-  EXPECT_TRUE(logged(log, "turn_mode is a console variable of another module; registration "
-                          "refused"));
+  EXPECT_TRUE(logged(log,
+                     "turn_mode is a console variable of another module; registration "
+                     "refused"));
   const Velkor::CVarEntry* turnMode = host.console().findCvar("turn_mode");
   ASSERT_NE(turnMode, nullptr);
   EXPECT_EQ(turnMode->value, "fixed");
