@@ -2,6 +2,7 @@
 // that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
 // memory a big traced frame takes.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -105,6 +106,46 @@ struct CollisionCase {
   const char* victim;  // the file that must stay as it was
   std::string error;   // within standard error
 };
+
+// The program and every library it has loaded (the host library, the system's) are inputs as
+// the module is: no output replaces one.
+TEST_F(SimReliability, OutputsAreNeverWrittenOntoTheProgramOrItsLibraries) {
+  // The run is a copy of the program with a copy of the host library, so that a fault here
+  // damages only the copies.
+  fs::create_directories(dir / "lib");
+  fs::copy_file(fs::path(kSim).parent_path() / "libvelkor_host.so", dir / "lib/libvelkor_host.so");
+  fs::copy_file(kSim, dir / "lib/velkor-sim");
+  const std::string host = (dir / "lib/libvelkor_host.so").string();
+  const std::string program = (dir / "lib/velkor-sim").string();
+  const std::string hostBytes = readText(host);
+  const std::string programBytes = readText(program);
+  const std::string SIM = "LD_LIBRARY_PATH=" + (dir / "lib").string() + " " + program +
+                          " --plugin " + CORVANE_MODULE_PATH + " ";
+  const CollisionCase cases[] = {
+      {"report", SIM + "--report " + host + " s.vsim", nullptr, "refusing to write the report"},
+      {"trace", SIM + "--trace " + host + " s.vsim", nullptr, "refusing to write the trace"},
+      {"recording option", SIM + "--record " + host + " s.vsim", nullptr, "refusing to record"},
+      {"expected trace", SIM + "--expect " + host + " --update-expected s.vsim", nullptr,
+       "refusing to write the expected trace"},
+      {"picture", "echo 'sim_png " + host + "' >p.vsim && " + SIM + "p.vsim", nullptr,
+       "p.vsim:1: sim_png: refusing to write"},
+      {"recording directive", "echo 'sim_record " + host + "' >r.vsim && " + SIM + "r.vsim",
+       nullptr, "r.vsim:1: sim_record: refusing to record onto"},
+  };
+  writeText(dir / "s.vsim", "sim_frame\n");
+  for (const CollisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_THAT(result.err, ::testing::HasSubstr(c.error));
+    EXPECT_THAT(result.err, ::testing::HasSubstr("it is the loaded library " + host));
+    EXPECT_EQ(readText(host), hostBytes);
+  }
+  const Result onProgram = sh(SIM + "--trace " + program + " s.vsim");
+  EXPECT_EQ(onProgram.status, 2);
+  EXPECT_THAT(onProgram.err, ::testing::HasSubstr("it is the program " + program));
+  EXPECT_EQ(readText(program), programBytes);
+}
 
 // No output is ever opened for writing onto a file the run reads, through any path or link.
 TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {

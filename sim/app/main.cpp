@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "sim/app/RunSummary.h"
 #include "sim/app/UserPaths.h"
 #include "sim/files/InputFile.h"
+#include "sim/files/LoadedLibraries.h"
 #include "sim/files/OutputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/files/TemporaryFiles.h"
@@ -198,12 +200,23 @@ class Run {
     return kExitOk;
   }
 
+  // The program and every library loaded now (the host library, a module's dependencies) are
+  // inputs, as the module is: no output may replace code the run is made of.
+  void guardLibraries() {
+    std::vector<std::string> files = sim::loadedLibraries();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!guardedLibraries_.insert(files[i]).second) continue;
+      guard_.addInput(files[i], i == 0 ? "program" : "loaded library");
+    }
+  }
+
   // No file the run reads is ever opened for writing, and no two outputs are one file.
   int guardFiles() {
     for (const std::string& script : args_.scripts) {
       if (script != "-") guard_.addInput(script, "script");
     }
     guard_.addInput(args_.plugin, "module");
+    guardLibraries();
     if (!settingsPath_.empty()) {
       // The settings file is read and then written: no other input or output may be it.
       if (Velkor::Status clash = guard_.addReadWrite(settingsPath_, "settings file"); !clash) {
@@ -303,6 +316,7 @@ class Run {
     Velkor::PluginCommands plugins(host);
     plugins.afterLoad = [&](Velkor::LoadedModule& module, const std::string& name) {
       guard_.addInput(module.path(), "module");
+      guardLibraries();
       if (!settings) return;
       for (const std::string& problem : settings->apply(host.console(), name, module.module())) {
         std::cerr << "velkor-sim: settings: " << problem << "\n";
@@ -508,6 +522,7 @@ class Run {
   sim::Arguments args_;
   std::string settingsPath_;
   sim::OutputGuard guard_;
+  std::set<std::string> guardedLibraries_;  // the libraries given to the guard so far
   std::FILE* traceFile_ = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput_;
   std::vector<std::string> written_;
