@@ -841,7 +841,13 @@ TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
        "s.vsim:2: stopped: the plugin failed", ": drawable threw: hostile failure 8"},
       {HOSTILE_COMMAND_PATH, "sim_print\nhostile_command\nsim_print\n",
        "s.vsim:2: stopped: the plugin failed", ": command hostile_command threw"},
-      {HOSTILE_ON_UNLOAD_PATH, "sim_print\n", "", ": onUnload threw: hostile failure 3"},
+      // At the end of the run: said on standard error too, not only in the trace.
+      {HOSTILE_ON_UNLOAD_PATH, "sim_print\n",
+       "velkor-sim: plugin Hostile threw while unloading (see the log); it is unloaded",
+       ": onUnload threw: hostile failure 3"},
+      {HOSTILE_DESTROY_PATH, "sim_print\n",
+       "velkor-sim: plugin Hostile threw while unloading (see the log); it is unloaded",
+       ": destroy threw: hostile failure 4"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.module);
@@ -856,6 +862,25 @@ TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
       EXPECT_EQ(trace.find("car "), trace.rfind("car "));  // nothing after the failure ran
     }
   }
+}
+
+// The module given with --plugin cannot take the host's "plugin" command, nor run "plugin ..."
+// from onLoad, onUnload or its destructor: each is refused and logged, and the run goes on.
+TEST_F(SimReliability, TheStartingModuleCannotReachThePluginCommand) {
+  writeText(dir / "s.vsim", "plugin list\n");
+  const Result result =
+      sh(std::string("SIM --plugin ") + MEDDLING_MODULE_PATH + " --trace t s.vsim");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string trace = readText(dir / "t");
+  EXPECT_NE(trace.find("log console: plugin is a command of the host, which a module cannot "
+                       "replace; registration refused\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("log Meddling 1.0 ("), std::string::npos) << "the host's list ran";
+  std::size_t refusals = 0;
+  const std::string refused = "plugin: a plugin is being loaded or unloaded, refused";
+  for (std::size_t at = 0; (at = trace.find(refused, at)) != std::string::npos; ++at) ++refusals;
+  EXPECT_EQ(refusals, 3u) << "from onLoad, onUnload and the destructor:\n" << trace;
 }
 
 #if defined(FLUSH_TO_ZERO_PRELOAD_PATH)

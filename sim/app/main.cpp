@@ -325,9 +325,10 @@ class Run {
     plugins.beforeUnload = [&](Velkor::LoadedModule& module, const std::string& name) {
       if (settings) saveSettings(*settings, host.console(), name, module.module());
     };
+    // The host's own command is there before any module loads, so no module can take its name.
+    plugins.registerCommand();
     const bool started = loadPlugin(plugins, simulator);
     if (started) {
-      plugins.registerCommand();
       const auto began = std::chrono::steady_clock::now();
       runScripts(simulator, trace.get());
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
@@ -337,7 +338,8 @@ class Run {
       }
       // Every plugin still loaded has its values saved as it unloads.
       if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) {
-        noteFailure(status_, exitStatusFor(unloaded.kind()));  // one threw while unloading
+        std::cerr << "velkor-sim: " << unloaded.message() << "\n";  // one threw while unloading
+        noteFailure(status_, exitStatusFor(unloaded.kind()));
       }
       if (args_.stats) printStats(simulator, took.count());
       if (report) {
