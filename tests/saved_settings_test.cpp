@@ -22,7 +22,7 @@
 #include "inprocess_host/settings/AtomicFile.h"
 #include "inprocess_host/settings/FolderLock.h"
 #include "inprocess_host/settings/SettingsFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 #include "support/ConsoleLines.h"
 #include "support/Files.h"
 

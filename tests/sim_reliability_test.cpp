@@ -689,8 +689,10 @@ TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryF
     SCOPED_TRACE(c.module);
     writeText(dir / "old.trace", "an earlier trace\n");
     writeText(dir / "old.rec", "an earlier recording\n");
-    const Result result =
-        sh(std::string("SIM --plugin ") + c.module + " --trace old.trace --record old.rec s.vsim");
+    fs::remove_all(dir / "tmp");
+    fs::create_directories(dir / "tmp");  // where the module's private copy is made
+    const Result result = sh("TMPDIR=" + (dir / "tmp").string() + " SIM --plugin " + c.module +
+                             " --trace old.trace --record old.rec s.vsim");
     EXPECT_NE(result.status, 0) << result.err;
     if (!c.crash) {
       EXPECT_EQ(result.status, 1) << result.err;
@@ -703,7 +705,31 @@ TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryF
     for (const auto& entry : fs::directory_iterator(dir)) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "no private copy of the module is left";
   }
+}
+
+// The private copies that processes which no longer exist left behind (a kill during the copy,
+// a crash) are removed by the next run; those of running processes stay.
+TEST_F(SimReliability, ARunRemovesTheModuleCopiesOfProcessesThatAreGone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path tmp = dir / "tmp";
+  const fs::path stale = tmp / ("velkor-module-" + std::to_string(gone) + "-a1B2c3");
+  const fs::path running = tmp / ("velkor-module-" + std::to_string(getpid()) + "-d4E5f6");
+  const fs::path other = tmp / "velkor-module-notanumber";
+  for (const fs::path& folder : {stale, running, other}) {
+    fs::create_directories(folder);
+    writeText(folder / "1-Corvane.so", "part of a copy");
+  }
+  writeText(dir / "s.vsim", "sim_print\n");
+  const Result result = sh("TMPDIR=" + tmp.string() + " SIM s.vsim");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running / "1-Corvane.so"));
+  EXPECT_TRUE(fs::exists(other / "1-Corvane.so"));
 }
 
 struct OptionCase {

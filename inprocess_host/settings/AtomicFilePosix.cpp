@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "inprocess_host/settings/AtomicFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "inprocess_host/settings/AtomicFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {

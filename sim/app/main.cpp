@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "base/PortableMathEnvironment.h"
+#include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/plugins/LoadedModule.h"
 #include "inprocess_host/plugins/PluginCommands.h"
 #include "inprocess_host/settings/SettingsFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
 #include "inprocess_host/support/ExitStatus.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
@@ -561,6 +562,8 @@ int main(int argc, char** argv) {
 #endif
   // The settings file's temporary file too, which the host library writes.
   Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
+  // What runs that were killed left behind goes now.
+  Velkor::DynamicLibrary::removeStaleCopies();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
   const int status = Run(std::move(args)).execute();
