@@ -298,6 +298,28 @@ TEST_F(SavedSettings, TwoRunsSavingTheirPluginsBothKeepTheirValues) {
   EXPECT_EQ(readText(path), "[First]\na \"3\"\n[Second]\nc \"4\"\n");
 }
 
+// A save removes the temporary files that runs killed while they saved left beside the file;
+// those of running processes, and files of other names, stay.
+TEST_F(SavedSettings, ASaveRemovesTheTemporaryFilesOfRunsThatAreGone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path path = dir / "s.cfg";
+  const fs::path stale = dir / ("s.cfg.tmp" + std::to_string(gone) + "-a1B2c3");
+  const fs::path running = dir / ("s.cfg.tmp" + std::to_string(getpid()) + "-d4E5f6");
+  const fs::path other = dir / "s.cfg.tmpnotes";
+  for (const fs::path& file : {stale, running, other}) test::writeText(file, "a \"half\n");
+  Session session;
+  Velkor::SettingsFile file(path.string());
+  ASSERT_THAT(file.read(), IsEmpty());
+  test::runLine(session.host, "a 2");
+  ASSERT_TRUE(file.save(session.host.console(), "P", session.module).ok());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 // While a run holds the lock of the settings file's folder, another process cannot take it.
 TEST_F(SavedSettings, TheFolderLockKeepsOtherProcessesWaiting) {
   const std::string path = (dir / "locked.cfg").string();

@@ -354,6 +354,7 @@ Result<SettingsFile::Saved> SettingsFile::saveSection(const Console& console,
   // Another run may have saved its own section since this one read the file: the file is read
   // again, under the lock that run took too, and this section is written into what it holds now.
   const FolderLock lock(path_);
+  removeStaleTemporaryFiles(path_);  // of runs killed while they saved
   auto noted = std::move(loadedValues_);
   const std::vector<std::string> problems = read();
   loadedValues_ = std::move(noted);
