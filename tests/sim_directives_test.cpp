@@ -184,6 +184,11 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
   for (const BadLine& c : cases) {
     const Velkor::Result<Directive> parsed = sim::parseDirective(c.line);
     EXPECT_FALSE(parsed.ok()) << c.line;
+    // A name that names no directive is unknown; everything else is a directive used wrongly.
+    const Velkor::ErrorKind kind = std::string_view(c.line).starts_with("sim_bogus")
+                                       ? Velkor::ErrorKind::unknown
+                                       : Velkor::ErrorKind::usage;
+    EXPECT_TRUE(parsed.status().is(kind)) << c.line << ": " << Velkor::kindName(parsed.kind());
     const std::string& error = parsed.message();
     EXPECT_NE(error.find(c.message), std::string::npos)
         << "line: " << c.line << "\nerror: " << error;

@@ -456,8 +456,7 @@ Velkor::Result<Directive> parseDirective(std::string_view line,
     return fail(Velkor::ErrorKind::unknown, "unknown directive " + quoted(w.front()));
   Directive directive;
   directive.spec = spec;
-  if (Status s = spec->parse(w, directive); !s)
-    return fail(Velkor::ErrorKind::usage, w.front() + ": " + s.message());
+  if (Status s = spec->parse(w, directive); !s) return s.prefixed(w.front() + ": ");
   return directive;
 }
 
