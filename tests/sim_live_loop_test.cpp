@@ -58,7 +58,7 @@ class LiveLoop : public ::testing::Test {
     return {};
   }
 
-  std::uint64_t ticks() const { return simulator.ticks(); }
+  std::uint64_t ticks() const { return simulator.game().ticks(); }
   const Velkor::ActorState& car() { return fixture.host.game().car.actor; }
 
   test::ScratchFolder scratch{"velkor_live_loop_"};
@@ -452,11 +452,11 @@ TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
 TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
   setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
   sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
-  simulator.setReport(&report);
+  simulator.game().setReport(&report);
   ScriptedWindow window;
   window.hold({DriveKey::W}, 10).hold({DriveKey::W, DriveKey::D}, 30).hold({DriveKey::W}, 15);
   run(window);
-  simulator.setReport(nullptr);
+  simulator.game().setReport(nullptr);
   ASSERT_EQ(caption(), "DrawString \"Total # ticks: 122\"");
   EXPECT_GE(report.distinctFrames(), 2u);  // before the turn, and its graph
   ASSERT_EQ(report.turns().size(), 1u);

@@ -86,8 +86,8 @@ TEST(SimRunner, TraceHasFramesLogsAndStates) {
   ASSERT_TRUE(r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
                     "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print")
                   .ok());
-  EXPECT_EQ(r.simulator.ticks(), 14u);
-  EXPECT_EQ(r.simulator.frames(), 3u);
+  EXPECT_EQ(r.simulator.game().ticks(), 14u);
+  EXPECT_EQ(r.simulator.game().frames(), 3u);
   EXPECT_EQ(r.trace.text(),
             "frame 1\nDrawLine 1 2 3 4\n"
             "frame 2 unchanged\n"
@@ -215,7 +215,7 @@ TEST(SimRunner, TypedLinesTraceAsScriptsAndQuitEndsAScript) {
   for (const char* word : {"quit", "exit"}) {
     Runner q;
     EXPECT_TRUE(q.run(std::string("sim_drive 2\n") + word + "\nsim_drive 5\nno_such_line\n").ok());
-    EXPECT_EQ(q.simulator.ticks(), 2u) << word;
+    EXPECT_EQ(q.simulator.game().ticks(), 2u) << word;
     EXPECT_TRUE(q.host.console().quitRequested());
   }
 }
@@ -249,9 +249,9 @@ TEST(SimRunner, UnchangedAndEmptyFramesAreCounted) {
             "frame 8\nDrawString \"any text 30\"\n"
             "frame 9\nSetColor 1 2 3 4\n"
             "frame 10\nDrawString \"any text 30\"\n");
-  EXPECT_EQ(simulator.frames(), 10u);
-  EXPECT_EQ(simulator.unchangedFrames(), 4u);
-  EXPECT_EQ(simulator.emptyFrames(), 3u);
+  EXPECT_EQ(simulator.game().frames(), 10u);
+  EXPECT_EQ(simulator.game().unchangedFrames(), 4u);
+  EXPECT_EQ(simulator.game().emptyFrames(), 3u);
 }
 
 // The plugin's freezing and releasing of car and ball shows in the trace, once per change.
@@ -318,10 +318,10 @@ TEST(SimRunner, WithoutTraceFramesAreCounted) {
     EXPECT_EQ(canvas.Project({0, 0, 0}), (Vector2{640, 360}));
   });
   ASSERT_TRUE(simulator.runScript("sim_autoframe 2\nsim_drive 10\nsim_frame 3", "x").ok());
-  EXPECT_EQ(simulator.frames(), 8u);
-  EXPECT_EQ(simulator.counted().colors, 8u);
-  EXPECT_EQ(simulator.counted().lines, 8u);
-  EXPECT_EQ(simulator.counted().projections, 8u);
+  EXPECT_EQ(simulator.game().frames(), 8u);
+  EXPECT_EQ(simulator.game().counted().colors, 8u);
+  EXPECT_EQ(simulator.game().counted().lines, 8u);
+  EXPECT_EQ(simulator.game().counted().projections, 8u);
 }
 
 TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
@@ -331,7 +331,7 @@ TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
   Runner r(options);
   EXPECT_EQ(r.run("sim_frame 10\nsim_drive 100").message(),
             "test.vsim:2: step budget of 50 ticks and frames spent");
-  EXPECT_EQ(r.simulator.ticks(), 40u);
+  EXPECT_EQ(r.simulator.game().ticks(), 40u);
 
   Runner files(options);
   EXPECT_EQ(files.run("sim_replay a.csv").message(),
@@ -377,7 +377,7 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
   for (const std::string& text : garbage) {
     Runner g;
     static_cast<void>(g.run(text));  // any error will do
-    EXPECT_LE(g.simulator.ticks(), 5u);
+    EXPECT_LE(g.simulator.game().ticks(), 5u);
   }
 }
 

@@ -164,7 +164,7 @@ void Run::runWithTrace() {
   std::optional<DriveRecorder> report;
   if (!args_.report.empty()) {
     report.emplace(options.projection, args_.width, args_.height);
-    simulator.setReport(&*report);
+    simulator.game().setReport(&*report);
   }
 
   // The plugins of the run: --plugin, and those the console's "plugin" command loads. Each
@@ -194,13 +194,13 @@ void Run::runWithTrace() {
     const auto began = std::chrono::steady_clock::now();
     runScripts(simulator, trace.get());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
-    if (Velkor::Status error = simulator.stopRecording(); !error) fail("", error);
+    if (Velkor::Status error = simulator.game().stopRecording(); !error) fail("", error);
     // Every plugin still loaded has its values saved as it unloads; one that threw while
     // unloading has said so in the log.
     noteFailure(plugins.unloadAll());
     if (args_.stats) printStats(simulator, took.count());
     if (report) {
-      simulator.setReport(nullptr);
+      simulator.game().setReport(nullptr);
       writeReport(*report);
     }
   }
@@ -224,10 +224,11 @@ void Run::runWithTrace() {
     }
   }
   if (started) {
-    for (const std::string& file : simulator.writtenFiles()) written_.push_back(file);
+    for (const std::string& file : simulator.game().writtenFiles()) written_.push_back(file);
     written_.insert(written_.end(), live_.pictures.begin(), live_.pictures.end());
-    errors_ << runSummary(simulator.ticks(), simulator.frames() + live_.frames,
-                          simulator.unchangedFrames(), simulator.emptyFrames(), written_)
+    errors_ << runSummary(simulator.game().ticks(), simulator.game().frames() + live_.frames,
+                          simulator.game().unchangedFrames(), simulator.game().emptyFrames(),
+                          written_)
             << "\n";
   }
 }
@@ -390,10 +391,11 @@ void Run::saveSettings(Velkor::SettingsFile& settings, const Velkor::Console& co
 }
 
 void Run::printStats(const Simulator& simulator, double seconds) const {
-  errors_ << "velkor-sim: " << simulator.ticks() << " ticks, " << simulator.frames() << " frames, "
-          << simulator.counted().total() << " counted canvas calls in " << seconds << " s";
+  errors_ << "velkor-sim: " << simulator.game().ticks() << " ticks, " << simulator.game().frames()
+          << " frames, " << simulator.game().counted().total() << " counted canvas calls in "
+          << seconds << " s";
   if (seconds > 0.0) {
-    errors_ << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
+    errors_ << " (" << static_cast<double>(simulator.game().ticks()) / seconds << " ticks/s)";
   }
   errors_ << "\n";
 }

@@ -447,9 +447,13 @@ bool isDirective(std::string_view line) {
 
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table) {
-  Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, parsed.error);
-  const Words& w = parsed.words;
+  return parseDirectiveWords(parsed.words, table);
+}
+
+Velkor::Result<Directive> parseDirectiveWords(const Words& w,
+                                              std::span<const DirectiveSpec> table) {
   if (w.empty()) return fail(Velkor::ErrorKind::usage, "empty directive");
   const DirectiveSpec* spec = findDirective(w.front(), table);
   if (spec == nullptr)

@@ -84,5 +84,8 @@ bool isDirective(std::string_view line);
 // Parses a directive line against a table; the error names the directive and what is wrong.
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table = directiveTable());
+// The same for a line already split into words (parseConsoleLine).
+Velkor::Result<Directive> parseDirectiveWords(const DirectiveWords& words,
+                                              std::span<const DirectiveSpec> table);
 
 }  // namespace sim
