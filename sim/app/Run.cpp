@@ -18,6 +18,7 @@
 #include "sim/app/RunSummary.h"
 #include "sim/app/UserPaths.h"
 #include "sim/files/InputFile.h"
+#include "sim/files/LoadedLibraries.h"
 #include "sim/files/TextFile.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/ReportPage.h"
@@ -81,12 +82,23 @@ Velkor::Status Run::checkLive() const {
   return live;
 }
 
+// The program and every library loaded now (the host library, a module's dependencies) are
+// inputs, as the module is: no output may replace code the run is made of.
+void Run::guardLibraries() {
+  std::vector<std::string> files = loadedLibraries();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!guardedLibraries_.insert(files[i]).second) continue;
+    guard_.addInput(files[i], i == 0 ? "program" : "loaded library");
+  }
+}
+
 // No file the run reads is ever opened for writing, and no two outputs are one file.
 Velkor::Status Run::guardFiles() {
   for (const std::string& script : args_.scripts) {
     if (script != "-") guard_.addInput(script, "script");
   }
   guard_.addInput(args_.plugin, "module");
+  guardLibraries();
   // Each refusal names what was refused, then why.
   const auto refused = [this](const std::string& what, const Velkor::Status& why) {
     errors_ << "velkor-sim: " << what << ": " << why.message() << "\n";
@@ -180,6 +192,7 @@ void Run::runWithTrace() {
   Velkor::PluginCommands plugins(host);
   plugins.afterLoad = [&](Velkor::LoadedModule& module, const std::string& name) {
     guard_.addInput(module.path(), "module");
+    guardLibraries();
     if (!settings) return;
     for (const std::string& problem : settings->apply(host.console(), name, module.module())) {
       errors_ << "velkor-sim: settings: " << problem << "\n";
@@ -188,16 +201,16 @@ void Run::runWithTrace() {
   plugins.beforeUnload = [&](Velkor::LoadedModule& module, const std::string& name) {
     if (settings) saveSettings(*settings, host.console(), name, module.module());
   };
+  // The host's own command is there before any module loads, so no module can take its name.
+  plugins.registerCommand();
   const bool started = loadPlugin(plugins, simulator);
   if (started) {
-    plugins.registerCommand();
     const auto began = std::chrono::steady_clock::now();
     runScripts(simulator, trace.get());
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
     if (Velkor::Status error = simulator.game().stopRecording(); !error) fail("", error);
-    // Every plugin still loaded has its values saved as it unloads; one that threw while
-    // unloading has said so in the log.
-    noteFailure(plugins.unloadAll());
+    // Every plugin still loaded has its values saved as it unloads.
+    if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) fail("", unloaded);
     if (args_.stats) printStats(simulator, took.count());
     if (report) {
       simulator.game().setReport(nullptr);

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ class Run {
 
  private:
   Velkor::Status checkLive() const;
+  void guardLibraries();
   Velkor::Status guardFiles();
   Velkor::Status openTrace();
   void runWithTrace();
@@ -94,6 +96,7 @@ class Run {
   std::ostream& errors_;
   std::string settingsPath_;
   OutputGuard guard_;
+  std::set<std::string> guardedLibraries_;  // the libraries given to the guard so far
   std::FILE* traceFile_ = nullptr;
   std::unique_ptr<OutputFile> traceOutput_;
   std::vector<std::string> written_;

@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "base/PortableMathEnvironment.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/module/DynamicLibrary.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExitStatus.h"
 #include "sim/app/ProgramPath.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
 #endif
   // The settings file's temporary file too, which the host library writes.
   Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
+  // What runs that were killed left behind goes now.
+  Velkor::DynamicLibrary::removeStaleCopies();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   const Velkor::Status outcome = sim::Run(std::move(args), sim::processPlace()).execute();
   runFinished = true;

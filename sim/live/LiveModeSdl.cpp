@@ -44,6 +44,13 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& asked) {
   session.run();
   session.printSummary();
   if (options.stats) session.printStats();
+  if (session.pluginFailed()) {
+    // The host has logged which call threw; the run fails as a script's does.
+    Velkor::Status stopped =
+        Velkor::fail(Velkor::ErrorKind::plugin, "live: stopped: the plugin failed (see the log)");
+    std::cerr << "velkor-sim: " << stopped.message() << "\n";
+    return {std::move(stopped), session.frames(), session.pictures()};
+  }
   return {{}, session.frames(), session.pictures()};
 }
 
