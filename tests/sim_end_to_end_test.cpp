@@ -309,7 +309,8 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithTheirStatus) {
   writeText(dir / "bad.csv", "x,steer\n1,0\n2,abc\n");
   const ScriptErrorCase cases[] = {
       {"unknown directive", "sim_jump 3", "unknown directive \"sim_jump\""},
-      {"wrong argument count", "sim_car 1 2", "sim_car: expected sim_car X Y Z [YAW [PITCH ROLL]]"},
+      {"wrong argument count", "sim_car 1 2",
+       "sim_car: expected sim_car X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]"},
       {"bad value", "sim_drive 10 throttle=full", "sim_drive: throttle: not a number: \"full\""},
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},

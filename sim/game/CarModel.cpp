@@ -111,6 +111,12 @@ double steerAngle(double speed) { return onCurve(kSteerAngle, speed); }
 
 double powerslideSteerAngle(double speed) { return onCurve(kPowerslideSteerAngle, speed); }
 
+Vector velocityAlongHeading(int yaw, double speed) {
+  const double angle = yaw / C::kYawUnitsPerRadian;
+  return {static_cast<float>(speed * portableCos(angle)),
+          static_cast<float>(speed * portableSin(angle)), 0.0f};
+}
+
 double gripFactor(double side, double forward) {
   return 1.0 - (1.0 - C::kFullSlipGrip) * slipRatio(side, forward);
 }

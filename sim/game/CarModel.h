@@ -110,6 +110,8 @@ double throttleAcceleration(double speed);
 // powerslide and at full powerslide.
 double steerAngle(double speed);
 double powerslideSteerAngle(double speed);
+// The velocity (z 0) of a car moving at speed uu/s along its heading at that yaw.
+Vector velocityAlongHeading(int yaw, double speed);
 // A wheel's sideways grip factor, without powerslide, from its sideways and forward velocity.
 double gripFactor(double side, double forward);
 
