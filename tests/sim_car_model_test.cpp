@@ -14,7 +14,9 @@ namespace {
 using C = sim::CarModelConstants;
 constexpr double kDt = 1.0 / 120.0;
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double degrees(double radians) {
+  return radians * 180.0 / std::numbers::pi;
+}
 
 // A car on the ground at the centre heading along +x (yaw 0 unless given) at a speed along its
 // heading, with a full tank and the ball far away.
@@ -120,7 +122,8 @@ TEST(SimCarModel, OneTickOfSpeedChangeOnceTheInputActs) {
       {"coasting below 25 stops", 20.0, 0.0f, false, 0.0},
       {"braking", 1000.0, -1.0f, false, 1000.0 - 3500.0 * kDt},
       {"braking stops at 0", 26.0, -1.0f, false, 0.0},
-      {"below 25 the throttle pushes", 20.0, -1.0f, false, 20.0 - sim::throttleAcceleration(20.0) * kDt},
+      {"below 25 the throttle pushes", 20.0, -1.0f, false,
+       20.0 - sim::throttleAcceleration(20.0) * kDt},
       {"braking while reversing", -500.0, 1.0f, false, -500.0 + 3500.0 * kDt},
       {"boost counts as full throttle", 700.0, 0.0f, true, 700.0 + (880.0 + 991.667) * kDt},
       {"boost beyond the throttle limit", 2000.0, 1.0f, true, 2000.0 + 991.667 * kDt},
@@ -216,10 +219,10 @@ TEST(SimCarModel, SteadyCircleFollowsTheWheelsAngle) {
     float steer;
     double tolerance;  // of the radius, relative
   };
-  // The grip's slip widens slow circles (about 10 % at 500 uu/s) and reversing ones, with the
+  // The grip's slip widens slow circles (about 11 % at 500 uu/s) and reversing ones, with the
   // steered wheels trailing (about 5 % at 1200).
-  const Case cases[] = {{500.0, 1.0f, 0.12},  {1000.0, 1.0f, 0.05},  {1500.0, 1.0f, 0.05},
-                        {2000.0, 1.0f, 0.05}, {2300.0, 1.0f, 0.05},  {1500.0, -1.0f, 0.05},
+  const Case cases[] = {{500.0, 1.0f, 0.12},   {1000.0, 1.0f, 0.05}, {1500.0, 1.0f, 0.05},
+                        {2000.0, 1.0f, 0.05},  {2300.0, 1.0f, 0.05}, {1500.0, -1.0f, 0.05},
                         {-1200.0, 1.0f, 0.08}, {1500.0, 0.5f, 0.05}};
   for (const Case& c : cases) {
     World w(c.speed);

@@ -557,7 +557,8 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
   ASSERT_NE(frozen, std::string::npos) << fail.trace;
   EXPECT_NE(fail.trace.find("movable car 1\nmovable ball 1\n", frozen), std::string::npos);
   const Result pass = runText(
-      "turn_mode fixed\nsim_drive 150 throttle=1\nsim_drive 180 steer=-1\nsim_drive 100 throttle=1\n"
+      "turn_mode fixed\nsim_drive 150 throttle=1\nsim_drive 180 steer=-1\nsim_drive 100 "
+      "throttle=1\n"
       "sim_png pass.png\n");
   ASSERT_EQ(pass.status, 0) << pass.err;
   EXPECT_EQ(pass.trace.find("movable "), std::string::npos);

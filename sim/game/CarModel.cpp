@@ -66,7 +66,9 @@ void bounce(double& position, double& velocity, double limit) {
 }
 
 // sqrt is correctly rounded everywhere; std::hypot is not, and would differ between systems.
-double length(double x, double y) { return std::sqrt(x * x + y * y); }
+double length(double x, double y) {
+  return std::sqrt(x * x + y * y);
+}
 
 double slipRatio(double side, double forward) {
   const double s = std::fabs(side);
@@ -107,9 +109,13 @@ double throttleAcceleration(double speed) {
   return 0.0;
 }
 
-double steerAngle(double speed) { return onCurve(kSteerAngle, speed); }
+double steerAngle(double speed) {
+  return onCurve(kSteerAngle, speed);
+}
 
-double powerslideSteerAngle(double speed) { return onCurve(kPowerslideSteerAngle, speed); }
+double powerslideSteerAngle(double speed) {
+  return onCurve(kPowerslideSteerAngle, speed);
+}
 
 Vector velocityAlongHeading(int yaw, double speed) {
   const double angle = yaw / C::kYawUnitsPerRadian;
@@ -176,8 +182,8 @@ void CarModel::moveCar(Velkor::CarState& car) {
 
   Drive drive = Drive::push;
   if (throttle == 0.0) {
-    const bool slow = length(m.u, m.w) < C::kStopSpeed &&
-                      std::fabs(m.yawRate) * C::kFrontAxle < C::kStopSpeed;
+    const bool slow =
+        length(m.u, m.w) < C::kStopSpeed && std::fabs(m.yawRate) * C::kFrontAxle < C::kStopSpeed;
     drive = slow ? Drive::stop : Drive::coast;
   } else if (throttle * m.u < 0.0 && std::fabs(m.u) > C::kStopSpeed) {
     drive = Drive::brake;
@@ -186,8 +192,7 @@ void CarModel::moveCar(Velkor::CarState& car) {
   if (drive == Drive::stop) {
     m = {};
   } else {
-    const double angleAtFullSteer =
-        (1.0 - p) * steerAngle(m.u) + p * powerslideSteerAngle(m.u);
+    const double angleAtFullSteer = (1.0 - p) * steerAngle(m.u) + p * powerslideSteerAngle(m.u);
     const double wheelAngle = steer * angleAtFullSteer;
     const double frontCos = portableCos(wheelAngle);
     const double frontSin = portableSin(wheelAngle);
@@ -221,12 +226,12 @@ void CarModel::moveCar(Velkor::CarState& car) {
           forwardChange = push * dt;
           break;
         case Drive::brake:
-          forwardChange = -std::copysign(
-              std::min(C::kBrakeAcceleration * dt, std::fabs(forward)), forward);
+          forwardChange =
+              -std::copysign(std::min(C::kBrakeAcceleration * dt, std::fabs(forward)), forward);
           break;
         case Drive::coast:
-          forwardChange = -std::copysign(
-              std::min(C::kCoastDeceleration * dt, std::fabs(forward)), forward);
+          forwardChange =
+              -std::copysign(std::min(C::kCoastDeceleration * dt, std::fabs(forward)), forward);
           break;
         case Drive::stop:
           break;
@@ -314,8 +319,8 @@ bool CarModel::step(Velkor::CarState& car, Velkor::ActorState& ball) {
   const bool started = touching && !inContact_;
   inContact_ = touching;
   if (started && ball.movable) {
-    const double push = std::min(C::kContactBaseSpeed + C::kContactSpeedFactor * carSpeed_,
-                                 C::kMaxBallSpeed);
+    const double push =
+        std::min(C::kContactBaseSpeed + C::kContactSpeedFactor * carSpeed_, C::kMaxBallSpeed);
     ball.velocity.x = static_cast<float>(push * portableCos(angle));
     ball.velocity.y = static_cast<float>(push * portableSin(angle));
   }

@@ -34,7 +34,7 @@
 // What the figures leave open, chosen here and measured by tests/sim_car_model_test.cpp:
 //   - Yaw inertia 180 x 45^2 (a radius of gyration of 45 uu). With it the yaw rate reaches 63 %
 //     of a steady full-steer turn in 0.075 s, and the steady circle stays within 4 % of the
-//     wheels' angle (85 / tan(angle)) from 1000 uu/s up (about 10 % wider at 500).
+//     wheels' angle (85 / tan(angle)) from 1000 uu/s up (about 11 % wider at 500).
 //   - Four wheels, 40 uu either side of the centre line. Each wheel's impulse is worked out from
 //     the velocities at the start of the tick, as if it were the only wheel (the impulse J along
 //     the wheel's sideways direction n at r with J = -v_side / (1/m + (r x n)^2 / I)), times a
