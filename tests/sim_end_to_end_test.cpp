@@ -121,14 +121,14 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
   const std::vector<std::string> trace = lines(result.trace);
   EXPECT_EQ(trace.front(), "log Corvane loaded.");
   EXPECT_EQ(trace.back(), "log Corvane unloaded.");
-  // Mid-turn nothing is drawn; after it the graph of 12 + 8 steering ticks and the 7 straight
-  // ones that end it (the first straight tick still sees the last steering tick's rotation).
+  // Mid-turn nothing is drawn; after it the graph of 12 + 8 steering ticks and the 6 straight
+  // ones that end it (more than the threshold of 5 in a row without a turn of the car).
   EXPECT_TRUE(frameCalls(trace, 1).empty());
   const std::vector<std::string> graph = frameCalls(trace, 2);
-  EXPECT_NE(std::find(graph.begin(), graph.end(), "DrawString \"Total # ticks: 27\""), graph.end());
+  EXPECT_NE(std::find(graph.begin(), graph.end(), "DrawString \"Total # ticks: 26\""), graph.end());
   EXPECT_EQ(std::count_if(graph.begin(), graph.end(),
                           [](const std::string& l) { return l.rfind("DrawLine ", 0) == 0; }),
-            9 * 26);
+            9 * 25);
 }
 
 // Every example scenario gives the trace accepted for it, byte for byte, on every system.
