@@ -65,6 +65,23 @@ TEST(SimRunner, DriveFiresInputEveryTickAndImpactAtContactStart) {
   EXPECT_EQ(r.impacts, 3);
 }
 
+// sim_car can start a drive at speed: the car coasts on from there, and a later sim_car
+// without a velocity puts it down standing still, not turning.
+TEST(SimRunner, CarPlacedAtSpeedDrivesOnFromIt) {
+  Runner r;
+  ASSERT_TRUE(r.run("sim_car 0 0 17 16384 speed=1000\nsim_drive 60").ok());
+  const Velkor::ActorState& car = r.host.game().car.actor;
+  EXPECT_NEAR(car.velocity.y, 1000.0 - 525.0 / 2.0, 0.1);  // half a second of coasting
+  EXPECT_NEAR(car.location.y, (1000.0 + 737.5) / 2.0 / 2.0, 3.0);
+  EXPECT_NEAR(car.location.x, 0.0f, 0.01f);
+  ASSERT_TRUE(r.run("sim_car 0 0 17 0 vx=1500 vy=200\nsim_drive 1 steer=1").ok());
+  EXPECT_GT(car.location.y, 1.0f);
+  ASSERT_TRUE(r.run("sim_car 5 5 17").ok());
+  EXPECT_EQ(car.velocity.x, 0.0f);
+  EXPECT_EQ(car.velocity.y, 0.0f);
+  EXPECT_EQ(car.angularVelocity.z, 0.0f);
+}
+
 TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
   Runner r;
   ASSERT_TRUE(
@@ -165,6 +182,7 @@ TEST(SimRunner, TypedLinesAnswerInOneLine) {
       {"turn_run", ""},
       {"  # a comment", ""},
       {"sim_car 10 20 17 1000", "car at 10 20 17, yaw 1000, standing still"},
+      {"sim_car 10 20 17 0 vx=300", "car at 10 20 17, yaw 0, velocity 300 0 0"},
       {"sim_ball 1 2 92.75 3 0 0", "ball at 1 2 92.75, velocity 3 0 0"},
       {"sim_boost 0.5", "boost tank 0.5"},
       {"sim_tick x=5 yaw=7", "1 tick: car at 5 0 0, yaw 7, speed 0"},

@@ -34,7 +34,7 @@ struct Directive {
   float amount = 0.0f;     // sim_boost: the tank, 1.0 = full
   Vector location;         // sim_car, sim_ball
   Rotator rotation;        // sim_car
-  Vector velocity;         // sim_ball
+  Vector velocity;         // sim_car, sim_ball
   std::int64_t count = 0;  // sim_drive, sim_frame, sim_autoframe
   DriveInput drive;        // sim_drive
   TickFields tick;         // sim_tick
