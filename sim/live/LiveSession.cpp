@@ -10,6 +10,7 @@
 
 #include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
+#include "sim/picture/DrawingLimit.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/script/Simulator.h"
 
@@ -379,8 +380,14 @@ void LiveSession::drawFrame() {
     canvas_->repaint(scene, view);
   }
   SceneRenderer& canvas = *canvas_;
-  // The drawables draw once, onto the game's list of the frame, which the window paints.
-  game.drawFrame(view).replay(canvas);
+  // The drawables draw once, onto the game's list of the frame, which the window paints (at
+  // most kMaxPictureMarks of it; the first frame beyond says so).
+  DrawingLimit limited(canvas);
+  game.drawFrame(view).replay(limited);
+  if (limited.leftOut() > 0 && !frameLimitSaid_) {
+    frameLimitSaid_ = true;
+    say(limited.leftOutNotice("the window"));
+  }
   game.reportShownFrame();
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
