@@ -25,17 +25,14 @@ using sim::DriveKey;
 using sim::UiKey;
 using test::ScriptedWindow;
 
-constexpr std::string_view kExercises =
-    "sim_exercise \"free turns\" turn_mode=free\n"
-    "sim_exercise \"fixed drill\" turn_mode=fixed drill judged-by=turn_fixed_freeze\n"
-    "sim_exercise \"custom training\" turn_customtraining=1\n";
+// Corvane's profile, as examples/live.vsim reads it.
+constexpr std::string_view kExercises = "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
 
 class LiveLoop : public ::testing::Test {
  protected:
   LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
 
-  // Runs the scenario after the rules that name Corvane's exercises, as examples/live.vsim
-  // gives them.
+  // Runs the scenario after Corvane's profile, as examples/live.vsim does.
   void setUp(std::string_view script) {
     ASSERT_TRUE(simulator.runScript(kExercises, "exercises.vsim").ok());
     ASSERT_TRUE(simulator.runScript(script, "setup.vsim").ok());

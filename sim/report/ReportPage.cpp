@@ -50,7 +50,8 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   // The data goes in raw-deflated and in Base64, a tenth of its size or less: the browser
   // reads and parses that much less before the page's script starts. The drive but its ticks and
   // frames is one stream, its ticks (as bytes) another, both inflated at once; each distinct frame
-  // is a stream of its own on a line of its own, inflated when the page first shows it.
+  // is a stream of its own (deflated as it was recorded) on a line of its own, inflated when the
+  // page first shows it.
   std::string json;
   json.reserve(1 << 20);
   drive.writeJson(json);
@@ -63,7 +64,7 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string frames;
   for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
     if (i > 0) frames.push_back('\n');
-    appendBase64(deflateRaw(drive.encodedFrame(i), DeflateBlocks::fixedOrStored), frames);
+    appendBase64(drive.packedFrame(i), frames);
   }
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.

@@ -66,6 +66,9 @@ class Game {
   // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
   // the window's frames, as frame() keeps a script's. Nothing without a report.
   void reportShownFrame();
+  // Whether the frame drawFrame (or frame) drew last holds the very calls of the one before it:
+  // a window that shows the one before need not paint the plugin's drawing again.
+  bool frameRepeats() const { return frameRepeats_; }
 
   // Starts writing every following tick to path as a replay CSV, ending any recording under
   // way; stopRecording ends it, failing when any write failed. Only a recording written whole
@@ -97,15 +100,15 @@ class Game {
   void setGuard(const OutputGuard* guard) { guard_ = guard; }
   // Ball contacts of the car model so far (each fired the ball-impact event).
   std::uint64_t ballContacts() const { return ballContacts_; }
-  // Times the car was placed (placeCar, or moved between two ticks), and the tick count at the
-  // last placement and the last ball contact.
+  // Times the car was placed (placeCar, moved between two ticks by the plugin, or a replayed
+  // tick's jump), and the tick count at the last placement and the last ball contact.
   std::uint64_t carPlacements() const { return carPlacements_; }
   std::uint64_t placedAtTick() const { return placedAtTick_; }
   std::uint64_t contactAtTick() const { return contactAtTick_; }
 
  private:
   Velkor::Status spendStep();
-  Velkor::Status afterTick();
+  Velkor::Status afterTick(float speed);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
@@ -116,6 +119,10 @@ class Game {
   std::uint64_t maxSteps_;
   CarModel model_;
   Velkor::FrameCalls frame_;
+  Velkor::FrameCalls previousFrame_;
+  bool frameRepeats_ = false;
+  bool anyFrameDrawn_ = false;
+  bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;
   std::vector<std::string> writtenFiles_;

@@ -22,6 +22,7 @@
 #include "sim/script/Directives.h"
 #include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
+#include "sim/script/Profile.h"
 #include "sim/trace/Trace.h"
 
 namespace sim {
@@ -108,7 +109,10 @@ class Simulator {
   Velkor::Host& host() { return host_; }
   // Also feeds every tick, game event and frame to a drive report; null for none. The report
   // must outlive the simulator or be taken off first.
-  void setReport(DriveRecorder* report) { game_.setReport(report); }
+  void setReport(DriveRecorder* report) {
+    if (report != nullptr) report->setProfile(&profile_.report);
+    game_.setReport(report);
+  }
   // Ball contacts of the car model so far, car placements and the ticks of the last of each
   // (Game.h).
   std::uint64_t ballContacts() const { return game_.ballContacts(); }
@@ -118,10 +122,14 @@ class Simulator {
   // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
   // or through a command: what a person set, as against what scripts set.
   const std::set<std::string>& typedSettings() const { return typedSettings_; }
-  // How the live window names the exercise that runs (sim_exercise), in order; a rule of the
-  // same name as an earlier one takes its place.
-  void addExerciseRule(const ExerciseRule& rule);
-  const std::vector<ExerciseRule>& exerciseRules() const { return exerciseRules_; }
+  // The plugin's profile, as the scenario's profile directives gave it (Profile.h): empty
+  // until one does, and then read by the live window and the drive report.
+  Profile& profile() { return profile_; }
+  const Profile& profile() const { return profile_; }
+  // Runs a file of profile directives (sim_profile): every line a profile directive, a blank
+  // or a comment. A relative file is taken beside scriptFile; at goes before its errors.
+  Velkor::Status readProfile(const std::string& file, std::string_view scriptFile,
+                             const std::string& at);
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -138,6 +146,8 @@ class Simulator {
   std::optional<std::string> directiveHelp(std::string_view line) const;
   bool logDirectiveHelp(std::string_view line);
   void logDirectiveList();
+  // The directives a profile file may hold, for its message.
+  std::string profileDirectiveList() const;
   void log(std::string_view line);
   std::map<std::string, std::string> savedValues() const;
 
@@ -148,7 +158,7 @@ class Simulator {
   Options options_;
   Game game_;
   std::set<std::string> typedSettings_;
-  std::vector<ExerciseRule> exerciseRules_;
+  Profile profile_;
 };
 
 }  // namespace sim

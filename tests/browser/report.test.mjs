@@ -82,7 +82,7 @@ try {
 
   // The turns: each graph's segments against its frame in the trace, and the frame viewer's
   // lines against the trace's.
-  const turns = await page.evaluate(() => window.corvaneReport.turns.length);
+  const turns = await page.evaluate(() => window.velkorReport.turns.length);
   check(turns === 2, "two turns finished", "found " + turns);
   for (let k = 0; k < turns; ++k) {
     await page.click(`#turns button[data-turn="${k}"]`);
@@ -100,7 +100,7 @@ try {
   }
 
   // Scrubbing: the car where sim_print put it.
-  await page.evaluate((t) => window.corvaneReport.seek(t), printedAt);
+  await page.evaluate((t) => window.velkorReport.seek(t), printedAt);
   await page.waitForFunction((t) => document.getElementById("scrub").value === String(t), printedAt);
   await page.waitForFunction(() => document.getElementById("car").dataset.x !== undefined);
   const shown = await page.$eval("#car", (e) => [Number(e.dataset.x), Number(e.dataset.y)]);
@@ -120,7 +120,7 @@ try {
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
   check(await focusBy("scrub"), "Tab reaches the slider");
   await page.keyboard.press("End");
-  const last = await page.evaluate(() => window.corvaneReport.ticks - 1);
+  const last = await page.evaluate(() => window.velkorReport.ticks - 1);
   check(await value() === last, "End goes to the last tick");
   await page.keyboard.press("Home");
   await page.keyboard.press("ArrowRight");
@@ -136,7 +136,7 @@ try {
   await page.waitForFunction(() => Number(document.getElementById("scrub").value) > 130);
   await page.keyboard.press("Space");
   check(await page.$eval("#play", (b) => b.getAttribute("aria-pressed")) === "false", "Space plays and pauses");
-  await page.evaluate(() => window.corvaneReport.seek(window.corvaneReport.turns[0].end));
+  await page.evaluate(() => window.velkorReport.seek(window.velkorReport.turns[0].end));
   await page.waitForFunction(() => document.querySelectorAll("#calls option").length > 0);
   await page.evaluate(() => document.activeElement.blur());
   check(await focusBy("calls"), "Tab reaches the list of calls");
@@ -158,7 +158,7 @@ try {
   writeFileSync(path.join(work, "drive.csv"), csv);
   const long = run("long", "turn_mode free\nsim_autoframe 2\nsim_replay drive.csv\n");
   const shot = await open(long.report, { width: 1400, height: 1200 });
-  const turn = await shot.page.evaluate(() => window.corvaneReport.turns[4]);
+  const turn = await shot.page.evaluate(() => window.velkorReport.turns[4]);
   check(turn !== undefined, "the two-minute drive has at least five turns");
   if (turn) {
     await shot.page.click('#turns button[data-turn="4"]');
