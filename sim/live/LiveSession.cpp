@@ -68,6 +68,7 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
   practice_ = readPractice(simulator_.host().console(), simulator_.profile().exercises);
   placements_ = simulator_.carPlacements();
   contacts_ = simulator_.ballContacts();
+  simulator_.game().keepPreviousFrame(true);
   startTry(simulator_.game().ticks());
 }
 
@@ -102,6 +103,7 @@ void LiveSession::updatePractice() {
 
 LiveSession::~LiveSession() {
   simulator_.setLogListener(nullptr);
+  simulator_.game().keepPreviousFrame(false);
 }
 
 void LiveSession::say(const std::string& text) {
@@ -372,7 +374,8 @@ void LiveSession::drawFrame() {
   // The drawables draw once, onto the game's list of the frame; the list says whether it holds
   // the calls of the frame before, whose painting the canvas keeps, and is painted only if not.
   const Velkor::FrameCalls& calls = game.drawFrame(view);
-  canvas.setDrawingRepeats(game.frameRepeats());
+  const bool repeats = game.frameRepeats();
+  canvas.setDrawingRepeats(repeats);
   if (canvas.needsDrawing()) calls.replay(canvas);
   game.reportShownFrame();
   // The picture is the game's view, without the host's text.

@@ -195,8 +195,9 @@ Velkor::Status Game::tick(const TickFields& fields) {
   // No physics: the speed is the step from the tick before, unless the step is a jump (a
   // replay of a drive where the car was put back), which breaks the track as a placement does.
   const Vector& after = car.actor.location;
-  const double step = std::hypot(static_cast<double>(after.x) - static_cast<double>(before.x),
-                                 static_cast<double>(after.y) - static_cast<double>(before.y));
+  const double dx = static_cast<double>(after.x) - static_cast<double>(before.x);
+  const double dy = static_cast<double>(after.y) - static_cast<double>(before.y);
+  const double step = std::sqrt(dx * dx + dy * dy);
   float speed = 0.0f;
   if (ticks_ > 0 && !(step <= kMostDrivenPerTick)) {
     breakTrackOnJump(after);
@@ -208,14 +209,19 @@ Velkor::Status Game::tick(const TickFields& fields) {
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
-  // The frame before is kept (both lists keep their memory) to tell a frame that repeats it.
-  std::swap(frame_, previousFrame_);
+  // For a window, the frame before is kept (both lists keep their memory) to tell a frame that
+  // repeats it; a script's frames compare by digest and use one list.
+  if (keepPreviousFrame_) std::swap(frame_, previousFrame_);
   frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
-  frameRepeats_ = anyFrameDrawn_ && frame_.sameCalls(previousFrame_);
-  anyFrameDrawn_ = true;
+  previousDrawn_ = keepPreviousFrame_ && anyFrameDrawn_;
+  anyFrameDrawn_ = keepPreviousFrame_;
   return frame_;
+}
+
+bool Game::frameRepeats() const {
+  return previousDrawn_ && frame_.sameCalls(previousFrame_);
 }
 
 void Game::reportShownFrame() {
@@ -223,7 +229,7 @@ void Game::reportShownFrame() {
   ++shownFrames_;
   // The report notes only where the shown frame changes: a repeat of the frame it was given
   // last changes nothing there.
-  if (frameRepeats_ && reportedLastFrame_) return;
+  if (reportedLastFrame_ && frameRepeats()) return;
   report_->frame(shownFrames_, digestFrame(frame_).value, frame_);
   reportedLastFrame_ = true;
 }

@@ -67,8 +67,14 @@ class Game {
   // the window's frames, as frame() keeps a script's. Nothing without a report.
   void reportShownFrame();
   // Whether the frame drawFrame (or frame) drew last holds the very calls of the one before it:
-  // a window that shows the one before need not paint the plugin's drawing again.
-  bool frameRepeats() const { return frameRepeats_; }
+  // a window that shows the one before need not paint the plugin's drawing again. Only while
+  // keepPreviousFrame is on (a window's frames); false otherwise.
+  bool frameRepeats() const;
+  // Keeps the frame before each frame drawn, for frameRepeats (a second list, as large).
+  void keepPreviousFrame(bool keep) {
+    keepPreviousFrame_ = keep;
+    anyFrameDrawn_ = false;
+  }
 
   // Starts writing every following tick to path as a replay CSV, ending any recording under
   // way; stopRecording ends it, failing when any write failed. Only a recording written whole
@@ -120,8 +126,9 @@ class Game {
   CarModel model_;
   Velkor::FrameCalls frame_;
   Velkor::FrameCalls previousFrame_;
-  bool frameRepeats_ = false;
-  bool anyFrameDrawn_ = false;
+  bool keepPreviousFrame_ = false;
+  bool anyFrameDrawn_ = false;  // since keepPreviousFrame
+  bool previousDrawn_ = false;  // previousFrame_ holds the frame before
   bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;
