@@ -26,7 +26,8 @@ using sim::UiKey;
 using test::ScriptedWindow;
 
 // Corvane's profile, as examples/live.vsim reads it.
-constexpr std::string_view kExercises = "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
+constexpr std::string_view kExercises =
+    "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
 
 class LiveLoop : public ::testing::Test {
  protected:

@@ -76,7 +76,9 @@ TEST(FrameEncoding, KeepsEveryCallInItsCompactForm) {
        "[4,\"a\\u0009b\"]"},
       // A projection is kept as the trace writes it, with its answer.
       {"projection kept whole",
-       [](Velkor::CanvasSink& c) { static_cast<void>(c.project({1.5f, -2.0f, 17.0f})); },
+       [](Velkor::CanvasSink& c) {
+         static_cast<void>(c.project({1.5f, -2.0f, 17.0f}));
+       },
        "[6,\"Project 1.5 -2 17 640 359\"]"},
   };
   for (const EncodingCase& c : cases) {
@@ -102,8 +104,9 @@ TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
     const char* text;
     std::optional<std::uint64_t> ticks;
   } cases[] = {
-      {"Lap: 121 t", 121u}, {"Lap: 0 t", 0u},  {"Lap:  t", std::nullopt},
-      {"Lap: 5x t", std::nullopt}, {"Lap: -5 t", std::nullopt}, {"Lap: +5 t", std::nullopt},
+      {"Lap: 121 t", 121u},        {"Lap: 0 t", 0u},
+      {"Lap:  t", std::nullopt},   {"Lap: 5x t", std::nullopt},
+      {"Lap: -5 t", std::nullopt}, {"Lap: +5 t", std::nullopt},
       {"Lap: 5 tt", std::nullopt}, {"Lap: 99999999999999999999999 t", std::nullopt},
       {"", std::nullopt},
   };

@@ -80,7 +80,8 @@ void LiveSession::startTry(std::uint64_t tick) {
 // exercise starts a try; the first ball contact of a drill's try is judged by whether the
 // drill froze the car.
 void LiveSession::updatePractice() {
-  const PracticeState now = readPractice(simulator_.host().console(), simulator_.profile().exercises);
+  const PracticeState now =
+      readPractice(simulator_.host().console(), simulator_.profile().exercises);
   const std::uint64_t placements = simulator_.carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
     startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
@@ -485,8 +486,8 @@ bool LiveSession::drillHelpShown() const {
 }
 
 std::string LiveSession::summary() const {
-  std::string text = "practice: " + counts_.summary(simulator_.profile()) + "; " + std::to_string(lateFrames_) +
-                     " late frame" + (lateFrames_ == 1 ? "" : "s");
+  std::string text = "practice: " + counts_.summary(simulator_.profile()) + "; " +
+                     std::to_string(lateFrames_) + " late frame" + (lateFrames_ == 1 ? "" : "s");
   if (lateFrames_ > 0) {
     text +=
         " (over " +

@@ -33,7 +33,8 @@ std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
                        const Profile& profile);
 
 // The cue of a try's end, or empty while the try goes on. Its text's placeholders: {ticks}, and
-// {judging}, why a touch was not judged ("strict is 0" for a rule judged-by=strict, else "judging is off").
+// {judging}, why a touch was not judged ("strict is 0" for a rule judged-by=strict, else "judging
+// is off").
 std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts,
                        const ProfileTexts& texts);
 

@@ -246,9 +246,9 @@ Status parseInputs(std::string_view text, std::uint8_t& out) {
     } else if (name == "steer") {
       bit = kPathSteer;
     } else {
-      return fail(Velkor::ErrorKind::usage,
-                  "INPUTS: expected none or boost, powerslide, steer joined by +, got " +
-                      quoted(name));
+      return fail(
+          Velkor::ErrorKind::usage,
+          "INPUTS: expected none or boost, powerslide, steer joined by +, got " + quoted(name));
     }
     if ((out & bit) != 0)
       return fail(Velkor::ErrorKind::usage, "INPUTS: " + std::string(name) + " given twice");

@@ -127,8 +127,8 @@ class Game {
   Velkor::FrameCalls frame_;
   Velkor::FrameCalls previousFrame_;
   bool keepPreviousFrame_ = false;
-  bool anyFrameDrawn_ = false;  // since keepPreviousFrame
-  bool previousDrawn_ = false;  // previousFrame_ holds the frame before
+  bool anyFrameDrawn_ = false;      // since keepPreviousFrame
+  bool previousDrawn_ = false;      // previousFrame_ holds the frame before
   bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;

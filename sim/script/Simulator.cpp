@@ -70,7 +70,7 @@ Simulator::~Simulator() {
 }
 
 Velkor::Status Simulator::readProfile(const std::string& file, std::string_view scriptFile,
-                                     const std::string& at) {
+                                      const std::string& at) {
   if (!options_.allowFiles) {
     return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_profile: reading files is disabled");
   }
@@ -94,9 +94,9 @@ Velkor::Status Simulator::readProfile(const std::string& file, std::string_view 
     Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
     if (!directive) return directive.status().prefixed(where);
     if (!directive->spec->profile) {
-      return Velkor::fail(Velkor::ErrorKind::usage,
-                          where + "a profile holds only " + profileDirectiveList() + ", not " +
-                              std::string(directive->spec->name));
+      return Velkor::fail(Velkor::ErrorKind::usage, where + "a profile holds only " +
+                                                        profileDirectiveList() + ", not " +
+                                                        std::string(directive->spec->name));
     }
     if (Velkor::Status e = runDirective(*directive, name, where); !e) return e;
   }
