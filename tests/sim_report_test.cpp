@@ -97,6 +97,24 @@ TEST(FrameEncoding, AFrameCutShortSaysSo) {
   EXPECT_EQ(encoded(three, 3), "[1,1,2,1,3,4,1,5,6]");
 }
 
+// The live window asks the frame's list whether it repeats the frame before: the very same
+// calls, arguments and texts, floats bit for bit.
+TEST(FrameCalls, SameCallsMeansEveryCallAndArgumentAlike) {
+  const auto frame = [](float scale, const char* text, int y) {
+    return framed([=](Velkor::CanvasSink& c) {
+      c.setColor(1, 2, 3, 4);
+      c.setPosition({5, y});
+      c.drawString(text, scale, 1.0f);
+    });
+  };
+  const Velkor::FrameCalls base = frame(1.0f, "a", 6);
+  EXPECT_TRUE(base.sameCalls(frame(1.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "b", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "a", 7)));
+  EXPECT_FALSE(frame(0.0f, "a", 6).sameCalls(frame(-0.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(framed([](Velkor::CanvasSink&) {})));
+}
+
 TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
   const Velkor::Result<sim::CaptionPattern> lap = sim::CaptionPattern::parse("Lap: {ticks} t");
   ASSERT_TRUE(lap);
