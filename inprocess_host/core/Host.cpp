@@ -59,6 +59,18 @@ void Host::dropModule(int module) {
   console_.dropModule(module);
 }
 
+void Host::noteForeignCall(std::string_view call) {
+  if (foreignCalls_.fetch_add(1) == 0) {
+    const std::lock_guard<std::mutex> lock(foreignMutex_);
+    firstForeignCall_ = std::string(call);
+  }
+}
+
+std::string Host::firstForeignCall() const {
+  const std::lock_guard<std::mutex> lock(foreignMutex_);
+  return firstForeignCall_;
+}
+
 void Host::fireEvent(std::string_view eventName, void* params) {
   hooks_.fire(eventName, server().GetGameCar(), params);
 }

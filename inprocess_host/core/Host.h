@@ -2,11 +2,15 @@
 // through which modules reach them. Tests and host programs drive it directly.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "host/CVarManagerWrapper.h"
 #include "host/GameWrapper.h"
@@ -63,6 +67,17 @@ class Host {
   Status executeLine(std::string_view line) { return console_.executeLine(line); }
   void setLogSink(LogSink sink) { console_.setLogSink(std::move(sink)); }
 
+  // A module's call through its wrappers is the host's only on the thread that made the host.
+  // From any other thread it is refused and remembered: false, and the call does nothing.
+  bool onHostThread(std::string_view call) {
+    if (std::this_thread::get_id() == thread_) return true;
+    noteForeignCall(call);
+    return false;
+  }
+  // Calls refused for coming from another thread, and the name of the first.
+  std::uint64_t foreignCalls() const { return foreignCalls_.load(); }
+  std::string firstForeignCall() const;
+
   ServerWrapper server() { return ServerWrapper(game_.serverPresent ? &game_ : nullptr); }
 
  private:
@@ -75,6 +90,11 @@ class Host {
   std::set<int> failed_;
   std::set<int> closing_;
   int moduleCalls_ = 0;
+  std::thread::id thread_ = std::this_thread::get_id();
+  void noteForeignCall(std::string_view call);
+  std::atomic<std::uint64_t> foreignCalls_{0};
+  mutable std::mutex foreignMutex_;
+  std::string firstForeignCall_;
 };
 
 }  // namespace Velkor
