@@ -32,6 +32,7 @@
 #include "sim/files/TemporaryFiles.h"
 #include "sim/files/TextFile.h"
 #include "sim/live/LiveMode.h"
+#include "sim/validate/ValidationCommand.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/ReportPage.h"
 #include "sim/script/Simulator.h"
@@ -518,6 +519,9 @@ class Run {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (sim::asksForValidation(argc, argv)) {
+    return sim::validationCommand(argc, argv, sim::programPath(argv[0]).string());
+  }
   sim::Arguments args;
   switch (sim::parseCommandLine(argc, argv, args)) {
     case sim::ParseOutcome::Run:

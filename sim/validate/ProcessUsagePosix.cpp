@@ -1,0 +1,34 @@
+// The process's heap (the C library's count of bytes in use), its open file descriptors and
+// its threads, as /proc lists them.
+#include <malloc.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "sim/validate/ProcessUsage.h"
+
+namespace sim {
+namespace {
+
+std::int64_t entriesOf(const char* folder) {
+  std::error_code error;
+  std::int64_t count = 0;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+ProcessUsage processUsage() {
+  ProcessUsage usage;
+  const struct mallinfo2 heap = mallinfo2();
+  usage.heapBytes = static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+  usage.openFiles = entriesOf("/proc/self/fd");
+  usage.threads = entriesOf("/proc/self/task");
+  return usage;
+}
+
+}  // namespace sim
