@@ -13,7 +13,10 @@ void CVarManagerWrapper::registerNotifier(const std::string& name,
                                           std::function<void(std::vector<std::string>)> callback,
                                           const std::string& description,
                                           std::uint8_t permissions) {
-  if (!host_->onHostThread("CVarManagerWrapper::registerNotifier")) return;
+  if (!host_->onHostThread("CVarManagerWrapper::registerNotifier") ||
+      !host_->acceptsFrom(module_, "command " + name)) {
+    return;
+  }
   host_->console().registerNotifier(module_, name, std::move(callback), description, permissions);
 }
 
@@ -22,7 +25,10 @@ CVarWrapper CVarManagerWrapper::registerCvar(const std::string& name,
                                              const std::string& description, bool searchable,
                                              bool hasMin, float min, bool hasMax, float max,
                                              bool saveToCfg) {
-  if (!host_->onHostThread("CVarManagerWrapper::registerCvar")) return {};
+  if (!host_->onHostThread("CVarManagerWrapper::registerCvar") ||
+      !host_->acceptsFrom(module_, "variable " + name)) {
+    return {};
+  }
   return host_->console().registerCvar(
       module_, {name, defaultValue, description, searchable, hasMin, min, hasMax, max, saveToCfg});
 }

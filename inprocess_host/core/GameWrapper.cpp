@@ -6,15 +6,21 @@
 
 void GameWrapper::HookEvent(const std::string& eventName,
                             std::function<void(const std::string&)> callback) {
-  // Refused from another thread, and once its library is being released.
-  if (!host_->onHostThread("GameWrapper::HookEvent") || host_->closing(module_)) return;
+  // Refused from another thread, and once its library is being released or gone.
+  if (!host_->onHostThread("GameWrapper::HookEvent") ||
+      !host_->acceptsFrom(module_, "hook " + eventName)) {
+    return;
+  }
   host_->hooks().hook(module_, eventName, std::move(callback));
 }
 
 void GameWrapper::hookWithCaller(
     const std::string& eventName,
     std::function<void(CarWrapper, void*, const std::string&)> callback) {
-  if (!host_->onHostThread("GameWrapper::HookEventWithCaller") || host_->closing(module_)) return;
+  if (!host_->onHostThread("GameWrapper::HookEventWithCaller") ||
+      !host_->acceptsFrom(module_, "hook " + eventName)) {
+    return;
+  }
   host_->hooks().hookWithCaller(module_, eventName, std::move(callback));
 }
 
@@ -24,7 +30,10 @@ void GameWrapper::UnhookEvent(const std::string& eventName) {
 }
 
 void GameWrapper::RegisterDrawable(std::function<void(CanvasWrapper)> callback) {
-  if (!host_->onHostThread("GameWrapper::RegisterDrawable") || host_->closing(module_)) return;
+  if (!host_->onHostThread("GameWrapper::RegisterDrawable") ||
+      !host_->acceptsFrom(module_, "drawable")) {
+    return;
+  }
   host_->drawables().add(module_, std::move(callback));
 }
 

@@ -30,6 +30,17 @@ void Host::removeModule(int module) {
   failed_.erase(module);
 }
 
+bool Host::acceptsFrom(int module, std::string_view what) {
+  if (closing(module)) return false;
+  if (module > 0 && module <= lastModule_ && !names_.contains(module)) {
+    if (lateRegistrations_++ == 0) {
+      firstLateRegistration_ = std::string(what) + " by module " + std::to_string(module);
+    }
+    return false;
+  }
+  return true;
+}
+
 std::string Host::moduleName(int module) const {
   auto it = names_.find(module);
   return it == names_.end() ? "module " + std::to_string(module) : it->second;

@@ -40,6 +40,13 @@ class Host {
   // drawables, commands, value-changed callbacks) is refused.
   void closeModule(int module);
   bool closing(int module) const { return closing_.contains(module); }
+  // Whether a registration (what: "hook NAME", "drawable", ...) through the module's wrappers is
+  // taken: not while its library is released, and never once it is gone, when a wrapper kept
+  // from an earlier load would leave a callback whose code is unloaded. Such a registration is
+  // counted and the first one remembered.
+  bool acceptsFrom(int module, std::string_view what);
+  std::uint64_t registrationsAfterUnload() const { return lateRegistrations_; }
+  const std::string& firstRegistrationAfterUnload() const { return firstLateRegistration_; }
   // Forgets the module once its library is released (what it held goes: console.forgetModule).
   void removeModule(int module);
   std::string moduleName(int module) const;
@@ -90,6 +97,8 @@ class Host {
   std::set<int> failed_;
   std::set<int> closing_;
   int moduleCalls_ = 0;
+  std::uint64_t lateRegistrations_ = 0;
+  std::string firstLateRegistration_;
   std::thread::id thread_ = std::this_thread::get_id();
   void noteForeignCall(std::string_view call);
   std::atomic<std::uint64_t> foreignCalls_{0};

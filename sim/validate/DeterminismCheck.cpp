@@ -1,10 +1,11 @@
 // The same drive three times in one host, the module reloaded before each: twice with a trace,
 // which must be the same text, and once without one, whose frames must be the same (by their
 // digests). Each run ends with a picture, as sim_png draws it.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "sim/trace/TraceDiff.h"
+#include "inprocess_host/support/ControlCharacters.h"
 #include "sim/validate/CheckStep.h"
 #include "sim/validate/Checks.h"
 #include "sim/validate/Drive.h"
@@ -46,6 +47,28 @@ Velkor::Result<DriveRun> driveOnce(ModuleSession& session, const CheckContext& c
   return run;
 }
 
+// Where two traces first differ: the frame, the line number and the two lines.
+std::string firstDifference(const std::string& first, const std::string& second) {
+  std::size_t at = 0;
+  std::size_t line = 1;
+  std::string frame = "before the first frame";
+  for (;;) {
+    const std::size_t endFirst = std::min(first.find('\n', at), first.size());
+    const std::size_t endSecond = std::min(second.find('\n', at), second.size());
+    const std::string_view a(first.data() + at, endFirst - at);
+    const std::string_view b(second.data() + std::min(at, second.size()),
+                             endSecond - std::min(at, second.size()));
+    if (a != b || endFirst >= first.size() || endSecond >= second.size()) {
+      return "in " + frame + ", trace line " + std::to_string(line) + ": \"" +
+             Velkor::excerpt(a, 80) + "\" the first time, \"" + Velkor::excerpt(b, 80) +
+             "\" the second";
+    }
+    if (a.starts_with("frame ")) frame = std::string(a.substr(0, a.find(' ', 6)));
+    at = endFirst + 1;
+    ++line;
+  }
+}
+
 }  // namespace
 
 CheckOutcome checkDeterminism(const CheckContext& context) {
@@ -56,14 +79,7 @@ CheckOutcome checkDeterminism(const CheckContext& context) {
   checkStep("the second drive, with a trace");
   auto second = driveOnce(session, context, true);
   if (!second) return CheckOutcome::fail("the second drive: " + second.message());
-  if (auto difference = traceDifference(first->trace, second->trace,
-                                        {"(the first drive)", "(the second drive)"}, 1)) {
-    std::string text = *difference;
-    for (char& c : text) {
-      if (c == '\n') c = ';';
-    }
-    return CheckOutcome::fail("the second drive drew differently: " + text);
-  }
+  if (first->trace != second->trace) return CheckOutcome::fail("the second drive drew differently: " + firstDifference(first->trace, second->trace));
   checkStep("the third drive, without a trace");
   auto third = driveOnce(session, context, false);
   if (!third) return CheckOutcome::fail("the third drive: " + third.message());

@@ -22,6 +22,13 @@ CheckOutcome checkLifecycle(const CheckContext& context) {
       return CheckOutcome::fail("load " + std::to_string(cycle) + ": " + loaded.message());
     }
     if (session.stopped()) return CheckOutcome::fail(session.stopReason());
+    if (const std::uint64_t late = session.host().registrationsAfterUnload(); late > 0) {
+      return CheckOutcome::fail(
+          "load " + std::to_string(cycle) + " registered " + std::to_string(late) +
+          " callback(s) through a wrapper of an earlier load, whose module is gone, the first " +
+          session.host().firstRegistrationAfterUnload() +
+          ": refused here, but a game would keep it and call into a module that is gone");
+    }
     for (const std::string& event : session.hookedEvents()) {
       if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
     }
