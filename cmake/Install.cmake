@@ -72,7 +72,8 @@ endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
   VERSION ${velkor_api_version} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
+  ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorAddValidation.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
   DESTINATION ${velkor_cmakedir} COMPONENT Development)
 # A Windows kit brings the toolchain file it was cross-built with, for authors who build their
 # plugin for it on Linux: beside the package's files, it makes the kit a place to look for it.

@@ -3,6 +3,7 @@
 // it prints fails that check again on its own.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ const Faulty kFaulty[] = {
     {"leaks per reload", FAULTY_LEAKS_PER_RELOAD_PATH, "reload-leaks", "bytes per reload"},
     {"hangs in a command", FAULTY_HANGS_IN_COMMAND_PATH, "console", "hung"},
 };
+
+void PrintTo(const Faulty& faulty, std::ostream* out) {
+  *out << faulty.fault;
+}
 
 // A short limit keeps the hanging module's test short; every other check takes a fraction of
 // a second at this strictness.
