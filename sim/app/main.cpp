@@ -537,11 +537,10 @@ class Run {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (sim::asksForValidation(argc, argv)) {
-    return sim::validationCommand(argc, argv, sim::programPath(argv[0]).string());
-  }
+  // --validate has options of its own; its checks run in this program, set up as a run is.
+  const bool validating = sim::asksForValidation(argc, argv);
   sim::Arguments args;
-  switch (sim::parseCommandLine(argc, argv, args)) {
+  switch (validating ? sim::ParseOutcome::Run : sim::parseCommandLine(argc, argv, args)) {
     case sim::ParseOutcome::Run:
       break;
     case sim::ParseOutcome::Exit:
@@ -570,7 +569,9 @@ int main(int argc, char** argv) {
   Velkor::DynamicLibrary::removeStaleCopies();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
-  const int status = Run(std::move(args)).execute();
+  const int status = validating
+                         ? sim::validationCommand(argc, argv, sim::programPath(argv[0]).string())
+                         : Run(std::move(args)).execute();
   runFinished = true;
   return status;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 
+#include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/NearName.h"
 #include "sim/validate/CheckStep.h"
@@ -212,6 +213,8 @@ int runValidation(const ValidationOptions& given, std::ostream& out, std::ostrea
   }
   std::error_code ignored;
   std::filesystem::remove_all(scratch, ignored);
+  // The private copies of the module that a crashed or killed check left behind.
+  Velkor::DynamicLibrary::removeStaleCopies();
 
   const int skippedCount = static_cast<int>(chosen.size()) - passed - failed;
   out << (failed == 0 ? "validation passed: " : "validation FAILED: ") << passed << " passed, "
