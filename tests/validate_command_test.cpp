@@ -29,9 +29,9 @@ std::string corvane() {
   return "--validate " + test::commandPath(CORVANE_MODULE_PATH) + " --strictness 1";
 }
 
-const std::vector<std::string> kChecks = {"module-file", "lifecycle",   "reload-leaks",
+const std::vector<std::string> kChecks = {"module-file", "lifecycle",     "reload-leaks",
                                           "determinism", "hostile-state", "console",
-                                          "event-storm", "threads",     "budgets"};
+                                          "event-storm", "threads",       "budgets"};
 
 TEST(ValidateCommand, ListsEveryCheckWithWhatItProves) {
   test::ScratchFolder scratch("validate_command");
@@ -49,12 +49,14 @@ TEST(ValidateCommand, PassesCorvaneAndWritesTheCiFilesWithTheSeed) {
   test::ScratchFolder scratch("validate_command");
   const auto junit = scratch.path() / "v.xml";
   const auto json = scratch.path() / "v.json";
-  const Outcome run = validate(scratch, corvane() + " --seed 11 --junit " + test::commandPath(junit) +
-                                        " --json " + test::commandPath(json));
+  const Outcome run =
+      validate(scratch, corvane() + " --seed 11 --junit " + test::commandPath(junit) + " --json " +
+                            test::commandPath(json));
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("strictness 1, seed 11, 9 checks"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("validation passed: 9 passed, 0 failed, 0 skipped (strictness 1, seed 11)"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("validation passed: 9 passed, 0 failed, 0 skipped (strictness 1, seed 11)"),
+      std::string::npos)
       << run.out;
   const std::string xml = test::readText(junit);
   EXPECT_NE(xml.find("tests=\"9\" failures=\"0\""), std::string::npos) << xml;
@@ -82,9 +84,10 @@ TEST(ValidateCommand, TheSameSeedRepeatsTheRun) {
 TEST(ValidateCommand, NamesEverySkipWithItsReason) {
   test::ScratchFolder scratch("validate_command");
   const auto skips = scratch.path() / "validate.skip";
-  test::writeText(skips, "# checks this project skips\nthreads: the logger has a thread of its own\n");
-  const Outcome run = validate(scratch, corvane() + " --checks threads,lifecycle --skip-file " +
-                                        test::commandPath(skips));
+  test::writeText(skips,
+                  "# checks this project skips\nthreads: the logger has a thread of its own\n");
+  const Outcome run = validate(
+      scratch, corvane() + " --checks threads,lifecycle --skip-file " + test::commandPath(skips));
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("skipped by " + test::commandPath(skips) + ": 1 check(s)"),
             std::string::npos)

@@ -54,9 +54,9 @@ TEST_P(ValidateFaulty, FailsExactlyTheMeantCheckWithAReplayThatReproducesIt) {
   test::ScratchFolder scratch("validate_faulty");
   const auto output = scratch.path() / "out.txt";
   // The leaking module is meant to leak: the sanitizer's leak report would end every check.
-  const std::string run = test::withEnvironment("ASAN_OPTIONS", "detect_leaks=0",
-                                                std::string(VELKOR_SIM_PATH) + " --validate " +
-                                                    faulty.module + kOptions);
+  const std::string run = test::withEnvironment(
+      "ASAN_OPTIONS", "detect_leaks=0",
+      std::string(VELKOR_SIM_PATH) + " --validate " + faulty.module + kOptions);
   ASSERT_EQ(test::runCommand(run + " >" + output.string() + " 2>&1"), 1) << faulty.fault;
   const std::string text = test::readOutput(output);
   const std::vector<std::string> failed = linesStarting(text, "FAIL ");

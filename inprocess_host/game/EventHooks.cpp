@@ -64,8 +64,9 @@ std::vector<std::pair<int, std::string>> EventHooks::hooked() const {
   for (const auto& [name, list] : hooks_) {
     list.forEach([&found, &name](const Hook& hook) { found.emplace_back(hook.module, name); });
   }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.second, a.first) < std::tie(b.second, b.first);
+  });
   return found;
 }
 

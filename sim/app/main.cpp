@@ -35,10 +35,10 @@
 #include "sim/files/TemporaryFiles.h"
 #include "sim/files/TextFile.h"
 #include "sim/live/LiveMode.h"
-#include "sim/validate/ValidationCommand.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/ReportPage.h"
 #include "sim/script/Simulator.h"
+#include "sim/validate/ValidationCommand.h"
 
 namespace {
 

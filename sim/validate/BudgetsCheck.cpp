@@ -50,7 +50,8 @@ struct Samples {
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
                      times.end());
     double total = 0.0;
-    for (std::size_t i = skip; i < allocations.size(); ++i) total += static_cast<double>(allocations[i]);
+    for (std::size_t i = skip; i < allocations.size(); ++i)
+      total += static_cast<double>(allocations[i]);
     return {times[times.size() / 2], total / static_cast<double>(allocations.size() - skip)};
   }
   std::size_t measured() const { return micros.size() - micros.size() / 10; }
@@ -74,18 +75,22 @@ CheckOutcome checkBudgets(const CheckContext& context) {
   // may have made the module hook more).
   constexpr int kBefore = -1;
   constexpr int kAfter = -2;
-  host.hooks().hook(kBefore, Velkor::kVehicleInputEvent, [&ticks](const std::string&) { ticks.start(); });
+  host.hooks().hook(kBefore, Velkor::kVehicleInputEvent,
+                    [&ticks](const std::string&) { ticks.start(); });
   host.drawables().add(kBefore, [&frames](CanvasWrapper) { frames.start(); });
   auto lastInLine = [&] {
     host.hooks().dropModule(kAfter);
     host.drawables().dropModule(kAfter);
-    host.hooks().hook(kAfter, Velkor::kVehicleInputEvent, [&ticks](const std::string&) { ticks.stop(); });
+    host.hooks().hook(kAfter, Velkor::kVehicleInputEvent,
+                      [&ticks](const std::string&) { ticks.stop(); });
     host.drawables().add(kAfter, [&frames](CanvasWrapper) { frames.stop(); });
   };
   {
     Simulator simulator(host, nullptr, driveOptions());
+    session.listenTo(simulator);
     checkStep("loading");
-    if (Velkor::Status loaded = session.load(); !loaded) return CheckOutcome::fail(loaded.message());
+    if (Velkor::Status loaded = session.load(); !loaded)
+      return CheckOutcome::fail(loaded.message());
     checkStep("the drive");
     const Velkor::Status drove = runDrive(simulator, context.options, lastInLine);
     if (session.stopped()) return CheckOutcome::fail(session.stopReason());
@@ -94,7 +99,8 @@ CheckOutcome checkBudgets(const CheckContext& context) {
       host.hooks().dropModule(module);
       host.drawables().dropModule(module);
     }
-    if (Velkor::Status unloaded = session.unload(); !unloaded) return CheckOutcome::fail(unloaded.message());
+    if (Velkor::Status unloaded = session.unload(); !unloaded)
+      return CheckOutcome::fail(unloaded.message());
   }
   session.collectLog();
   const auto [tickTime, tickAllocations] = ticks.figures();
@@ -111,10 +117,14 @@ CheckOutcome checkBudgets(const CheckContext& context) {
             std::to_string(frames.measured()) + " frames measured)";
   const StrictnessLevel& level = context.level;
   std::string over;
-  if (tickTime > level.tickMicroseconds) over = "a tick takes longer than " + figure(level.tickMicroseconds) + " us";
-  else if (frameTime > level.frameMicroseconds) over = "a frame takes longer than " + figure(level.frameMicroseconds) + " us";
-  else if (counted && tickAllocations > level.allocationsPerTick) over = "a tick allocates more than " + figure(level.allocationsPerTick) + " times";
-  else if (counted && frameAllocations > level.allocationsPerFrame) over = "a frame allocates more than " + figure(level.allocationsPerFrame) + " times";
+  if (tickTime > level.tickMicroseconds)
+    over = "a tick takes longer than " + figure(level.tickMicroseconds) + " us";
+  else if (frameTime > level.frameMicroseconds)
+    over = "a frame takes longer than " + figure(level.frameMicroseconds) + " us";
+  else if (counted && tickAllocations > level.allocationsPerTick)
+    over = "a tick allocates more than " + figure(level.allocationsPerTick) + " times";
+  else if (counted && frameAllocations > level.allocationsPerFrame)
+    over = "a frame allocates more than " + figure(level.allocationsPerFrame) + " times";
   if (!over.empty()) return CheckOutcome::fail(over + " at this level: " + report);
   return CheckOutcome::pass(report);
 }

@@ -15,8 +15,8 @@ std::span<const CheckSpec> checkTable() {
        "loaded, unloaded and loaded again many times, nothing of it stays registered after "
        "unload (hooks, drawables, commands, variables), so nothing calls into it",
        checkLifecycle},
-      {"reload-leaks",
-       "memory, open files and threads stay flat over many reloads", checkReloadLeaks},
+      {"reload-leaks", "memory, open files and threads stay flat over many reloads",
+       checkReloadLeaks},
       {"determinism",
        "the same drive twice, across a reload, draws the same frames, with a trace and "
        "without one, with a picture",

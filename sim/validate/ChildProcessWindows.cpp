@@ -21,8 +21,10 @@ std::string quoted(const std::string& argument) {
       ++backslashes;
       continue;
     }
-    if (c == '"') out.append(backslashes * 2 + 1, '\\');
-    else out.append(backslashes, '\\');
+    if (c == '"')
+      out.append(backslashes * 2 + 1, '\\');
+    else
+      out.append(backslashes, '\\');
     backslashes = 0;
     out += c;
   }
@@ -54,9 +56,9 @@ ChildOutcome runChild(const std::vector<std::string>& arguments, double timeLimi
   startup.hStdOutput = writeEnd;
   startup.hStdError = writeEnd;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessA(arguments.front().c_str(), commandLine.data(), nullptr,
-                                      nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                                      &process);
+  const BOOL started =
+      CreateProcessA(arguments.front().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
   CloseHandle(writeEnd);
   if (!started) {
     CloseHandle(readEnd);

@@ -16,8 +16,20 @@ namespace sim {
 namespace {
 
 std::vector<std::string> oddValues() {
-  return {"",     "1e39", "1e300", "-1",   "-2147483649", "-1e9", "abc",
-          "0x10", "nan",  "-inf",  "1,5",  " 7 ",         "0",    std::string(10000, '9'),
+  return {"",
+          "1e39",
+          "1e300",
+          "-1",
+          "-2147483649",
+          "-1e9",
+          "abc",
+          "0x10",
+          "nan",
+          "-inf",
+          "1,5",
+          " 7 ",
+          "0",
+          std::string(10000, '9'),
           std::string(10000, 'x')};
 }
 
@@ -56,14 +68,17 @@ CheckOutcome checkConsole(const CheckContext& context) {
         CVarWrapper variable = console.getCvar(0, name);
         if (variable.IsNull()) continue;  // the module dropped it meanwhile
         variable.setValue(value);
-        if (session.stopped()) return CheckOutcome::fail(name + " set to " + shown(value) + ": " + session.stopReason());
+        if (session.stopped())
+          return CheckOutcome::fail(name + " set to " + shown(value) + ": " + session.stopReason());
         const std::string readBack = variable.getStringValue();
         static_cast<void>(variable.getFloatValue());
         static_cast<void>(variable.getIntValue());
         if (readBack == value) continue;
         // The module put another value in its place: that value must stand when set again.
         variable.setValue(readBack);
-        if (session.stopped()) return CheckOutcome::fail(name + " set to " + shown(readBack) + ": " + session.stopReason());
+        if (session.stopped())
+          return CheckOutcome::fail(name + " set to " + shown(readBack) + ": " +
+                                    session.stopReason());
         if (variable.getStringValue() != readBack) {
           return CheckOutcome::fail(name + " set to " + shown(value) + " reads back " +
                                     shown(readBack) + ", and set to that reads back " +
@@ -105,21 +120,26 @@ CheckOutcome checkConsole(const CheckContext& context) {
   if (auto wrote = saving.save(console, plugin, session.moduleId()); !wrote) {
     return CheckOutcome::fail("saving the settings: " + wrote.message());
   }
-  if (Velkor::Status unloaded = session.unload(); !unloaded) return CheckOutcome::fail(unloaded.message());
+  if (Velkor::Status unloaded = session.unload(); !unloaded)
+    return CheckOutcome::fail(unloaded.message());
   checkStep("loading the settings back");
   if (Velkor::Status loaded = session.load(); !loaded) return CheckOutcome::fail(loaded.message());
   Velkor::SettingsFile loading(file.string());
   std::vector<std::string> problems = loading.read();
-  for (std::string& problem : loading.apply(console, plugin, session.moduleId())) problems.push_back(problem);
-  if (!problems.empty()) return CheckOutcome::fail("loading the settings back: " + problems.front());
+  for (std::string& problem : loading.apply(console, plugin, session.moduleId()))
+    problems.push_back(problem);
+  if (!problems.empty())
+    return CheckOutcome::fail("loading the settings back: " + problems.front());
   for (const auto& [name, value] : saved) {
     const Velkor::CVarEntry* entry = console.findCvar(name);
     const std::string now = entry == nullptr ? "(no such variable)" : entry->value;
     if (now != value) {
-      return CheckOutcome::fail(name + " saved as " + shown(value) + " loads back as " + shown(now));
+      return CheckOutcome::fail(name + " saved as " + shown(value) + " loads back as " +
+                                shown(now));
     }
   }
-  if (Velkor::Status unloaded = session.unload(); !unloaded) return CheckOutcome::fail(unloaded.message());
+  if (Velkor::Status unloaded = session.unload(); !unloaded)
+    return CheckOutcome::fail(unloaded.message());
   return CheckOutcome::pass(std::to_string(variables.size()) + " variables and " +
                             std::to_string(commands.size()) + " commands, " +
                             std::to_string(saved.size()) + " saved settings loaded back unchanged");

@@ -27,6 +27,7 @@ Velkor::Result<DriveRun> driveOnce(ModuleSession& session, const CheckContext& c
   DriveRun run;
   {
     Simulator simulator(session.host(), traced ? &trace : nullptr, driveOptions());
+    session.listenTo(simulator);
     if (Velkor::Status loaded = session.load(); !loaded) return loaded;
     Velkor::Status drove = runDrive(simulator, context.options);
     if (drove) {
@@ -79,7 +80,9 @@ CheckOutcome checkDeterminism(const CheckContext& context) {
   checkStep("the second drive, with a trace");
   auto second = driveOnce(session, context, true);
   if (!second) return CheckOutcome::fail("the second drive: " + second.message());
-  if (first->trace != second->trace) return CheckOutcome::fail("the second drive drew differently: " + firstDifference(first->trace, second->trace));
+  if (first->trace != second->trace)
+    return CheckOutcome::fail("the second drive drew differently: " +
+                              firstDifference(first->trace, second->trace));
   checkStep("the third drive, without a trace");
   auto third = driveOnce(session, context, false);
   if (!third) return CheckOutcome::fail("the third drive: " + third.message());

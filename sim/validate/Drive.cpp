@@ -66,6 +66,7 @@ Velkor::Status loadAndDrive(ModuleSession& session, const ValidationOptions& opt
   Velkor::Status drove;
   {
     Simulator simulator(session.host(), nullptr, driveOptions());
+    session.listenTo(simulator);
     if (Velkor::Status loaded = session.load(); !loaded) return loaded;
     drove = runDrive(simulator, options);
   }

@@ -33,9 +33,9 @@ CheckOutcome checkEventStorm(const CheckContext& context) {
   if (auto outcome = failed("a frame with no tick")) return *outcome;
 
   std::vector<std::string> events = session.hookedEvents();
-  for (const char* usual : {Velkor::kVehicleInputEvent, Velkor::kBallImpactEvent,
-                            Velkor::kTrainingNewRoundEvent, Velkor::kTrainingCountdownEvent,
-                            Velkor::kGameEventDestroyedEvent}) {
+  for (const char* usual :
+       {Velkor::kVehicleInputEvent, Velkor::kBallImpactEvent, Velkor::kTrainingNewRoundEvent,
+        Velkor::kTrainingCountdownEvent, Velkor::kGameEventDestroyedEvent}) {
     if (std::find(events.begin(), events.end(), usual) == events.end()) events.emplace_back(usual);
   }
   std::mt19937_64 random(context.options.seed);
@@ -63,16 +63,19 @@ CheckOutcome checkEventStorm(const CheckContext& context) {
   checkStep(std::to_string(ticks) + " car-input ticks");
   for (int tick = 0; tick < ticks; ++tick) {
     DriveInput input{unit(random), unit(random), random() % 5 == 0, random() % 7 == 0};
-    if (Velkor::Status drove = game.drive(input); !drove) return CheckOutcome::fail(drove.message());
+    if (Velkor::Status drove = game.drive(input); !drove)
+      return CheckOutcome::fail(drove.message());
     if (tick % 1000 == 999) {
       // Back on the field now and then; a storm of ticks drives the car far away.
       game.placeCar({unit(random) * 3000.0f, unit(random) * 4000.0f, 17.0f},
                     {0, static_cast<std::int32_t>(random() % 65536) - 32768, 0});
     }
     if (tick % 97 == 0) host.drawFrame(canvas);
-    if (auto outcome = failed("tick " + std::to_string(tick + 1) + " of the storm")) return *outcome;
+    if (auto outcome = failed("tick " + std::to_string(tick + 1) + " of the storm"))
+      return *outcome;
   }
-  if (Velkor::Status unloaded = session.unload(); !unloaded) return CheckOutcome::fail(unloaded.message());
+  if (Velkor::Status unloaded = session.unload(); !unloaded)
+    return CheckOutcome::fail(unloaded.message());
   return CheckOutcome::pass(std::to_string(fired) + " events in " +
                             std::to_string(context.level.orderRounds) + " shuffled rounds, " +
                             std::to_string(ticks) + " car-input ticks, a frame with no tick");

@@ -25,8 +25,10 @@ CheckOutcome checkHostileState(const CheckContext& context) {
     if (Velkor::Status loaded = fresh.load(); !loaded) return CheckOutcome::fail(loaded.message());
     FiniteCanvas first;
     fresh.host().drawFrame(first);
-    if (fresh.stopped()) return CheckOutcome::fail("a frame before the first tick: " + fresh.stopReason());
-    if (first.finding()) return CheckOutcome::fail("a frame before the first tick drew " + *first.finding());
+    if (fresh.stopped())
+      return CheckOutcome::fail("a frame before the first tick: " + fresh.stopReason());
+    if (first.finding())
+      return CheckOutcome::fail("a frame before the first tick drew " + *first.finding());
   }
   checkStep("the drive");
   if (Velkor::Status drove = loadAndDrive(session, context.options); !drove) {
@@ -39,7 +41,8 @@ CheckOutcome checkHostileState(const CheckContext& context) {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::shuffle(order.begin(), order.end(), random);
   // Then as many states again, each laid over another one.
-  for (std::size_t i = 0; i < hostileStates().size(); ++i) order.push_back(random() % hostileStates().size());
+  for (std::size_t i = 0; i < hostileStates().size(); ++i)
+    order.push_back(random() % hostileStates().size());
   std::size_t states = 0;
   for (std::size_t step = 0; step < order.size(); ++step) {
     const HostileState& state = hostileStates()[order[step]];
@@ -73,9 +76,9 @@ CheckOutcome checkHostileState(const CheckContext& context) {
   if (Velkor::Status unloaded = session.unload(); !unloaded) {
     return CheckOutcome::fail(unloaded.message());
   }
-  return CheckOutcome::pass(std::to_string(states) + " hostile states, " +
-                            std::to_string(context.level.hostileRepeats) + " ticks and frames each, " +
-                            std::to_string(canvas.calls()) + " canvas calls, all finite");
+  return CheckOutcome::pass(
+      std::to_string(states) + " hostile states, " + std::to_string(context.level.hostileRepeats) +
+      " ticks and frames each, " + std::to_string(canvas.calls()) + " canvas calls, all finite");
 }
 
 }  // namespace sim

@@ -38,7 +38,8 @@ std::span<const HostileState> hostileStates() {
        }},
       {"the ball's location NaN", [](Velkor::GameState& g) { set(g.ball.location, kNaN); }},
       {"the ball's location huge", [](Velkor::GameState& g) { set(g.ball.location, -kHuge); }},
-      {"the ball's velocity infinite", [](Velkor::GameState& g) { set(g.ball.velocity, kInfinity); }},
+      {"the ball's velocity infinite",
+       [](Velkor::GameState& g) { set(g.ball.velocity, kInfinity); }},
       {"everything at zero", [](Velkor::GameState& g) { g = Velkor::GameState{}; }},
       {"inputs at their limits",
        [](Velkor::GameState& g) {

@@ -12,10 +12,18 @@ std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           char escape[8];
@@ -31,9 +39,12 @@ std::string quoted(std::string_view text) {
 
 const char* verdictName(CheckResult::Verdict verdict) {
   switch (verdict) {
-    case CheckResult::Verdict::Pass: return "pass";
-    case CheckResult::Verdict::Fail: return "fail";
-    case CheckResult::Verdict::Skip: return "skip";
+    case CheckResult::Verdict::Pass:
+      return "pass";
+    case CheckResult::Verdict::Fail:
+      return "fail";
+    case CheckResult::Verdict::Skip:
+      return "skip";
   }
   return "fail";
 }
@@ -48,9 +59,10 @@ std::string jsonText(const ValidationSummary& summary) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", result.seconds);
     if (!checks.empty()) checks += ",\n";
-    checks += "    {\"name\": " + quoted(result.name) + ", \"result\": " +
-              quoted(verdictName(result.verdict)) + ", \"detail\": " + quoted(result.detail) +
-              ", \"replay\": " + quoted(result.replay) + ", \"seconds\": " + time + "}";
+    checks += "    {\"name\": " + quoted(result.name) +
+              ", \"result\": " + quoted(verdictName(result.verdict)) +
+              ", \"detail\": " + quoted(result.detail) + ", \"replay\": " + quoted(result.replay) +
+              ", \"seconds\": " + time + "}";
   }
   return "{\n  \"module\": " + quoted(summary.module) +
          ",\n  \"strictness\": " + std::to_string(summary.strictness) +

@@ -14,13 +14,23 @@ std::string escaped(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t') out += '?';
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
+          out += '?';
+        else
+          out += c;
     }
   }
   return out;
@@ -56,11 +66,12 @@ std::string junitText(const ValidationSummary& summary) {
            "\" time=\"" + seconds(result.seconds) + "\"";
     switch (result.verdict) {
       case CheckResult::Verdict::Pass:
-        xml += ">\n      <system-out>" + escaped(result.detail) + "</system-out>\n    </testcase>\n";
+        xml +=
+            ">\n      <system-out>" + escaped(result.detail) + "</system-out>\n    </testcase>\n";
         break;
       case CheckResult::Verdict::Fail:
-        xml += ">\n      <failure message=\"" + escaped(result.detail) + "\">replay: " +
-               escaped(result.replay) + "</failure>\n    </testcase>\n";
+        xml += ">\n      <failure message=\"" + escaped(result.detail) +
+               "\">replay: " + escaped(result.replay) + "</failure>\n    </testcase>\n";
         break;
       case CheckResult::Verdict::Skip:
         xml += ">\n      <skipped message=\"" + escaped(result.detail) + "\"/>\n    </testcase>\n";

@@ -31,9 +31,9 @@ CheckOutcome checkModuleFile(const CheckContext& context) {
   auto opened = Velkor::ModuleFile::open(context.options.module);
   if (!opened) return CheckOutcome::fail(opened.message());
   const Velkor::ExportRecord& record = (*opened)->record();
-  for (const auto& [what, name] : {std::pair{"class name", record.className},
-                                   std::pair{"display name", record.displayName},
-                                   std::pair{"version", record.version}}) {
+  for (const auto& [what, name] :
+       {std::pair{"class name", record.className}, std::pair{"display name", record.displayName},
+        std::pair{"version", record.version}}) {
     if (std::string problem = nameProblem(what, name); !problem.empty()) {
       return CheckOutcome::fail("the export record: " + problem);
     }
@@ -57,8 +57,8 @@ CheckOutcome checkModuleFile(const CheckContext& context) {
   if (Velkor::Status unloaded = session.unload(); !unloaded) {
     return CheckOutcome::fail(unloaded.message());
   }
-  return CheckOutcome::pass("interface version " + std::to_string(apiVersion) + ", " + name +
-                            " " + version + ", opened without running anything");
+  return CheckOutcome::pass("interface version " + std::to_string(apiVersion) + ", " + name + " " +
+                            version + ", opened without running anything");
 }
 
 }  // namespace sim

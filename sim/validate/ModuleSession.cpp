@@ -19,11 +19,13 @@ ModuleSession::~ModuleSession() {
 }
 
 void ModuleSession::collectLog() {
-  host_.setLogSink([this](std::string_view line) {
-    // Only the last lines matter for a message; a storm of logging keeps the memory flat.
-    if (log_.size() >= 256) log_.erase(log_.begin(), log_.begin() + 128);
-    log_.emplace_back(line);
-  });
+  host_.setLogSink([this](std::string_view line) { noteLog(line); });
+}
+
+void ModuleSession::noteLog(std::string_view line) {
+  // Only the last lines matter for a message; a storm of logging keeps the memory flat.
+  if (log_.size() >= 256) log_.erase(log_.begin(), log_.begin() + 128);
+  log_.emplace_back(line);
 }
 
 Velkor::Status ModuleSession::load() {
@@ -38,7 +40,8 @@ Velkor::Status ModuleSession::unload() {
   if (!module_) return {};
   const bool clean = module_->unload();
   module_.reset();
-  if (!clean) return Velkor::fail(Velkor::ErrorKind::plugin, "it threw while unloading: " + stopReason());
+  if (!clean)
+    return Velkor::fail(Velkor::ErrorKind::plugin, "it threw while unloading: " + stopReason());
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include "inprocess_host/core/Host.h"
 #include "inprocess_host/plugins/LoadedModule.h"
 #include "inprocess_host/support/Result.h"
+#include "sim/script/Simulator.h"
 
 namespace sim {
 
@@ -34,6 +35,12 @@ class ModuleSession {
   std::string stopReason() const;
   // Takes the log lines back from the host when something else had them (a Simulator).
   void collectLog();
+  // Keeps a log line (for a Simulator's log listener while it has the host's log).
+  void noteLog(std::string_view line);
+  // Has the simulator hand every log line here too.
+  void listenTo(Simulator& simulator) {
+    simulator.setLogListener([this](std::string_view line) { noteLog(line); });
+  }
   const std::vector<std::string>& log() const { return log_; }
 
   // What the host holds of modules, one phrase each ("hook Function X", "drawable",

@@ -11,8 +11,8 @@ namespace sim {
 ProcessUsage processUsage() {
   ProcessUsage usage;
   PROCESS_MEMORY_COUNTERS_EX memory{};
-  if (GetProcessMemoryInfo(GetCurrentProcess(),
-                           reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory)) {
+  if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                           sizeof memory)) {
     usage.heapBytes = static_cast<std::int64_t>(memory.PrivateUsage);
   }
   DWORD handles = 0;

@@ -42,8 +42,8 @@ CheckOutcome checkReloadLeaks(const CheckContext& context) {
   const std::int64_t perReload = (after.heapBytes - before.heapBytes) / cycles;
   const std::string over = " over " + std::to_string(cycles) + " reloads";
   if (perReload > context.level.leakBytesPerReload) {
-    return CheckOutcome::fail("memory grew by " + std::to_string(perReload) +
-                              " bytes per reload" + over + " (the level allows " +
+    return CheckOutcome::fail("memory grew by " + std::to_string(perReload) + " bytes per reload" +
+                              over + " (the level allows " +
                               std::to_string(context.level.leakBytesPerReload) + ")");
   }
   if (after.openFiles > before.openFiles) {

@@ -22,9 +22,10 @@ Velkor::Result<std::map<std::string, std::string>> readSkipFile(const std::strin
     const std::string at = path + ":" + std::to_string(lines.line()) + ": ";
     const std::size_t colon = text.find(':');
     const std::string name(Velkor::trim(text.substr(0, colon), Velkor::kBlanks));
-    const std::string reason = colon == std::string_view::npos
-                                   ? std::string()
-                                   : std::string(Velkor::trim(text.substr(colon + 1), Velkor::kBlanks));
+    const std::string reason =
+        colon == std::string_view::npos
+            ? std::string()
+            : std::string(Velkor::trim(text.substr(colon + 1), Velkor::kBlanks));
     if (findCheck(name) == nullptr) {
       std::string message = at + "no check is named \"" + name + "\"";
       if (std::string near = Velkor::didYouMean(name, names); !near.empty()) message += near;

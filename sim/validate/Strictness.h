@@ -9,17 +9,17 @@ namespace sim {
 
 struct StrictnessLevel {
   int level;
-  int reloads;                        // load/unload cycles of the lifecycle and leak checks
-  int stormTicks;                     // car-input ticks of the event storm
-  int orderRounds;                    // rounds of hooked events fired in a shuffled order
-  int hostileRepeats;                 // ticks and frames run in each hostile game state
-  int consoleRounds;                  // rounds of odd values for each variable and command
-  double tickMicroseconds;            // median time of one tick
-  double frameMicroseconds;           // median time of one frame
-  double allocationsPerTick;          // after the first ticks
-  double allocationsPerFrame;         // after the first frames
-  std::int64_t leakBytesPerReload;    // heap growth per load/unload cycle
-  double timeLimitSeconds;            // for each check's process
+  int reloads;                      // load/unload cycles of the lifecycle and leak checks
+  int stormTicks;                   // car-input ticks of the event storm
+  int orderRounds;                  // rounds of hooked events fired in a shuffled order
+  int hostileRepeats;               // ticks and frames run in each hostile game state
+  int consoleRounds;                // rounds of odd values for each variable and command
+  double tickMicroseconds;          // median time of one tick
+  double frameMicroseconds;         // median time of one frame
+  double allocationsPerTick;        // after the first ticks
+  double allocationsPerFrame;       // after the first frames
+  std::int64_t leakBytesPerReload;  // heap growth per load/unload cycle
+  double timeLimitSeconds;          // for each check's process
 };
 
 inline constexpr int kMinStrictness = 1;

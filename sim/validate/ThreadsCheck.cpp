@@ -16,18 +16,22 @@ CheckOutcome checkThreads(const CheckContext& context) {
   const ProcessUsage before = processUsage();
   {
     Simulator simulator(session.host(), nullptr, driveOptions());
+    session.listenTo(simulator);
     checkStep("loading");
-    if (Velkor::Status loaded = session.load(); !loaded) return CheckOutcome::fail(loaded.message());
+    if (Velkor::Status loaded = session.load(); !loaded)
+      return CheckOutcome::fail(loaded.message());
     checkStep("the drive");
     const Velkor::Status drove = runDrive(simulator, context.options);
     if (session.stopped()) return CheckOutcome::fail(session.stopReason());
     if (!drove) return CheckOutcome::fail("the drive: " + drove.message());
     checkStep("unloading");
-    if (Velkor::Status unloaded = session.unload(); !unloaded) return CheckOutcome::fail(unloaded.message());
+    if (Velkor::Status unloaded = session.unload(); !unloaded)
+      return CheckOutcome::fail(unloaded.message());
   }
   session.collectLog();
   if (const std::uint64_t foreign = session.host().foreignCalls(); foreign > 0) {
-    return CheckOutcome::fail(std::to_string(foreign) + " call(s) reached the host from a thread "
+    return CheckOutcome::fail(std::to_string(foreign) +
+                              " call(s) reached the host from a thread "
                               "that is not the game's, the first " +
                               session.host().firstForeignCall() +
                               " (the host refused them; the game's host would not)");

@@ -41,7 +41,8 @@ int validationCommand(int argc, char** argv, const std::string& program) {
                  "tighter budgets")
       ->check(CLI::Range(kMinStrictness, kMaxStrictness));
   app.add_option_function<std::uint64_t>(
-      "--seed", [&](std::uint64_t seed) {
+      "--seed",
+      [&](std::uint64_t seed) {
         options.seed = seed;
         seedGiven = true;
       },

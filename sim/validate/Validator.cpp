@@ -11,8 +11,8 @@
 #include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/NearName.h"
 #include "sim/validate/CheckStep.h"
-#include "sim/validate/ChildProcess.h"
 #include "sim/validate/Checks.h"
+#include "sim/validate/ChildProcess.h"
 #include "sim/validate/JsonReport.h"
 #include "sim/validate/JunitReport.h"
 #include "sim/validate/SkipFile.h"
@@ -29,16 +29,18 @@ std::string shellWord(const std::string& word) {
   }
   std::string out = "'";
   for (char c : word) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   return out + "'";
 }
 
 std::vector<std::string> checkArguments(const ValidationOptions& options) {
-  std::vector<std::string> words = {"--validate", options.module, "--strictness",
-                                    std::to_string(options.strictness), "--seed",
-                                    std::to_string(options.seed)};
+  std::vector<std::string> words = {"--validate",   options.module,
+                                    "--strictness", std::to_string(options.strictness),
+                                    "--seed",       std::to_string(options.seed)};
   if (!options.scenario.empty()) {
     words.emplace_back("--scenario");
     words.push_back(options.scenario);
@@ -105,9 +107,12 @@ CheckResult judge(const CheckSpec& check, const ChildOutcome& child, double limi
 
 const char* verdictWord(CheckResult::Verdict verdict) {
   switch (verdict) {
-    case CheckResult::Verdict::Pass: return "PASS";
-    case CheckResult::Verdict::Fail: return "FAIL";
-    case CheckResult::Verdict::Skip: return "SKIP";
+    case CheckResult::Verdict::Pass:
+      return "PASS";
+    case CheckResult::Verdict::Fail:
+      return "FAIL";
+    case CheckResult::Verdict::Skip:
+      return "SKIP";
   }
   return "FAIL";
 }
@@ -117,9 +122,10 @@ std::filesystem::path makeScratch(std::uint64_t seed) {
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path folder =
-        base / ("velkor-validate-" + std::to_string(seed) + "-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
-                "-" + std::to_string(attempt));
+        base /
+        ("velkor-validate-" + std::to_string(seed) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000) +
+         "-" + std::to_string(attempt));
     if (std::filesystem::create_directory(folder, error)) return folder;
   }
   return {};
@@ -193,14 +199,15 @@ int runValidation(const ValidationOptions& given, std::ostream& out, std::ostrea
     } else {
       std::vector<std::string> arguments = {options.program};
       for (const std::string& word : checkArguments(options)) arguments.push_back(word);
-      arguments.insert(arguments.end(), {"--validate-check", std::string(check->name),
-                                         "--scratch", options.scratch});
+      arguments.insert(arguments.end(), {"--validate-check", std::string(check->name), "--scratch",
+                                         options.scratch});
       const auto began = std::chrono::steady_clock::now();
       const ChildOutcome child = runChild(arguments, limit);
       result = judge(*check, child, limit);
       result.seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      if (result.verdict == CheckResult::Verdict::Fail) result.replay = replayCommand(options, check->name);
+      if (result.verdict == CheckResult::Verdict::Fail)
+        result.replay = replayCommand(options, check->name);
     }
     if (result.verdict == CheckResult::Verdict::Fail) ++failed;
     if (result.verdict == CheckResult::Verdict::Pass) ++passed;
@@ -249,7 +256,9 @@ int runCheckProcess(const ValidationOptions& options, const std::string& name) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   std::fflush(stdout);
-  std::cout << "\n" << kResultPrefix << (outcome.passed ? "PASS " : "FAIL ") << detail << "\n" << std::flush;
+  std::cout << "\n"
+            << kResultPrefix << (outcome.passed ? "PASS " : "FAIL ") << detail << "\n"
+            << std::flush;
   return kExitOk;
 }
 
