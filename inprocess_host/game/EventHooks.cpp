@@ -61,8 +61,10 @@ std::size_t EventHooks::count(std::string_view eventName) const {
 
 std::vector<std::pair<int, std::string>> EventHooks::hooked() const {
   std::vector<std::pair<int, std::string>> found;
-  for (const auto& [name, list] : hooks_) {
-    list.forEach([&found, &name](const Hook& hook) { found.emplace_back(hook.module, name); });
+  for (const auto& entry : hooks_) {
+    const std::string& name = entry.first;
+    entry.second.forEach(
+        [&found, &name](const Hook& hook) { found.emplace_back(hook.module, name); });
   }
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
     return std::tie(a.second, a.first) < std::tie(b.second, b.first);
