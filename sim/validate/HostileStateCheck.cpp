@@ -18,17 +18,20 @@ namespace sim {
 CheckOutcome checkHostileState(const CheckContext& context) {
   ModuleSession session(context.options.module);
   Velkor::Host& host = session.host();
+  // Its first frame, before it saw any tick; then loaded again for the rest (one host for
+  // the whole check, as a game has).
   checkStep("a frame before the first tick");
-  {
-    // A module of its own for this: its first frame, before it saw any tick.
-    ModuleSession fresh(context.options.module);
-    if (Velkor::Status loaded = fresh.load(); !loaded) return CheckOutcome::fail(loaded.message());
-    FiniteCanvas first;
-    fresh.host().drawFrame(first);
-    if (fresh.stopped())
-      return CheckOutcome::fail("a frame before the first tick: " + fresh.stopReason());
-    if (first.finding())
-      return CheckOutcome::fail("a frame before the first tick drew " + *first.finding());
+  if (Velkor::Status loaded = session.load(); !loaded) return CheckOutcome::fail(loaded.message());
+  FiniteCanvas first;
+  host.drawFrame(first);
+  if (session.stopped()) {
+    return CheckOutcome::fail("a frame before the first tick: " + session.stopReason());
+  }
+  if (first.finding()) {
+    return CheckOutcome::fail("a frame before the first tick drew " + *first.finding());
+  }
+  if (Velkor::Status unloaded = session.unload(); !unloaded) {
+    return CheckOutcome::fail(unloaded.message());
   }
   checkStep("the drive");
   if (Velkor::Status drove = loadAndDrive(session, context.options); !drove) {

@@ -7,6 +7,18 @@
 
 #include "sim/validate/ProcessUsage.h"
 
+// Under AddressSanitizer the heap is its own allocator's, which the C library does not count.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELKOR_ASAN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELKOR_ASAN_HEAP 1
+#endif
+#endif
+#ifdef VELKOR_ASAN_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace sim {
 namespace {
 
@@ -24,8 +36,12 @@ std::int64_t entriesOf(const char* folder) {
 
 ProcessUsage processUsage() {
   ProcessUsage usage;
+#ifdef VELKOR_ASAN_HEAP
+  usage.heapBytes = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
   const struct mallinfo2 heap = mallinfo2();
   usage.heapBytes = static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+#endif
   usage.openFiles = entriesOf("/proc/self/fd");
   usage.threads = entriesOf("/proc/self/task");
   return usage;
