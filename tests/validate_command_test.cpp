@@ -45,6 +45,16 @@ TEST(ValidateCommand, ListsEveryCheckWithWhatItProves) {
   }
 }
 
+TEST(ValidateCommand, HelpNamesTheOptions) {
+  test::ScratchFolder scratch("validate_command");
+  const Outcome run = validate(scratch, "--validate --help");
+  ASSERT_EQ(run.status, 0) << run.out;
+  for (const char* option : {"--strictness", "--seed", "--checks", "--list-checks", "--junit",
+                             "--json", "--scenario", "--skip-file", "--time-limit"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+}
+
 TEST(ValidateCommand, PassesCorvaneAndWritesTheCiFilesWithTheSeed) {
   test::ScratchFolder scratch("validate_command");
   const auto junit = scratch.path() / "v.xml";

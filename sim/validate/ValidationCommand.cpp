@@ -64,6 +64,14 @@ int validationCommand(int argc, char** argv, const std::string& program) {
   // One check, in this process: how the validator starts each check's process.
   app.add_option("--validate-check", check)->group("");
   app.add_option("--scratch", options.scratch)->group("");
+  // "--validate --help" asks for this help, not for a module named --help.
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--help" || word == "-h") {
+      std::cout << app.help();
+      return kExitOk;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
