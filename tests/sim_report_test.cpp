@@ -236,13 +236,15 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
   Velkor::CarState car;
   drive.tick(car);
-  const std::string page = sim::reportPage(drive, "a <b> & c");
+  const Velkor::Result<std::string> made = sim::reportPage(drive, "a <b> & c");
+  ASSERT_TRUE(made.ok()) << made.message();
+  const std::string& page = *made;
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
   std::string data;
   drive.writeJson(data);
   std::string packed;
-  sim::appendBase64(sim::deflateRaw(data), packed);
+  sim::appendBase64(sim::deflateRaw(data).value(), packed);
   EXPECT_NE(page.find("<script type=\"text/plain\" id=\"drive\">" + packed + "</script>"),
             std::string::npos);
   for (const char* marker : {"@DATA@", "@FRAMES@", "@TITLE@"}) {
@@ -264,7 +266,7 @@ TEST(ReportPage, AFileThatCannotBeWrittenIsAnOutputError) {
   ASSERT_FALSE(wrote);
   EXPECT_TRUE(wrote.is(Velkor::ErrorKind::output));
   ASSERT_TRUE(sim::writeReport((dir / "r.html").string(), drive, "t"));
-  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t"));
+  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t").value());
   std::filesystem::remove_all(dir);
 }
 

@@ -66,8 +66,8 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
     scrollback_.added(console_.printed() - before);
   });
   practice_ = readPractice(simulator_.host().console(), simulator_.exerciseRules());
-  placements_ = simulator_.carPlacements();
-  contacts_ = simulator_.ballContacts();
+  placements_ = simulator_.game().carPlacements();
+  contacts_ = simulator_.game().ballContacts();
   startTry(simulator_.game().ticks());
 }
 
@@ -80,16 +80,18 @@ void LiveSession::startTry(std::uint64_t tick) {
 // drill froze the car.
 void LiveSession::updatePractice() {
   const PracticeState now = readPractice(simulator_.host().console(), simulator_.exerciseRules());
-  const std::uint64_t placements = simulator_.carPlacements();
+  const std::uint64_t placements = simulator_.game().carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
-    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
+    startTry(placements != placements_ ? simulator_.game().placedAtTick()
+                                       : simulator_.game().ticks());
   }
   placements_ = placements;
   practice_ = now;
-  if (simulator_.ballContacts() == contacts_) return;
-  contacts_ = simulator_.ballContacts();
+  if (simulator_.game().ballContacts() == contacts_) return;
+  contacts_ = simulator_.game().ballContacts();
   const bool frozen = !simulator_.host().game().car.actor.movable;
-  switch (counts_.touch(simulator_.contactAtTick(), practice_.drill, practice_.judged, frozen)) {
+  switch (
+      counts_.touch(simulator_.game().contactAtTick(), practice_.drill, practice_.judged, frozen)) {
     case PracticeCounts::Outcome::Passed:
     case PracticeCounts::Outcome::Failed:
     case PracticeCounts::Outcome::Touched:

@@ -10,8 +10,9 @@
 
 namespace sim {
 
-// The whole page for the drive; title names what was run.
-std::string reportPage(const DriveRecorder& drive, const std::string& title);
+// The whole page for the drive; title names what was run. Fails (an output error) when its data
+// cannot be compressed.
+Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::string& title);
 
 // Writes the page to path through an OutputFile: the destination is replaced only when the
 // page was written whole. Errors name the file (ErrorKind::output).

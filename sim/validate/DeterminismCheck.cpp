@@ -40,7 +40,7 @@ Velkor::Result<DriveRun> driveOnce(ModuleSession& session, const CheckContext& c
     }
     if (!drove) return drove;
     if (Velkor::Status unloaded = session.unload(); !unloaded) return unloaded;
-    run.frames = simulator.frames();
+    run.frames = simulator.game().frames();
     run.digest = simulator.game().framesDigest();
   }
   session.collectLog();

@@ -38,10 +38,9 @@ Velkor::Status ModuleSession::load() {
 
 Velkor::Status ModuleSession::unload() {
   if (!module_) return {};
-  const bool clean = module_->unload();
+  const Velkor::Status unloaded = module_->unload();
   module_.reset();
-  if (!clean)
-    return Velkor::fail(Velkor::ErrorKind::plugin, "it threw while unloading: " + stopReason());
+  if (!unloaded) return unloaded.prefixed("it threw while unloading: ");
   return {};
 }
 

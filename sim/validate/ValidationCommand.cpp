@@ -7,7 +7,6 @@
 #include <random>
 #include <string_view>
 
-#include "inprocess_host/support/ExitStatus.h"
 #include "sim/validate/Strictness.h"
 #include "sim/validate/Validator.h"
 
@@ -23,7 +22,7 @@ bool asksForValidation(int argc, char** argv) {
   return false;
 }
 
-int validationCommand(int argc, char** argv, const std::string& program) {
+Velkor::Status validationCommand(int argc, char** argv, const std::string& program) {
   CLI::App app{
       "Validates a plugin module: runs a battery of checks on it, each in a process of its own "
       "with a time limit, and prints one line per check (PASS, FAIL with a command that "
@@ -69,22 +68,22 @@ int validationCommand(int argc, char** argv, const std::string& program) {
     const std::string_view word = argv[i];
     if (word == "--help" || word == "-h") {
       std::cout << app.help();
-      return kExitOk;
+      return {};
     }
   }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? kExitOk : kExitUsage;
+    if (app.exit(error) == 0) return {};
+    return Velkor::fail(Velkor::ErrorKind::usage, error.what());
   }
   if (list) {
     listChecks(std::cout);
-    return kExitOk;
+    return {};
   }
   if (options.module.empty()) {
     std::cerr << "velkor-sim: --validate needs the module to validate\n";
-    return kExitUsage;
+    return Velkor::fail(Velkor::ErrorKind::usage, "--validate needs the module to validate");
   }
   if (!check.empty()) return runCheckProcess(options, check);
   if (!seedGiven) options.seed = std::random_device{}() & 0x7fffffffu;

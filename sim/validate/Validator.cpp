@@ -8,7 +8,6 @@
 #include <map>
 
 #include "inprocess_host/module/DynamicLibrary.h"
-#include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/NearName.h"
 #include "sim/validate/CheckStep.h"
 #include "sim/validate/Checks.h"
@@ -140,7 +139,8 @@ void listChecks(std::ostream& out) {
   }
 }
 
-int runValidation(const ValidationOptions& given, std::ostream& out, std::ostream& errors) {
+Velkor::Status runValidation(const ValidationOptions& given, std::ostream& out,
+                             std::ostream& errors) {
   ValidationOptions options = given;
   std::vector<std::string> names;
   for (const CheckSpec& check : checkTable()) names.emplace_back(check.name);
@@ -151,9 +151,10 @@ int runValidation(const ValidationOptions& given, std::ostream& out, std::ostrea
   for (const std::string& name : options.checks) {
     const CheckSpec* check = findCheck(name);
     if (check == nullptr) {
-      errors << "velkor-sim: --checks: no check is named \"" << name << "\""
-             << Velkor::didYouMean(name, names) << " (--list-checks names them)\n";
-      return kExitUsage;
+      const std::string message = "velkor-sim: --checks: no check is named \"" + name + "\"" +
+                                  Velkor::didYouMean(name, names) + " (--list-checks names them)";
+      errors << message << "\n";
+      return Velkor::fail(Velkor::ErrorKind::usage, message);
     }
     chosen.push_back(check);
   }
@@ -162,14 +163,16 @@ int runValidation(const ValidationOptions& given, std::ostream& out, std::ostrea
     auto read = readSkipFile(options.skipFile);
     if (!read) {
       errors << "velkor-sim: " << read.message() << "\n";
-      return kExitUsage;
+      return read.status();
     }
     skipped = std::move(*read);
   }
   const std::filesystem::path scratch = makeScratch(options.seed);
   if (scratch.empty()) {
-    errors << "velkor-sim: --validate: cannot make a scratch folder in the temporary folder\n";
-    return kExitFailed;
+    const std::string message =
+        "velkor-sim: --validate: cannot make a scratch folder in the temporary folder";
+    errors << message << "\n";
+    return Velkor::fail(Velkor::ErrorKind::output, message);
   }
   options.scratch = scratch.string();
   const StrictnessLevel& level = strictnessLevel(options.strictness);
@@ -227,27 +230,30 @@ int runValidation(const ValidationOptions& given, std::ostream& out, std::ostrea
   out << (failed == 0 ? "validation passed: " : "validation FAILED: ") << passed << " passed, "
       << failed << " failed, " << skippedCount << " skipped (strictness " << options.strictness
       << ", seed " << options.seed << ")\n";
-  int status = failed == 0 ? kExitOk : kExitFailed;
+  Velkor::Status status;
+  if (failed > 0) {
+    status = Velkor::fail(Velkor::ErrorKind::plugin, std::to_string(failed) + " check(s) failed");
+  }
   if (!options.junit.empty()) {
     if (Velkor::Status wrote = writeJunit(options.junit, summary); !wrote) {
       errors << "velkor-sim: --junit: " << wrote.message() << "\n";
-      status = kExitFailed;
+      if (status) status = wrote;
     }
   }
   if (!options.json.empty()) {
     if (Velkor::Status wrote = writeJson(options.json, summary); !wrote) {
       errors << "velkor-sim: --json: " << wrote.message() << "\n";
-      status = kExitFailed;
+      if (status) status = wrote;
     }
   }
   return status;
 }
 
-int runCheckProcess(const ValidationOptions& options, const std::string& name) {
+Velkor::Status runCheckProcess(const ValidationOptions& options, const std::string& name) {
   const CheckSpec* check = findCheck(name);
   if (check == nullptr) {
     std::cerr << "velkor-sim: --validate-check: no check is named " << name << "\n";
-    return kExitUsage;
+    return Velkor::fail(Velkor::ErrorKind::usage, "no check is named " + name);
   }
   const CheckContext context{options, strictnessLevel(options.strictness)};
   const CheckOutcome outcome = check->run(context);
@@ -259,7 +265,7 @@ int runCheckProcess(const ValidationOptions& options, const std::string& name) {
   std::cout << "\n"
             << kResultPrefix << (outcome.passed ? "PASS " : "FAIL ") << detail << "\n"
             << std::flush;
-  return kExitOk;
+  return {};
 }
 
 }  // namespace sim

@@ -5,16 +5,22 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+
+#include "inprocess_host/support/Result.h"
 
 #include "sim/validate/ValidationOptions.h"
 
 namespace sim {
 
-// Returns the exit status: 0 only when no check failed.
-int runValidation(const ValidationOptions& options, std::ostream& out, std::ostream& errors);
+// Nothing when no check failed; else an error whose kind gives the exit status (plugin: a check
+// failed; usage: a check or skip file that cannot be meant; output: a file not written), its
+// message written to errors already.
+Velkor::Status runValidation(const ValidationOptions& options, std::ostream& out,
+                             std::ostream& errors);
 
 // In the check's process: runs the one check and writes its result line.
-int runCheckProcess(const ValidationOptions& options, const std::string& check);
+Velkor::Status runCheckProcess(const ValidationOptions& options, const std::string& check);
 
 // Each check's name and what it proves, one line each.
 void listChecks(std::ostream& out);

@@ -74,9 +74,9 @@ try {
     "turn_mode free", "sim_autoframe 2", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75",
     "sim_drive 120 throttle=1", "sim_drive 40 throttle=1 steer=1 boost=1",
     "sim_drive 30 throttle=1 steer=1 boost=1 powerslide=1", "sim_drive 20 throttle=1 steer=0.5",
-    "sim_drive 40 throttle=1", "sim_drive 7 throttle=1", "sim_print",
-    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 45 throttle=1", ""].join("\n"));
-  const printedAt = 120 + 40 + 30 + 20 + 40 + 7 - 1;  // the tick index sim_print follows
+    "sim_drive 80 throttle=1", "sim_drive 7 throttle=1", "sim_print",
+    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 100 throttle=1", ""].join("\n"));
+  const printedAt = 120 + 40 + 30 + 20 + 80 + 7 - 1;  // the tick index sim_print follows
   const car = free.lines.find((l) => l.startsWith("car ")).split(" ");
   const { page, problems } = await open(free.report);
 
