@@ -42,9 +42,11 @@ struct Samples {
     micros.push_back(std::chrono::duration<double, std::micro>(took).count());
     allocations.push_back(allocated);
   }
-  // The median time and the mean allocations after the first tenth.
+  // The first tenth, and at least the first one, warm up (containers grow to their size).
+  std::size_t warmUp() const { return std::max<std::size_t>(1, micros.size() / 10); }
+  // The median time and the mean allocations after the warm-up.
   std::pair<double, double> figures() const {
-    const std::size_t skip = micros.size() / 10;
+    const std::size_t skip = warmUp();
     if (micros.size() <= skip) return {0.0, 0.0};
     std::vector<double> times(micros.begin() + static_cast<std::ptrdiff_t>(skip), micros.end());
     std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
@@ -54,7 +56,7 @@ struct Samples {
       total += static_cast<double>(allocations[i]);
     return {times[times.size() / 2], total / static_cast<double>(allocations.size() - skip)};
   }
-  std::size_t measured() const { return micros.size() - micros.size() / 10; }
+  std::size_t measured() const { return micros.size() > warmUp() ? micros.size() - warmUp() : 0; }
 };
 
 std::string figure(double value) {

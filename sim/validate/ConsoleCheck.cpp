@@ -140,9 +140,13 @@ CheckOutcome checkConsole(const CheckContext& context) {
   }
   if (Velkor::Status unloaded = session.unload(); !unloaded)
     return CheckOutcome::fail(unloaded.message());
-  return CheckOutcome::pass(std::to_string(variables.size()) + " variables and " +
-                            std::to_string(commands.size()) + " commands, " +
-                            std::to_string(saved.size()) + " saved settings loaded back unchanged");
+  auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return CheckOutcome::pass(counted(variables.size(), "variable", "variables") + " and " +
+                            counted(commands.size(), "command", "commands") + ", " +
+                            counted(saved.size(), "saved setting", "saved settings") +
+                            " loaded back unchanged");
 }
 
 }  // namespace sim
