@@ -121,6 +121,10 @@ TEST(ValidateCommand, RefusesWhatCannotBeMeant) {
       {"a skip of no check", corvane(), "thread: slow\n", "did you mean threads?"},
       {"a strictness out of range", corvane() + " --strictness 11", "", "strictness"},
       {"no module file", "--validate no-such-module.so", "", "no-such-module.so"},
+      {"a report onto the module", corvane() + " --junit " + test::commandPath(CORVANE_MODULE_PATH),
+       "", "refusing to write the JUnit file"},
+      {"two reports onto one file", corvane() + " --junit r.xml --json r.xml", "",
+       "refusing to write the JSON file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 
 #include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/support/NearName.h"
+#include "sim/files/OutputGuard.h"
 #include "sim/validate/CheckStep.h"
 #include "sim/validate/Checks.h"
 #include "sim/validate/ChildProcess.h"
@@ -166,6 +167,21 @@ Velkor::Status runValidation(const ValidationOptions& given, std::ostream& out,
       return read.status();
     }
     skipped = std::move(*read);
+  }
+  // The CI files never replace the module, the scenario, the skip file or each other.
+  OutputGuard guard;
+  guard.addInput(options.module, "module");
+  if (!options.scenario.empty()) guard.addInput(options.scenario, "scenario");
+  if (!options.skipFile.empty()) guard.addInput(options.skipFile, "skip file");
+  for (const auto& [file, what] :
+       {std::pair{options.junit, "JUnit file"}, std::pair{options.json, "JSON file"}}) {
+    if (file.empty()) continue;
+    if (Velkor::Status clash = guard.claimOutput(file, what); !clash) {
+      const std::string message = "velkor-sim: refusing to write the " + std::string(what) +
+                                  " onto " + file + ": " + clash.message();
+      errors << message << "\n";
+      return Velkor::fail(Velkor::ErrorKind::usage, message);
+    }
   }
   const std::filesystem::path scratch = makeScratch(options.seed);
   if (scratch.empty()) {
