@@ -29,17 +29,15 @@ using sim::DriveKey;
 using sim::UiKey;
 using test::ScriptedWindow;
 
+// Corvane's profile, as examples/live.vsim reads it.
 constexpr std::string_view kExercises =
-    "sim_exercise \"free turns\" turn_mode=free\n"
-    "sim_exercise \"fixed drill\" turn_mode=fixed drill judged-by=turn_fixed_freeze\n"
-    "sim_exercise \"custom training\" turn_customtraining=1\n";
+    "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
 
 class LiveLoop : public ::testing::Test {
  protected:
   LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
 
-  // Runs the scenario after the rules that name Corvane's exercises, as examples/live.vsim
-  // gives them.
+  // Runs the scenario after Corvane's profile, as examples/live.vsim does.
   void setUp(std::string_view script) {
     ASSERT_TRUE(simulator.runScript(kExercises, "exercises.vsim").ok());
     ASSERT_TRUE(simulator.runScript(script, "setup.vsim").ok());
@@ -554,6 +552,7 @@ TEST_F(LiveLoop, AFrameBeyondWhatTheWindowPaintsIsPaintedInPartAndSaidOnce) {
 TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
   setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
   sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  report.setProfile(&simulator.profile().report);  // Corvane's: its turns by their caption
   simulator.game().setReport(&report);
   ScriptedWindow window;
   window.hold({DriveKey::W}, 10).hold({DriveKey::W, DriveKey::D}, 30).hold({DriveKey::W}, 15);

@@ -1,7 +1,6 @@
 // The drive report's data packing: raw DEFLATE that inflates back whole, and Base64 against
 // the standard's examples.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <optional>
@@ -10,30 +9,11 @@
 
 #include "sim/report/Base64.h"
 #include "sim/report/Deflate.h"
+#include "support/InflateRaw.h"
 
 namespace {
 
-// Inflates raw DEFLATE (no zlib header, as the page's DecompressionStream("deflate-raw")
-// takes it) with zlib; nothing when it is not one whole stream.
-std::optional<std::string> inflateRaw(const std::string& packed) {
-  z_stream stream{};
-  if (inflateInit2(&stream, -15) != Z_OK) return std::nullopt;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-  stream.avail_in = static_cast<uInt>(packed.size());
-  std::string out;
-  int result = Z_OK;
-  while (result == Z_OK) {
-    char buffer[4096];
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    result = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
-  }
-  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
-  inflateEnd(&stream);
-  if (!whole) return std::nullopt;
-  return out;
-}
+using test::inflateRaw;
 
 // The data deflated; a failure fails the test and gives nothing.
 std::string deflated(std::string_view data, sim::DeflateBlocks blocks = sim::DeflateBlocks::any) {

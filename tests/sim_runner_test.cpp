@@ -137,7 +137,7 @@ TEST(SimRunner, AnExerciseRuleOfTheSameNameReplacesTheEarlierOne) {
                     "sim_exercise \"free turns\" turn_mode=free\n"
                     "sim_exercise drill turn_drill=1 drill judged-by=turn_freeze\n")
                   .ok());
-  const std::vector<sim::ExerciseRule>& rules = r.simulator.exerciseRules();
+  const std::vector<sim::ExerciseRule>& rules = r.simulator.profile().exercises;
   ASSERT_EQ(rules.size(), 2u);
   EXPECT_EQ(rules[0].name, "drill");
   EXPECT_EQ(rules[0].variable, "turn_drill");

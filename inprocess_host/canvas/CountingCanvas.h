@@ -2,6 +2,7 @@
 // any canvas. For hosts that need to know how much was drawn but not what.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "inprocess_host/canvas/CanvasSink.h"
@@ -22,33 +23,19 @@ class CountingCanvas final : public CanvasSink {
     return CanvasSink::project(location);
   }
 
-  // Counts a recorded frame's calls as if they were made here.
+  // Counts a recorded frame's calls as if they were made here: by kind, as an index, so that
+  // no branch depends on the calls.
   void count(const FrameCalls& frame) {
-    for (const FrameCalls::Call& call : frame.calls()) {
-      switch (call.kind) {
-        case FrameCalls::Kind::Color:
-          ++colors;
-          break;
-        case FrameCalls::Kind::Position:
-          ++positions;
-          break;
-        case FrameCalls::Kind::Line:
-          ++lines;
-          break;
-        case FrameCalls::Kind::Box:
-          ++boxes;
-          break;
-        case FrameCalls::Kind::String:
-          ++strings;
-          break;
-        case FrameCalls::Kind::ScaledString:
-          ++scaledStrings;
-          break;
-        case FrameCalls::Kind::Project:
-          ++projections;
-          break;
-      }
-    }
+    std::uint64_t byKind[kKinds] = {};
+    for (const FrameCalls::Call& call : frame.calls())
+      ++byKind[static_cast<std::size_t>(call.kind)];
+    colors += byKind[static_cast<std::size_t>(FrameCalls::Kind::Color)];
+    positions += byKind[static_cast<std::size_t>(FrameCalls::Kind::Position)];
+    lines += byKind[static_cast<std::size_t>(FrameCalls::Kind::Line)];
+    boxes += byKind[static_cast<std::size_t>(FrameCalls::Kind::Box)];
+    strings += byKind[static_cast<std::size_t>(FrameCalls::Kind::String)];
+    scaledStrings += byKind[static_cast<std::size_t>(FrameCalls::Kind::ScaledString)];
+    projections += byKind[static_cast<std::size_t>(FrameCalls::Kind::Project)];
   }
 
   std::uint64_t total() const {
@@ -62,6 +49,9 @@ class CountingCanvas final : public CanvasSink {
   std::uint64_t strings = 0;        // DrawString without scales
   std::uint64_t scaledStrings = 0;  // DrawString with scales
   std::uint64_t projections = 0;
+
+ private:
+  static constexpr std::size_t kKinds = static_cast<std::size_t>(FrameCalls::Kind::Project) + 1;
 };
 
 }  // namespace Velkor

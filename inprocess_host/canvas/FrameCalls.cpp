@@ -2,7 +2,9 @@
 #include "inprocess_host/canvas/FrameCalls.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "inprocess_host/support/ExactNumber.h"
 
@@ -75,6 +77,25 @@ Vector2 FrameCalls::project(Vector location) {
   call.values[2] = location.z;
   call.b = screen;
   return screen;
+}
+
+bool FrameCalls::sameCalls(const FrameCalls& other) const {
+  if (calls_.size() != other.calls_.size() || texts_ != other.texts_) return false;
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    const Call& a = calls_[i];
+    const Call& b = other.calls_[i];
+    // Every field, whatever the kind: the ones a kind leaves unset are zero in both.
+    if (a.kind != b.kind || std::memcmp(a.color, b.color, sizeof a.color) != 0 || a.a.x != b.a.x ||
+        a.a.y != b.a.y || a.b.x != b.b.x || a.b.y != b.b.y || a.textStart != b.textStart ||
+        a.textLength != b.textLength) {
+      return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (std::bit_cast<std::uint32_t>(a.values[k]) != std::bit_cast<std::uint32_t>(b.values[k]))
+        return false;
+    }
+  }
+  return true;
 }
 
 void FrameCalls::replay(CanvasSink& sink) const {

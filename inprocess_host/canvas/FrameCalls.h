@@ -39,6 +39,9 @@ class FrameCalls final : public CanvasSink {
   std::string_view text(const Call& call) const {
     return std::string_view(texts_).substr(call.textStart, call.textLength);
   }
+  // Whether other holds the very same calls, in the same order, with the same arguments and
+  // texts (floats compared bit for bit): a frame that repeats the frame before.
+  bool sameCalls(const FrameCalls& other) const;
   // Makes the calls again, in order, on another sink (a Project call included, whose answer is
   // the one recorded).
   void replay(CanvasSink& sink) const;

@@ -176,6 +176,7 @@ void Run::runWithTrace() {
   std::optional<DriveRecorder> report;
   if (!args_.report.empty()) {
     report.emplace(options.projection, args_.width, args_.height);
+    report->setProfile(&simulator.profile().report);  // as the scenario's profile gives it
     simulator.game().setReport(&*report);
   }
 

@@ -58,7 +58,8 @@ Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::st
   // The data goes in raw-deflated and in Base64, a tenth of its size or less: the browser
   // reads and parses that much less before the page's script starts. The drive but its ticks and
   // frames is one stream, its ticks (as bytes) another, both inflated at once; each distinct frame
-  // is a stream of its own on a line of its own, inflated when the page first shows it.
+  // is a stream of its own (deflated as it was recorded) on a line of its own, inflated when the
+  // page first shows it.
   std::string json;
   json.reserve(1 << 20);
   drive.writeJson(json);
@@ -68,11 +69,12 @@ Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::st
   drive.writeTicks(ticks);
   std::string packedTicks;
   if (Velkor::Status s = appendDeflated(ticks, DeflateBlocks::any, packedTicks); !s) return s;
+  // A frame that could not be deflated as it was recorded fails the page.
+  if (!drive.status()) return drive.status();
   std::string frames;
   for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
     if (i > 0) frames.push_back('\n');
-    Velkor::Status s = appendDeflated(drive.encodedFrame(i), DeflateBlocks::fixedOrStored, frames);
-    if (!s) return s;
+    appendBase64(drive.packedFrame(i), frames);
   }
   replaceAll(page, "@TITLE@", htmlText(title));
   // The data last: nothing in it is searched for markers.

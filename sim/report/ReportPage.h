@@ -1,6 +1,6 @@
 // The drive report page: one self-contained HTML file (its style, script and data inline, no
-// network) that shows a recorded drive: summary, field, timeline, scrubber, frame viewer and
-// turn graphs.
+// network) that shows a recorded drive: summary, field, timeline, scrubber, frame viewer and,
+// with a profile that gives a caption, the frames that showed items finished.
 #pragma once
 
 #include <string>

@@ -256,6 +256,80 @@ Status parseExercise(const Words& w, Directive& d) {
   return {};
 }
 
+// The words from first on, joined by single blanks: a text may be written without quotes.
+std::string joinedFrom(const Words& w, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < w.size(); ++i) {
+    if (i > first) text += " ";
+    text += w[i];
+  }
+  return text;
+}
+
+Status parseCaption(const Words& w, Directive& d) {
+  if (w.size() < 3 || w[1].empty())
+    return fail(Velkor::ErrorKind::usage, "expected sim_caption NAME PATTERN");
+  d.text = w[1];
+  Velkor::Result<CaptionPattern> pattern = CaptionPattern::parse(joinedFrom(w, 2));
+  if (!pattern) return pattern.status();
+  d.caption = std::move(*pattern);
+  return {};
+}
+
+// "none", or input names joined by '+': boost, powerslide, steer.
+Status parseInputs(std::string_view text, std::uint8_t& out) {
+  out = 0;
+  if (text == "none") return {};
+  while (true) {
+    const std::size_t plus = text.find('+');
+    const std::string_view name = text.substr(0, plus);
+    std::uint8_t bit = 0;
+    if (name == "boost") {
+      bit = kPathBoost;
+    } else if (name == "powerslide") {
+      bit = kPathPowerslide;
+    } else if (name == "steer") {
+      bit = kPathSteer;
+    } else {
+      return fail(
+          Velkor::ErrorKind::usage,
+          "INPUTS: expected none or boost, powerslide, steer joined by +, got " + quoted(name));
+    }
+    if ((out & bit) != 0)
+      return fail(Velkor::ErrorKind::usage, "INPUTS: " + std::string(name) + " given twice");
+    out |= bit;
+    if (plus == std::string_view::npos) return {};
+    text.remove_prefix(plus + 1);
+  }
+}
+
+Status parsePathColour(const Words& w, Directive& d) {
+  if (w.size() < 6)
+    return fail(Velkor::ErrorKind::usage, "expected sim_path_colour INPUTS R G B LABEL");
+  d.colour = {};
+  if (Status s = parseInputs(w[1], d.colour.inputs); !s) return s;
+  static const char* const names[3] = {"R: ", "G: ", "B: "};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::int64_t channel = 0;
+    if (Status s = parseInteger(w[2 + i], 0, 255, channel).prefixed(names[i]); !s) return s;
+    d.colour.rgb[i] = static_cast<std::uint8_t>(channel);
+  }
+  d.colour.label = joinedFrom(w, 5);
+  if (d.colour.label.empty()) return fail(Velkor::ErrorKind::usage, "LABEL: empty");
+  return {};
+}
+
+Status parseText(const Words& w, Directive& d) {
+  if (w.size() < 3) return fail(Velkor::ErrorKind::usage, "expected sim_text KEY TEXT");
+  d.textKey = ProfileTexts::member(w[1]);
+  if (d.textKey == nullptr) {
+    return fail(Velkor::ErrorKind::usage,
+                "unknown key " + quoted(w[1]) + " (expected " + ProfileTexts::keyList() + ")");
+  }
+  d.text = joinedFrom(w, 2);
+  return {};
+}
+
 Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2)
     return fail(Velkor::ErrorKind::usage, "expected sim_boost F (the tank, 0 to 1)");
@@ -365,7 +439,35 @@ Status runPng(const Directive& d, Run& r) {
 }
 
 Status runExercise(const Directive& d, Run& r) {
-  r.simulator.addExerciseRule(d.exercise);
+  r.simulator.profile().addExercise(d.exercise);
+  return {};
+}
+
+Status runProfile(const Directive& d, Run& r) {
+  return r.simulator.readProfile(d.text, r.scriptFile, r.at);
+}
+
+Status runCaption(const Directive& d, Run& r) {
+  ReportProfile& report = r.simulator.profile().report;
+  report.finishedName = d.text;
+  report.caption = d.caption;
+  return {};
+}
+
+Status runPathColour(const Directive& d, Run& r) {
+  std::vector<PathColour>& palette = r.simulator.profile().report.palette;
+  for (PathColour& kept : palette) {
+    if (kept.inputs == d.colour.inputs) {
+      kept = d.colour;
+      return {};
+    }
+  }
+  palette.push_back(d.colour);
+  return {};
+}
+
+Status runText(const Directive& d, Run& r) {
+  r.simulator.profile().texts.*d.textKey = d.text;
   return {};
 }
 
@@ -399,6 +501,25 @@ std::string describeRecord(const Directive& d, const Outcome&) {
 std::string describeExercise(const Directive& d, const Outcome&) {
   return "the live window names the exercise \"" + d.exercise.name + "\" while " +
          d.exercise.variable + " is " + d.exercise.value;
+}
+
+std::string describeProfile(const Directive& d, const Outcome&) {
+  return "read the profile " + d.text;
+}
+
+std::string describeCaption(const Directive& d, const Outcome&) {
+  return "a frame first drawing \"" + d.caption.prefix() + "N" + d.caption.suffix() +
+         "\" is a finished " + d.text + " of N ticks";
+}
+
+std::string describePathColour(const Directive& d, const Outcome&) {
+  return "the report colours the path " + std::to_string(d.colour.rgb[0]) + " " +
+         std::to_string(d.colour.rgb[1]) + " " + std::to_string(d.colour.rgb[2]) + " (" +
+         d.colour.label + ")";
+}
+
+std::string describeText(const Directive& d, const Outcome&) {
+  return "text set: " + d.text;
 }
 
 std::string describeEvent(const Directive& d, const Outcome&) {
@@ -466,8 +587,18 @@ std::span<const DirectiveSpec> directiveTable() {
       {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
        describePng},
       {"sim_exercise", "NAME VAR=VALUE [drill] [judged-by=VAR]",
-       "live window: the exercise is NAME while VAR is VALUE", parseExercise, runExercise,
-       describeExercise},
+       "profile: the exercise is NAME while VAR is VALUE", parseExercise, runExercise,
+       describeExercise, true},
+      {"sim_caption", "NAME PATTERN",
+       "profile: a frame drawing PATTERN ({ticks} a number) shows a finished NAME", parseCaption,
+       runCaption, describeCaption, true},
+      {"sim_path_colour", "INPUTS R G B LABEL",
+       "profile: the report's path colour where INPUTS (none, or boost+powerslide+steer) are held",
+       parsePathColour, runPathColour, describePathColour, true},
+      {"sim_text", "KEY TEXT", "profile: a text of the live window's cues (help, passed, ...)",
+       parseText, runText, describeText, true},
+      {"sim_profile", "FILE", "read the plugin's profile from FILE (profile directives only)",
+       parseFile, runProfile, describeProfile},
       {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
        describeBoost},
   };

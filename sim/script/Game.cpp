@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "host/GameEvents.h"
 #include "sim/trace/FrameDigest.h"
@@ -13,6 +14,10 @@ namespace {
 
 // Ten seconds of game time.
 constexpr std::size_t kTrackLength = 1200;
+constexpr double kTicksPerSecond = 120.0;
+// A replayed tick that moves the car farther than this (half as far again as the car's top speed
+// goes in a tick) is a jump: the car was placed, not driven.
+constexpr double kMostDrivenPerTick = 1.5 * CarModelConstants::kMaxSpeed / kTicksPerSecond;
 
 }  // namespace
 
@@ -40,6 +45,7 @@ void Game::placeCar(const Vector& location, const Rotator& rotation, const Vecto
   remember(location);
   ++carPlacements_;
   placedAtTick_ = ticks_;
+  if (report_ != nullptr) report_->placed();
 }
 
 void Game::placeBall(const Vector& location, const Vector& velocity) {
@@ -115,10 +121,10 @@ Velkor::Status Game::stopRecording() {
   return closed;
 }
 
-Velkor::Status Game::afterTick() {
+Velkor::Status Game::afterTick(float speed) {
   ++ticks_;
   noteMovable();
-  if (report_ != nullptr) report_->tick(host_.game().car);
+  if (report_ != nullptr) report_->tick(host_.game().car, speed);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -145,6 +151,7 @@ void Game::breakTrackOnJump(const Vector& location) {
   remember({gap, gap, gap});
   ++carPlacements_;
   placedAtTick_ = ticks_;
+  if (report_ != nullptr) report_->placed();
 }
 
 std::vector<Vector> Game::recentTrack() const {
@@ -174,31 +181,57 @@ Velkor::Status Game::drive(const DriveInput& input) {
     host_.fireEvent(Velkor::kBallImpactEvent);
     if (report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
   }
-  return afterTick();
+  const Vector& velocity = game.car.actor.velocity;
+  return afterTick(static_cast<float>(std::hypot(velocity.x, velocity.y)));
 }
 
 Velkor::Status Game::tick(const TickFields& fields) {
   if (Velkor::Status e = spendStep(); !e) return e;
   Velkor::CarState& car = host_.game().car;
+  const Vector before = car.actor.location;
   fields.applyTo(car);
   recorder_.recordTick(car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
-  remember(car.actor.location);
-  return afterTick();
+  // No physics: the speed is the step from the tick before, unless the step is a jump (a
+  // replay of a drive where the car was put back), which breaks the track as a placement does.
+  const Vector& after = car.actor.location;
+  const double dx = static_cast<double>(after.x) - static_cast<double>(before.x);
+  const double dy = static_cast<double>(after.y) - static_cast<double>(before.y);
+  const double step = std::sqrt(dx * dx + dy * dy);
+  float speed = 0.0f;
+  if (ticks_ > 0 && !(step <= kMostDrivenPerTick)) {
+    breakTrackOnJump(after);
+  } else if (ticks_ > 0) {
+    speed = static_cast<float>(step * kTicksPerSecond);
+  }
+  remember(after);
+  return afterTick(speed);
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
+  // For a window, the frame before is kept (both lists keep their memory) to tell a frame that
+  // repeats it; a script's frames compare by digest and use one list.
+  if (keepPreviousFrame_) std::swap(frame_, previousFrame_);
   frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
+  previousDrawn_ = keepPreviousFrame_ && anyFrameDrawn_;
+  anyFrameDrawn_ = keepPreviousFrame_;
   return frame_;
+}
+
+bool Game::frameRepeats() const {
+  return previousDrawn_ && frame_.sameCalls(previousFrame_);
 }
 
 void Game::reportShownFrame() {
   if (report_ == nullptr) return;
   ++shownFrames_;
-  report_->frame(shownFrames_, digestFrame(frame_).value,
-                 [this](Velkor::CanvasSink& sink) { frame_.replay(sink); });
+  // The report notes only where the shown frame changes: a repeat of the frame it was given
+  // last changes nothing there.
+  if (reportedLastFrame_ && frameRepeats()) return;
+  report_->frame(shownFrames_, digestFrame(frame_).value, frame_);
+  reportedLastFrame_ = true;
 }
 
 // A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
@@ -210,12 +243,11 @@ Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   const FrameDigest digest = digestFrame(calls);
   const bool unchanged = frames_ > 1 && digest.value == lastDigest_;
   lastDigest_ = digest.value;
+  framesDigest_ = (framesDigest_ ^ digest.value) * 1099511628211u;
   if (!digest.drewSomething) ++emptyFrames_;
   if (unchanged) ++unchangedFrames_;
-  if (report_ != nullptr) {
-    report_->frame(frames_, digest.value,
-                   [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
-  }
+  reportedLastFrame_ = false;
+  if (report_ != nullptr) report_->frame(frames_, digest.value, calls);
   if (picture != nullptr) calls.replay(*picture);
   if (trace_ == nullptr) {
     counter_.count(calls);

@@ -67,6 +67,15 @@ class Game {
   // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
   // the window's frames, as frame() keeps a script's. Nothing without a report.
   void reportShownFrame();
+  // Whether the frame drawFrame (or frame) drew last holds the very calls of the one before it:
+  // a window that shows the one before need not paint the plugin's drawing again. Only while
+  // keepPreviousFrame is on (a window's frames); false otherwise.
+  bool frameRepeats() const;
+  // Keeps the frame before each frame drawn, for frameRepeats (a second list, as large).
+  void keepPreviousFrame(bool keep) {
+    keepPreviousFrame_ = keep;
+    anyFrameDrawn_ = false;
+  }
 
   // Starts writing every following tick to path as a replay CSV, ending any recording under
   // way; stopRecording ends it, failing when any write failed. Only a recording written whole
@@ -82,6 +91,9 @@ class Game {
   std::uint64_t frames() const { return frames_; }
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
   std::uint64_t emptyFrames() const { return emptyFrames_; }
+  // The digests of every frame so far, folded in order: two runs that drew the same frames
+  // have the same value, with a trace or without one.
+  std::uint64_t framesDigest() const { return framesDigest_; }
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   const Velkor::CountingCanvas& counted() const { return counter_; }
   const Velkor::ScreenProjection& projection() const { return projection_; }
@@ -98,15 +110,15 @@ class Game {
   void setGuard(const OutputGuard* guard) { guard_ = guard; }
   // Ball contacts of the car model so far (each fired the ball-impact event).
   std::uint64_t ballContacts() const { return ballContacts_; }
-  // Times the car was placed (placeCar, or moved between two ticks), and the tick count at the
-  // last placement and the last ball contact.
+  // Times the car was placed (placeCar, moved between two ticks by the plugin, or a replayed
+  // tick's jump), and the tick count at the last placement and the last ball contact.
   std::uint64_t carPlacements() const { return carPlacements_; }
   std::uint64_t placedAtTick() const { return placedAtTick_; }
   std::uint64_t contactAtTick() const { return contactAtTick_; }
 
  private:
   Velkor::Status spendStep();
-  Velkor::Status afterTick();
+  Velkor::Status afterTick(float speed);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
@@ -117,12 +129,18 @@ class Game {
   std::uint64_t maxSteps_;
   CarModel model_;
   Velkor::FrameCalls frame_;
+  Velkor::FrameCalls previousFrame_;
+  bool keepPreviousFrame_ = false;
+  bool anyFrameDrawn_ = false;      // since keepPreviousFrame
+  bool previousDrawn_ = false;      // previousFrame_ holds the frame before
+  bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;
   std::vector<std::string> writtenFiles_;
   std::uint64_t unchangedFrames_ = 0;
   std::uint64_t emptyFrames_ = 0;
   std::uint64_t lastDigest_ = 0;
+  std::uint64_t framesDigest_ = 14695981039346656037u;
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;

@@ -70,14 +70,48 @@ Simulator::~Simulator() {
   host_.setLogSink(nullptr);
 }
 
-void Simulator::addExerciseRule(const ExerciseRule& rule) {
-  for (ExerciseRule& kept : exerciseRules_) {
-    if (kept.name == rule.name) {
-      kept = rule;
-      return;
+Velkor::Status Simulator::readProfile(const std::string& file, std::string_view scriptFile,
+                                      const std::string& at) {
+  if (!options_.allowFiles) {
+    return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_profile: reading files is disabled");
+  }
+  const std::filesystem::path path = besideScript(file, scriptFile);
+  if (options_.guard != nullptr) {
+    options_.guard->addInput(path.string(), "profile");
+    if (Velkor::Status e = options_.guard->checkInput(path.string()); !e) {
+      return e.prefixed(at + "refusing to read " + path.string() + ": ");
     }
   }
-  exerciseRules_.push_back(rule);
+  Velkor::Result<std::unique_ptr<FileSource>> opened = FileSource::open(path.string());
+  if (!opened) return opened.status().prefixed(at + "cannot read " + path.string() + ": ");
+  LineReader lines(**opened);
+  std::string_view raw;
+  const std::string name = path.string();
+  while (lines.next(raw)) {
+    if (lines.line() == 1) raw = Velkor::withoutByteOrderMark(raw);
+    const std::string_view line = Velkor::trim(raw, Velkor::kLineBlanks);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = location(name, lines.line());
+    Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+    if (!directive) return directive.status().prefixed(where);
+    if (!directive->spec->profile) {
+      return Velkor::fail(Velkor::ErrorKind::usage, where + "a profile holds only " +
+                                                        profileDirectiveList() + ", not " +
+                                                        std::string(directive->spec->name));
+    }
+    if (Velkor::Status e = runDirective(*directive, name, where); !e) return e;
+  }
+  return lines.status().prefixed(location(name, lines.line()));
+}
+
+std::string Simulator::profileDirectiveList() const {
+  std::string list;
+  for (const DirectiveSpec& spec : options_.directives) {
+    if (!spec.profile || spec.name == "sim_profile") continue;
+    if (!list.empty()) list += ", ";
+    list += spec.name;
+  }
+  return list;
 }
 
 void Simulator::log(std::string_view line) {

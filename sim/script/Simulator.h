@@ -21,6 +21,7 @@
 #include "sim/script/Directives.h"
 #include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
+#include "sim/script/Profile.h"
 #include "sim/trace/Trace.h"
 
 namespace sim {
@@ -97,10 +98,14 @@ class Simulator {
   // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
   // or through a command: what a person set, as against what scripts set.
   const std::set<std::string>& typedSettings() const { return typedSettings_; }
-  // How the live window names the exercise that runs (sim_exercise), in order; a rule of the
-  // same name as an earlier one takes its place.
-  void addExerciseRule(const ExerciseRule& rule);
-  const std::vector<ExerciseRule>& exerciseRules() const { return exerciseRules_; }
+  // The plugin's profile, as the scenario's profile directives gave it (Profile.h): empty
+  // until one does, and then read by the live window and the drive report.
+  Profile& profile() { return profile_; }
+  const Profile& profile() const { return profile_; }
+  // Runs a file of profile directives (sim_profile): every line a profile directive, a blank
+  // or a comment. A relative file is taken beside scriptFile; at goes before its errors.
+  Velkor::Status readProfile(const std::string& file, std::string_view scriptFile,
+                             const std::string& at);
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -117,6 +122,8 @@ class Simulator {
   std::optional<std::string> directiveHelp(const std::vector<std::string>& words) const;
   bool logDirectiveHelp(const std::vector<std::string>& words);
   void logDirectiveList();
+  // The directives a profile file may hold, for its message.
+  std::string profileDirectiveList() const;
   void log(std::string_view line);
   std::map<std::string, std::string> savedValues() const;
 
@@ -126,7 +133,7 @@ class Simulator {
   Options options_;
   Game game_;
   std::set<std::string> typedSettings_;
-  std::vector<ExerciseRule> exerciseRules_;
+  Profile profile_;
   bool pictureLimitSaid_ = false;  // a picture left some of a frame out, and the run said so
 };
 
