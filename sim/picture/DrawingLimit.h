@@ -13,7 +13,7 @@
 namespace sim {
 
 // Lines, boxes and texts of one frame that a picture paints (colours and positions are not
-// counted); Corvane's largest frame, a 1200-point turn graph, draws about 11,000.
+// counted); a graph of 1200 points drawn three pixels wide is about 11,000.
 inline constexpr std::uint64_t kMaxPictureMarks = 100000;
 
 class DrawingLimit final : public Velkor::CanvasSink {
