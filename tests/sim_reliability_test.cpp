@@ -365,6 +365,7 @@ class PipedRun {
       // As nohup starts a program: the signal ignored across exec.
       if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
       std::vector<char*> argv;
+      argv.reserve(arguments.size() + 1);
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
@@ -961,6 +962,7 @@ long peakMemory(const std::vector<std::string>& arguments, const fs::path& folde
                                 "quarantine_size_mb=1:thread_local_quarantine_size_kb=64";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());

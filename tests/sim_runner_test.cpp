@@ -278,8 +278,8 @@ TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
 }
 
 struct TypedLineCase {
-  const char* line;
-  const char* answer;  // the answer, or with error set the one error line
+  const char* line = nullptr;
+  const char* answer = nullptr;  // the answer, or with error set the one error line
   bool error = false;
 };
 
