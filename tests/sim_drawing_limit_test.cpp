@@ -73,7 +73,7 @@ TEST(DrawingLimit, APictureOfAHugeFrameIsWrittenAndSaidOnce) {
   EXPECT_EQ(said,
             "velkor-sim: a frame drew 100001 lines, boxes and texts: a picture paints the "
             "first 100000 of a frame (the trace keeps them all)\n");
-  EXPECT_EQ(simulator.game().counted().lines, 3 * (sim::kMaxPictureMarks + 1));
+  EXPECT_EQ(simulator.game().counted().lines, pictures.size() * (sim::kMaxPictureMarks + 1));
   for (const char* svg : {"a.svg", "b.svg"}) {
     const std::string document = test::readText(scratch.path() / svg);
     EXPECT_NE(document.find("stroke=\"rgb(255,255,0)\""), std::string::npos) << svg;
