@@ -299,6 +299,27 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
   EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
+// A destination of the longest name a file system takes is written: the temporary file beside
+// it takes a shorter form of the name (cut at a character's start), not a name over the limit.
+TEST_F(SimReliability, AnOutputOfTheLongestFileNameIsWritten) {
+  writeText(dir / "s.vsim", "sim_frame\n");
+  const std::string ascii = std::string(245, 'a') + ".trace";  // 251 bytes
+  std::string wide;  // 250 bytes of two-byte characters and ".html": the cut falls inside one
+  while (wide.size() < 244) wide += "\xC3\xA9";
+  wide += "x.html";
+  for (const std::string& name : {ascii, wide}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    const std::string option = name.ends_with(".html") ? "--report " : "--trace ";
+    const Result result = sh("SIM " + option + "'" + name + "' s.vsim");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / name));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
+}
+
 // A temporary file left by a killed run (of the same process number) blocks nothing: the run
 // writes its trace beside it under another name and leaves the stranger's file alone.
 TEST_F(SimReliability, ALeftoverTemporaryFileDoesNotBlockTheTrace) {
