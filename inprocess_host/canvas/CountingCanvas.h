@@ -22,33 +22,16 @@ class CountingCanvas final : public CanvasSink {
     return CanvasSink::project(location);
   }
 
-  // Counts a recorded frame's calls as if they were made here.
+  // Counts a frame's calls, kept or not, as if they were made here.
   void count(const FrameCalls& frame) {
-    for (const FrameCalls::Call& call : frame.calls()) {
-      switch (call.kind) {
-        case FrameCalls::Kind::Color:
-          ++colors;
-          break;
-        case FrameCalls::Kind::Position:
-          ++positions;
-          break;
-        case FrameCalls::Kind::Line:
-          ++lines;
-          break;
-        case FrameCalls::Kind::Box:
-          ++boxes;
-          break;
-        case FrameCalls::Kind::String:
-          ++strings;
-          break;
-        case FrameCalls::Kind::ScaledString:
-          ++scaledStrings;
-          break;
-        case FrameCalls::Kind::Project:
-          ++projections;
-          break;
-      }
-    }
+    using Kind = FrameCalls::Kind;
+    colors += frame.count(Kind::Color);
+    positions += frame.count(Kind::Position);
+    lines += frame.count(Kind::Line);
+    boxes += frame.count(Kind::Box);
+    strings += frame.count(Kind::String);
+    scaledStrings += frame.count(Kind::ScaledString);
+    projections += frame.count(Kind::Project);
   }
 
   std::uint64_t total() const {

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "host/GameEvents.h"
-#include "sim/trace/FrameDigest.h"
 
 namespace sim {
 namespace {
@@ -188,33 +187,47 @@ Velkor::Status Game::tick(const TickFields& fields) {
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
-  frame_.clear();
+  return drawCalls(projection, true);
+}
+
+const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projection,
+                                          bool keepCalls) {
+  frame_.clear(keepCalls);
   frame_.projection = projection;
   host_.drawFrame(frame_);
+  if (frame_.limited() && !saidLimited_) {
+    saidLimited_ = true;
+    host_.console().log("canvas: a frame drew more than " +
+                        std::to_string(Velkor::FrameCalls::kMaxCalls) + " calls or " +
+                        std::to_string(Velkor::FrameCalls::kMaxTextBytes >> 20) +
+                        " MiB of text; its calls past the limit are left out, in this frame "
+                        "and any other");
+  }
   return frame_;
 }
 
 void Game::reportShownFrame() {
   if (report_ == nullptr) return;
   ++shownFrames_;
-  report_->frame(shownFrames_, digestFrame(frame_).value,
+  report_->frame(shownFrames_, frame_.digest(),
                  [this](Velkor::CanvasSink& sink) { frame_.replay(sink); });
 }
 
 // A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
-// otherwise "frame N" and its calls.
+// otherwise "frame N" and its calls. Only a frame that a trace, a report or a picture reads
+// keeps its calls; the others are counted and digested as they are drawn.
 Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   if (Velkor::Status e = spendStep(); !e) return e;
   ++frames_;
-  const Velkor::FrameCalls& calls = drawFrame(projection_);
-  const FrameDigest digest = digestFrame(calls);
-  const bool unchanged = frames_ > 1 && digest.value == lastDigest_;
-  lastDigest_ = digest.value;
-  if (!digest.drewSomething) ++emptyFrames_;
+  const Velkor::FrameCalls& calls =
+      drawCalls(projection_, trace_ != nullptr || report_ != nullptr || picture != nullptr);
+  const std::uint64_t digest = calls.digest();
+  const bool unchanged = frames_ > 1 && digest == lastDigest_;
+  lastDigest_ = digest;
+  if (!calls.drewSomething()) ++emptyFrames_;
   if (unchanged) ++unchangedFrames_;
   if (report_ != nullptr) {
-    report_->frame(frames_, digest.value,
-                   [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
+    report_->frame(frames_, digest, [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
   }
   if (picture != nullptr) calls.replay(*picture);
   if (trace_ == nullptr) {

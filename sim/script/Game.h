@@ -57,8 +57,8 @@ class Game {
   Velkor::Status drive(const DriveInput& input);
   // One tick with the given car state and input, no physics.
   Velkor::Status tick(const TickFields& fields);
-  // One frame: the drawables draw once onto the frame's list, which the digest, the trace (or
-  // the counter, without a trace) and the picture, when one is given, all read.
+  // One frame: the drawables draw once onto the frame's list, which the trace (or the counter,
+  // without a trace), the report and the picture, when one is given, all read.
   Velkor::Status frame(Velkor::CanvasSink* picture = nullptr);
   // Draws one frame onto the list in that projection, for a window that shows it: no trace,
   // no step, not one of frames().
@@ -106,6 +106,9 @@ class Game {
  private:
   Velkor::Status spendStep();
   Velkor::Status afterTick();
+  // The drawables draw onto the frame's list, keeping the calls or only counting and
+  // digesting them; a frame past the list's limits is said once.
+  const Velkor::FrameCalls& drawCalls(const Velkor::ScreenProjection& projection, bool keepCalls);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
@@ -122,6 +125,7 @@ class Game {
   std::uint64_t unchangedFrames_ = 0;
   std::uint64_t emptyFrames_ = 0;
   std::uint64_t lastDigest_ = 0;
+  bool saidLimited_ = false;  // a frame passed the list's limits, and the log said so
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;

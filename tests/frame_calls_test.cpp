@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "inprocess_host/canvas/FrameCalls.h"
-#include "sim/trace/FrameDigest.h"
+#include "inprocess_host/canvas/CallDigest.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ std::uint64_t digestOf(const Draw& draw) {
   frame.drawString("a frame before");
   frame.clear();
   draw(frame);
-  return sim::digestFrame(frame).value;
+  return frame.digest();
 }
 
 struct DigestCase {
