@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/canvas/FrameCalls.h"
 #include "support/Files.h"
 #include "support/RunSummaryLine.h"
 
@@ -864,10 +863,9 @@ long peakMemory(const std::vector<std::string>& arguments, const fs::path& folde
 }
 
 // A frame of a turn of 100,000 points is some 1,000,000 canvas calls; written as they are
-// drawn, the trace costs no memory of its own, whatever the frame's size: a traced frame takes
-// its list of calls (an untraced one only counts them) and nothing for its text.
-TEST_F(SimReliability, ABigTracedFrameTakesNoMoreMemoryThanItsListOfCalls) {
-  constexpr long kSlackKiB = 16 * 1024;  // below the 24 MB of the frame's text
+// drawn, the trace costs no memory of its own, whatever the frame's size.
+TEST_F(SimReliability, ABigTracedFrameTakesNoMoreMemoryThanAnUntracedOne) {
+  constexpr long kSlackKiB = 16 * 1024;  // far below the 100 MB the frame's text would take
   writeText(dir / "big.vsim",
             "turn_mode free\nsim_car 0 0 17 0\nsim_drive 100000 throttle=1 steer=1\n"
             "sim_drive 40 throttle=1\nsim_frame\n");
@@ -876,11 +874,7 @@ TEST_F(SimReliability, ABigTracedFrameTakesNoMoreMemoryThanItsListOfCalls) {
   ASSERT_GT(untraced, 0);
   ASSERT_GT(traced, 0);
   EXPECT_GT(fs::file_size(dir / "big.trace"), 20'000'000u);  // the frame was traced
-  const std::string text = readText(dir / "big.trace");
-  const auto calls = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
-  const long listKiB = calls * static_cast<long>(sizeof(Velkor::FrameCalls::Call)) / 1024;
-  EXPECT_LT(traced, untraced + listKiB + kSlackKiB)
-      << "untraced " << untraced << " KiB, list " << listKiB << " KiB";
+  EXPECT_LT(traced, untraced + kSlackKiB) << "untraced " << untraced << " KiB";
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ constexpr std::uint64_t kScaledStringTag = 0x72B8F4E2B6E0A6D1ull;
 constexpr std::uint64_t kProjectTag = 0x2D358DCCAA6C78A5ull;
 constexpr std::uint64_t kProjectedTag = 0x8BB84B93962EACC9ull;
 
+bool sameBits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 // A call's text but its quoted string, built in room of its own and appended at once.
 class CallLine {
  public:
@@ -54,85 +58,166 @@ void appendQuoted(std::string& out, std::string_view text) {
 
 }  // namespace
 
+void FrameCalls::clear() {
+  carried_ = summaryFrame_ == frame_ && summaryCalls_ == used();
+  ++frame_;
+  previousUsed_ = used();
+  next_ = slots_.data();
+  repeatEnd_ = next_ + previousUsed_;
+  stop_ = next_ + slots_.size();
+  textUsed_ = 0;
+  changed_ = false;
+  limited_ = false;
+}
+
+bool FrameCalls::makeRoom() {
+  if (limited_) return false;
+  const std::size_t used = this->used();
+  if (used == kMaxCalls) {
+    limited_ = true;
+    return false;
+  }
+  const std::size_t repeatEnd = static_cast<std::size_t>(repeatEnd_ - slots_.data());
+  // The places past the frame's calls keep the calls of the frames before, to compare with.
+  slots_.resize(std::min(kMaxCalls, std::max(std::size_t{256}, 2 * slots_.size())));
+  next_ = slots_.data() + used;
+  repeatEnd_ = slots_.data() + repeatEnd;
+  stop_ = slots_.data() + slots_.size();
+  return true;
+}
+
+bool FrameCalls::roomForText(std::size_t length) {
+  if (limited_) return false;
+  if (length > kMaxTextBytes - textUsed_) {
+    limited_ = true;
+    stop_ = next_;
+    return false;
+  }
+  return true;
+}
+
+bool FrameCalls::sameText(const Call& call, std::string_view text) const {
+  return call.textStart == textUsed_ && call.textLength == text.size() &&
+         texts_.size() - textUsed_ >= text.size() &&
+         std::string_view(texts_).substr(textUsed_, text.size()) == text;
+}
+
 void FrameCalls::addText(Call& call, std::string_view text) {
-  call.textStart = static_cast<std::uint32_t>(texts_.size());
+  texts_.resize(textUsed_);  // the frame before's texts past here are not this frame's
+  call.textStart = static_cast<std::uint32_t>(textUsed_);
   call.textLength = static_cast<std::uint32_t>(text.size());
   texts_.append(text);
-}
-
-void FrameCalls::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                          std::uint8_t alpha) {
-  if (!admit(Kind::Color)) return;
-  digest_.add(kColorTag,
-              std::uint64_t{red} | (std::uint64_t{green} << 8) | (std::uint64_t{blue} << 16) |
-                  (std::uint64_t{alpha} << 24),
-              0);
-  if (!keep_) return;
-  Call& call = add(Kind::Color);
-  call.color[0] = red;
-  call.color[1] = green;
-  call.color[2] = blue;
-  call.color[3] = alpha;
-}
-
-void FrameCalls::setPosition(Vector2 position) {
-  if (!admit(Kind::Position)) return;
-  digest_.add(kPositionTag, CallDigest::pair(position.x, position.y), 0);
-  if (keep_) add(Kind::Position).a = position;
-}
-
-void FrameCalls::drawLine(Vector2 start, Vector2 end) {
-  if (!admit(Kind::Line)) return;
-  digest_.add(kLineTag, CallDigest::pair(start.x, start.y), CallDigest::pair(end.x, end.y));
-  drewSomething_ = true;
-  if (!keep_) return;
-  Call& call = add(Kind::Line);
-  call.a = start;
-  call.b = end;
-}
-
-void FrameCalls::fillBox(Vector2 size) {
-  if (!admit(Kind::Box)) return;
-  digest_.add(kBoxTag, CallDigest::pair(size.x, size.y), 0);
-  drewSomething_ = true;
-  if (keep_) add(Kind::Box).a = size;
+  textUsed_ += text.size();
 }
 
 void FrameCalls::drawString(std::string_view text) {
-  if (!admit(Kind::String, text.size())) return;
-  digest_.add(kStringTag, text.size(), CallDigest::textWord(text));
-  drewSomething_ = true;
-  if (keep_) addText(add(Kind::String), text);
+  if (!roomForText(text.size())) return;
+  Call* call = slot();
+  if (call == nullptr) return;
+  if (repeats(*call, Kind::String) && sameText(*call, text)) {
+    textUsed_ += text.size();
+    return;
+  }
+  addText(rewrite(*call, Kind::String), text);
 }
 
 void FrameCalls::drawString(std::string_view text, float xScale, float yScale) {
-  if (!admit(Kind::ScaledString, text.size())) return;
-  digest_.add(kScaledStringTag, CallDigest::pair(xScale, yScale), CallDigest::textWord(text));
-  drewSomething_ = true;
-  if (!keep_) return;
-  Call& call = add(Kind::ScaledString);
-  call.values[0] = xScale;
-  call.values[1] = yScale;
-  addText(call, text);
+  if (!roomForText(text.size())) return;
+  Call* call = slot();
+  if (call == nullptr) return;
+  if (repeats(*call, Kind::ScaledString) && sameBits(call->values[0], xScale) &&
+      sameBits(call->values[1], yScale) && sameText(*call, text)) {
+    textUsed_ += text.size();
+    return;
+  }
+  rewrite(*call, Kind::ScaledString);
+  call->values[0] = xScale;
+  call->values[1] = yScale;
+  addText(*call, text);
 }
 
 Vector2 FrameCalls::project(Vector location) {
   const Vector2 screen = CanvasSink::project(location);
-  if (!admit(Kind::Project)) return screen;
-  digest_.add(kProjectTag, CallDigest::pair(location.x, location.y),
-              CallDigest::pair(std::bit_cast<std::int32_t>(location.z), 0));
-  digest_.add(kProjectedTag, CallDigest::pair(screen.x, screen.y), 0);
-  if (!keep_) return screen;
-  Call& call = add(Kind::Project);
-  call.values[0] = location.x;
-  call.values[1] = location.y;
-  call.values[2] = location.z;
-  call.b = screen;
+  Call* call = slot();
+  if (call == nullptr) return screen;
+  if (repeats(*call, Kind::Project) && sameBits(call->values[0], location.x) &&
+      sameBits(call->values[1], location.y) && sameBits(call->values[2], location.z) &&
+      call->b == screen) {
+    return screen;
+  }
+  rewrite(*call, Kind::Project);
+  call->values[0] = location.x;
+  call->values[1] = location.y;
+  call->values[2] = location.z;
+  call->b = screen;
   return screen;
 }
 
+const FrameCalls::Summary& FrameCalls::settled() const {
+  const std::size_t used = this->used();
+  if (summaryFrame_ != frame_ || summaryCalls_ != used) {
+    // A frame that repeats the one before has the summary worked out for that one.
+    if (!(carried_ && repeatsPrevious())) summary_ = summarise();
+    summaryFrame_ = frame_;
+    summaryCalls_ = used;
+  }
+  return summary_;
+}
+
+// The calls' counts are summed in two words of four 16-bit lanes (a kind's lane gets 1), so
+// that a run of calls of one kind is no chain of increments in memory; the lanes are emptied
+// into the counts before they can overflow.
+FrameCalls::Summary FrameCalls::summarise() const {
+  static constexpr std::uint64_t kLowLane[kKinds] = {1, 1u << 16, 1ull << 32, 1ull << 48};
+  static constexpr std::uint64_t kHighLane[kKinds] = {0, 0, 0, 0, 1, 1u << 16, 1ull << 32};
+  static constexpr std::uint64_t kTag[kKinds] = {kColorTag,  kPositionTag,     kLineTag,
+                                                 kBoxTag,    kStringTag,       kScaledStringTag,
+                                                 kProjectTag};
+  constexpr unsigned kDrawingKinds = 0b0111100;  // Line, Box, String, ScaledString
+  constexpr std::size_t kLaneRoom = 0xFFFF;
+  Summary summary;
+  CallDigest digest;  // a local, so that the loop keeps it in registers
+  unsigned drew = 0;
+  const std::size_t used = this->used();
+  for (std::size_t from = 0; from < used;) {
+    const std::size_t to = std::min(used, from + kLaneRoom);
+    std::uint64_t low = 0;   // Color, Position, Line, Box
+    std::uint64_t high = 0;  // String, ScaledString, Project
+    for (std::size_t i = from; i < to; ++i) {
+      const Call& call = slots_[i];
+      const auto kind = static_cast<std::size_t>(call.kind);
+      low += kLowLane[kind];
+      high += kHighLane[kind];
+      drew |= kDrawingKinds >> kind;
+      // The fields a kind leaves unset are 0, so each kind's own fields go in whole.
+      const std::uint64_t color = std::uint64_t{call.color[0]} |
+                                  (std::uint64_t{call.color[1]} << 8) |
+                                  (std::uint64_t{call.color[2]} << 16) |
+                                  (std::uint64_t{call.color[3]} << 24);
+      digest.add(kTag[kind], CallDigest::pair(call.a.x, call.a.y) ^ (color << 17),
+                 CallDigest::pair(call.b.x, call.b.y));
+      if (call.kind >= Kind::String) {
+        const std::uint64_t text =
+            call.kind == Kind::Project ? 0 : CallDigest::textWord(this->text(call));
+        digest.add(kProjectedTag, CallDigest::pair(call.values[0], call.values[1]),
+                   CallDigest::pair(std::bit_cast<std::int32_t>(call.values[2]),
+                                    static_cast<std::int32_t>(call.textLength)) ^
+                       text);
+      }
+    }
+    for (std::size_t kind = 0; kind < kKinds; ++kind) {
+      const std::uint64_t lanes = kind < 4 ? low : high;
+      summary.counts[kind] += (lanes >> (16 * (kind % 4))) & 0xFFFF;
+    }
+    from = to;
+  }
+  summary.digest = digest;
+  summary.drewSomething = (drew & 1) != 0;
+  return summary;
+}
+
 void FrameCalls::replay(CanvasSink& sink) const {
-  for (const Call& call : calls_) {
+  for (const Call& call : calls()) {
     switch (call.kind) {
       case Kind::Color:
         sink.setColor(call.color[0], call.color[1], call.color[2], call.color[3]);

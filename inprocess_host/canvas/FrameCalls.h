@@ -2,16 +2,22 @@
 // clear() keeps the memory, so once the list has grown to the size of the frames drawn,
 // recording a frame allocates nothing, and a very large frame's memory serves the frames after
 // it. The host asks each drawable for a frame once, onto this list; whatever needs the frame (a
-// trace, a picture, a counter, a window) reads the list or has it replayed onto a sink of its
-// own. The list counts its calls by kind and digests them as they come, so a frame that nobody
-// reads call by call need not be kept (keepCalls(false)).
+// trace, a picture, a counter, a window, a report) reads the list or has it replayed onto a
+// sink of its own.
+//
+// The list also knows whether a frame repeats the one drawn before on it: a call equal to the
+// one in its place before is not written again, only compared. What is worked out from the
+// calls (their counts by kind, the digest, whether anything was drawn) is worked out once a
+// frame when asked, and not again for a frame that repeats the one before.
 //
 // A frame holds at most kMaxCalls calls and kMaxTextBytes of text: the calls from the one that
-// would pass a limit to the frame's end are left out (not kept, counted or digested; a Project
-// call still answers), and limited() says so.
+// would pass a limit to the frame's end are left out (a Project call still answers), and
+// limited() says so.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,7 +34,7 @@ class FrameCalls final : public CanvasSink {
  public:
   enum class Kind : std::uint8_t { Color, Position, Line, Box, String, ScaledString, Project };
   static constexpr std::size_t kKinds = 7;
-  // 46 MB of calls (a frame of Corvane's turn graph draws about 12,000).
+  // 46 MB of calls and 16 MiB of text; a busy overlay draws a few ten thousand calls a frame.
   static constexpr std::size_t kMaxCalls = std::size_t{1} << 20;
   static constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
   // One call and its arguments; only those of its kind are set.
@@ -42,87 +48,140 @@ class FrameCalls final : public CanvasSink {
     std::uint32_t textLength = 0;
   };
 
-  // Forgets the calls and keeps the memory. The next frame's calls are kept, or with
-  // keepCalls false only counted and digested (for a frame that no reader takes call by call).
-  void clear(bool keepCalls = true) {
-    calls_.clear();
-    texts_.clear();
-    counts_ = {};
-    digest_.clear();
-    admitted_ = 0;
-    textBytes_ = 0;
-    drewSomething_ = false;
-    limited_ = false;
-    keep_ = keepCalls;
-  }
-  bool keepsCalls() const { return keep_; }
+  FrameCalls() { isFrameCalls_ = true; }
+  // The list's places are known by address, which a copy would share.
+  FrameCalls(const FrameCalls&) = delete;
+  FrameCalls& operator=(const FrameCalls&) = delete;
 
-  // The calls kept (none when not keeping them).
-  std::span<const Call> calls() const { return calls_; }
-  // Calls of a kind in the frame, kept or not.
-  std::uint64_t count(Kind kind) const { return counts_[static_cast<std::size_t>(kind)]; }
-  std::uint64_t countAll() const { return admitted_; }
-  // Tells frames apart by every call and every argument, in order.
-  std::uint64_t digest() const { return digest_.value(); }
-  // Whether the frame drew anything (a line, a box or text), not only set state.
-  bool drewSomething() const { return drewSomething_; }
-  // Whether calls were left out for passing a limit.
-  bool limited() const { return limited_; }
-  // Bytes the list holds for its calls and texts (what the largest frame kept needed).
-  std::size_t memoryBytes() const {
-    return calls_.capacity() * sizeof(Call) + texts_.capacity();
-  }
+  // Begins the next frame: no calls, the memory kept.
+  void clear();
 
+  std::span<const Call> calls() const { return {slots_.data(), used()}; }
   std::string_view text(const Call& call) const {
     return std::string_view(texts_).substr(call.textStart, call.textLength);
   }
+  // Whether this frame's calls are those of the frame before, call for call (never for the
+  // first frame after the list was made).
+  bool repeatsPrevious() const { return frame_ > 1 && !changed_ && used() == previousUsed_; }
+  // Calls of a kind in the frame.
+  std::uint64_t count(Kind kind) const { return settled().counts[static_cast<std::size_t>(kind)]; }
+  // Tells frames apart by every call and every argument, in order.
+  std::uint64_t digest() const { return settled().digest.value(); }
+  // Whether the frame drew anything (a line, a box or text), not only set state.
+  bool drewSomething() const { return settled().drewSomething; }
+  // Whether calls were left out for passing a limit.
+  bool limited() const { return limited_; }
+  // Bytes the list holds for its calls and texts (what the largest frame needed).
+  std::size_t memoryBytes() const {
+    return slots_.capacity() * sizeof(Call) + texts_.capacity();
+  }
+
   // Makes the calls again, in order, on another sink (a Project call included, whose answer is
   // the one recorded).
   void replay(CanvasSink& sink) const;
 
+  // The common calls are inline, so that the host's canvas handle, which knows this list
+  // (CanvasSink::isFrameCalls), makes them without a virtual call.
   void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                std::uint8_t alpha) override;
-  void setPosition(Vector2 position) override;
-  void drawLine(Vector2 start, Vector2 end) override;
-  void fillBox(Vector2 size) override;
+                std::uint8_t alpha) override {
+    if (next_ == stop_) return callAtStop(&FrameCalls::setColor, red, green, blue, alpha);
+    Call& call = *next_++;
+    const std::uint8_t color[4] = {red, green, blue, alpha};
+    if (repeats(call, Kind::Color) && std::equal(color, color + 4, call.color)) return;
+    std::copy(color, color + 4, rewrite(call, Kind::Color).color);
+  }
+  void setPosition(Vector2 position) override {
+    if (next_ == stop_) return callAtStop(&FrameCalls::setPosition, position);
+    Call& call = *next_++;
+    if (repeats(call, Kind::Position) && same(call.a, position)) return;
+    rewrite(call, Kind::Position).a = position;
+  }
+  void drawLine(Vector2 start, Vector2 end) override {
+    if (next_ == stop_) return callAtStop(&FrameCalls::drawLine, start, end);
+    Call& call = *next_++;
+    if (repeats(call, Kind::Line) && same(call.a, start) && same(call.b, end)) return;
+    rewrite(call, Kind::Line).a = start;
+    call.b = end;
+  }
+  void fillBox(Vector2 size) override {
+    if (next_ == stop_) return callAtStop(&FrameCalls::fillBox, size);
+    Call& call = *next_++;
+    if (repeats(call, Kind::Box) && same(call.a, size)) return;
+    rewrite(call, Kind::Box).a = size;
+  }
   void drawString(std::string_view text) override;
   void drawString(std::string_view text, float xScale, float yScale) override;
   Vector2 project(Vector location) override;
 
  private:
-  // Whether one more call, with that much text, fits within the limits; counts it if so.
-  bool admit(Kind kind, std::size_t textLength = 0) {
-    if (limited_ || admitted_ == kMaxCalls || textLength > kMaxTextBytes - textBytes_) {
-      limited_ = true;
-      return false;
-    }
-    ++admitted_;
-    ++counts_[static_cast<std::size_t>(kind)];
-    textBytes_ += textLength;
-    return true;
+  // What the calls of a frame add up to.
+  struct Summary {
+    std::array<std::uint64_t, kKinds> counts{};
+    CallDigest digest;
+    bool drewSomething = false;
+  };
+
+  // The next call's place (holding the call in that place the frame before, if any), or null
+  // when the frame is past its limits.
+  Call* slot() {
+    if (next_ == stop_ && !makeRoom()) return nullptr;
+    return next_++;
   }
-  Call& add(Kind kind) {
-    Call& call = calls_.emplace_back();
+  std::size_t used() const { return static_cast<std::size_t>(next_ - slots_.data()); }
+  // At stop_: more room, or false at the frame's limit.
+  bool makeRoom();
+  // The call made again once there is room (out of line, so that the inline calls stay small).
+  template <typename... Args>
+  [[gnu::noinline]] void callAtStop(void (FrameCalls::*call)(Args...), Args... args) {
+    if (makeRoom()) (this->*call)(args...);
+  }
+  // Whether the frame so far repeats the one before and the place holds a call of that kind
+  // (whose other arguments are then to be compared).
+  bool repeats(const Call& call, Kind kind) const {
+    return next_ <= repeatEnd_ && call.kind == kind;
+  }
+  // A point compared as one word.
+  static bool same(Vector2 a, Vector2 b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  }
+  // The place made a new call of that kind: the frame no longer repeats the one before.
+  Call& rewrite(Call& call, Kind kind) {
+    changed_ = true;
+    repeatEnd_ = slots_.data();
+    call = Call{};
     call.kind = kind;
     return call;
   }
+  // Whether text of that length fits; past the text limit the frame takes no more calls.
+  bool roomForText(std::size_t length);
+  bool sameText(const Call& call, std::string_view text) const;
   void addText(Call& call, std::string_view text);
+  const Summary& settled() const;
+  Summary summarise() const;
 
-  std::vector<Call> calls_;
-  std::string texts_;
-  std::array<std::uint64_t, kKinds> counts_{};
-  CallDigest digest_;
-  std::size_t admitted_ = 0;   // calls within the limits, kept or not
-  std::size_t textBytes_ = 0;  // their texts' bytes
-  bool drewSomething_ = false;
+  // The frame's calls, then the calls of frames before in the places past them.
+  std::vector<Call> slots_;
+  Call* next_ = nullptr;  // past the frame's last call
+  Call* stop_ = nullptr;  // where makeRoom must find room
+  std::string texts_;     // the first textUsed_ bytes are the frame's texts
+  std::size_t textUsed_ = 0;
+  std::uint64_t frame_ = 0;  // frames begun by clear()
+  std::size_t previousUsed_ = 0;
+  // Past the frame before's calls, or the first place once the frame differs from it.
+  Call* repeatEnd_ = nullptr;
+  bool changed_ = false;       // a call differed from the frame before's
   bool limited_ = false;
-  bool keep_ = true;
+  // The summary, of which frame and how many calls; carried_: it was the frame before's.
+  mutable Summary summary_;
+  mutable std::uint64_t summaryFrame_ = 0;
+  mutable std::size_t summaryCalls_ = 0;
+  bool carried_ = false;
 };
 
 // Appends one call as the trace writes it (no line end):
 //   SetColor r g b a | SetPosition x y | FillBox w h | DrawLine x1 y1 x2 y2
 //   DrawString "text" | DrawString "text" xs ys | Project x y z sx sy
-// Floats print with %.9g, scales with %g; quotes and backslashes in texts are escaped.
+// Floats print as "%.9g" does, scales as "%g"; quotes and backslashes in texts are escaped.
 void appendCallText(std::string& out, const FrameCalls::Call& call, std::string_view text);
 
 }  // namespace Velkor

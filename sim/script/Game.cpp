@@ -187,12 +187,7 @@ Velkor::Status Game::tick(const TickFields& fields) {
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
-  return drawCalls(projection, true);
-}
-
-const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projection,
-                                          bool keepCalls) {
-  frame_.clear(keepCalls);
+  frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
   if (frame_.limited() && !saidLimited_) {
@@ -214,13 +209,11 @@ void Game::reportShownFrame() {
 }
 
 // A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
-// otherwise "frame N" and its calls. Only a frame that a trace, a report or a picture reads
-// keeps its calls; the others are counted and digested as they are drawn.
+// otherwise "frame N" and its calls.
 Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   if (Velkor::Status e = spendStep(); !e) return e;
   ++frames_;
-  const Velkor::FrameCalls& calls =
-      drawCalls(projection_, trace_ != nullptr || report_ != nullptr || picture != nullptr);
+  const Velkor::FrameCalls& calls = drawFrame(projection_);
   const std::uint64_t digest = calls.digest();
   const bool unchanged = frames_ > 1 && digest == lastDigest_;
   lastDigest_ = digest;

@@ -61,7 +61,7 @@ class Game {
   // without a trace), the report and the picture, when one is given, all read.
   Velkor::Status frame(Velkor::CanvasSink* picture = nullptr);
   // Draws one frame onto the list in that projection, for a window that shows it: no trace,
-  // no step, not one of frames().
+  // no step, not one of frames(). The first frame past the list's limits is said in the log.
   const Velkor::FrameCalls& drawFrame(const Velkor::ScreenProjection& projection);
   // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
   // the window's frames, as frame() keeps a script's. Nothing without a report.
@@ -106,9 +106,6 @@ class Game {
  private:
   Velkor::Status spendStep();
   Velkor::Status afterTick();
-  // The drawables draw onto the frame's list, keeping the calls or only counting and
-  // digesting them; a frame past the list's limits is said once.
-  const Velkor::FrameCalls& drawCalls(const Velkor::ScreenProjection& projection, bool keepCalls);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
