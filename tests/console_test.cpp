@@ -352,4 +352,42 @@ TEST_F(ConsoleTest, UnloadingDropsCommandsAndCallbacksButKeepsVariables) {
   EXPECT_THAT(log, ElementsAre("Unknown command: cmd"));
 }
 
+// Another module's variable: registering it again is refused and shares it as it is; when its
+// owner goes, the variable is kept for the wrappers of the modules still holding it, and each
+// module's callbacks on it go with that module, before its library does.
+TEST_F(ConsoleTest, AVariableStaysItsOwnersAndOutlivesItForItsOtherHolders) {
+  test::runLine(host, "v 7");
+  const int other = host.addModule("other");
+  auto otherManager = host.makeCVarManager(other);
+  CVarWrapper shared = otherManager->registerCvar("v", "99", "taken over");
+  EXPECT_THAT(log, ElementsAre(::testing::HasSubstr("v is a console variable of another module; "
+                                                    "registration refused")));
+  EXPECT_EQ(shared.getStringValue(), "7");
+  EXPECT_EQ(shared.getDefaultValue(), "10");
+  EXPECT_EQ(host.console().findCvar("v")->module, module);
+
+  auto token = std::make_shared<int>(0);
+  int changes = 0;
+  shared.addOnValueChanged([token, &changes](std::string, CVarWrapper) { ++changes; });
+
+  // The owner unloads as LoadedModule does it: its variable is retired, not freed.
+  host.dropModule(module);
+  host.console().dropVariables(module);
+  host.closeModule(module);
+  host.removeModule(module);
+  EXPECT_EQ(host.console().findCvar("v"), nullptr);
+  ASSERT_EQ(host.console().retiredCount(), 1u);
+  shared.setValue("8");
+  EXPECT_EQ(shared.getStringValue(), "8");
+  EXPECT_EQ(changes, 1);
+
+  // The other's callback goes when it is dropped, while its code would still be there.
+  host.dropModule(other);
+  EXPECT_EQ(token.use_count(), 1);
+  host.console().dropVariables(other);
+  host.closeModule(other);
+  host.removeModule(other);
+  EXPECT_EQ(host.console().retiredCount(), 0u);
+}
+
 }  // namespace

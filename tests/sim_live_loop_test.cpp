@@ -7,9 +7,11 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/GameEvents.h"
 #include "sim/live/LiveSession.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/script/Simulator.h"
@@ -424,6 +426,60 @@ TEST(LiveConsoleLine, QuitAndExitCloseTheWindow) {
     // The frame before the loop and the two that open the console and type; the line's frame
     // ends the run before it is drawn, and none of the 30 after runs.
     EXPECT_EQ(session.frames(), 3u);
+  }
+}
+
+// A call into a plugin that throws in the live window (a hook while the car drives, a drawable,
+// the --try-again line, a line typed in the window's console) stops the plugin and ends the
+// run at once, as it ends a script.
+TEST(LivePluginFailure, AThrowAnywhereEndsTheLiveRun) {
+  enum class Place { Hook, Drawable, TryAgain, TypedLine };
+  struct Case {
+    const char* name;
+    Place place;
+  };
+  const Case cases[] = {{"hook", Place::Hook},
+                        {"drawable", Place::Drawable},
+                        {"try again", Place::TryAgain},
+                        {"typed line", Place::TypedLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PluginFixture fixture;
+    sim::Simulator simulator(fixture.host, nullptr, sim::Options{});
+    ASSERT_TRUE(simulator.runScript("turn_mode free", "setup.vsim").ok());
+    Velkor::Host& host = fixture.host;
+    const int thrower = host.addModule("thrower");
+    const auto fail = [] { throw std::runtime_error("thrown on purpose"); };
+    host.console().registerNotifier(
+        thrower, "throw_now", [fail](std::vector<std::string>) { fail(); }, "", 0);
+    test::ScratchFolder scratch{"velkor_live_failure_"};
+    sim::LiveOptions options;
+    options.pictureDir = scratch.path().string();
+    options.tryAgain = "throw_now";
+    ScriptedWindow window;
+    window.idle(3);
+    switch (c.place) {
+      case Place::Hook:
+        host.hooks().hook(thrower, Velkor::kVehicleInputEvent,
+                          [fail](const std::string&) { fail(); });
+        break;
+      case Place::Drawable:
+        window.idle(1);  // the first frame is drawn before the loop: it ends there
+        host.drawables().add(thrower, [fail](CanvasWrapper) { fail(); });
+        break;
+      case Place::TryAgain:
+        window.press(UiKey::R);
+        break;
+      case Place::TypedLine:
+        window.press(UiKey::Backquote).type("throw_now").press(UiKey::Return);
+        break;
+    }
+    window.idle(30);
+    sim::LiveSession session(simulator, window, options);
+    session.run();
+    EXPECT_TRUE(session.pluginFailed());
+    EXPECT_LT(session.frames(), 10u) << "the run goes no further";
+    host.removeModule(thrower);
   }
 }
 

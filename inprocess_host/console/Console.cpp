@@ -38,12 +38,21 @@ void assign(CVarEntry& entry, std::string_view value) {
 }  // namespace
 
 CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
+  if (closing_.contains(module)) return CVarWrapper();  // its library is being released
   auto it = cvars_.find(registration.name);
   if (it != cvars_.end()) {
-    it->second->registration = std::move(registration);
-    it->second->module = module;
-    if (module != 0) it->second->holders.insert(module);
-    return CVarWrapper(this, it->second.get(), module);
+    CVarEntry& entry = *it->second;
+    if (entry.module != module) {
+      // Another's variable stays its own: taking it over would drop it, with the owner's
+      // callbacks, when this module unloads.
+      log("console: " + registration.name +
+          " is a console variable of another module; registration refused, it is shared as "
+          "it is");
+      return getCvar(module, registration.name);
+    }
+    entry.registration = std::move(registration);
+    if (module != 0) entry.holders.insert(module);
+    return CVarWrapper(this, &entry, module);
   }
   auto entry = std::make_unique<CVarEntry>();
   assign(*entry, registration.defaultValue);
@@ -310,9 +319,10 @@ void Console::forgetModule(int module) {
 
 void Console::dropModule(int module) {
   std::erase_if(commands_, [module](const auto& item) { return item.second->module == module; });
-  for (auto& [name, entry] : cvars_) {
-    std::erase_if(entry->listeners, [module](const auto& l) { return l->module == module; });
-  }
+  auto mine = [module](const auto& listener) { return listener->module == module; };
+  for (auto& [name, entry] : cvars_) std::erase_if(entry->listeners, mine);
+  // A retired variable may still carry the module's callbacks, whose code goes with its library.
+  for (auto& entry : retired_) std::erase_if(entry->listeners, mine);
 }
 
 }  // namespace Velkor

@@ -207,6 +207,7 @@ Status PluginCommands::run(const std::vector<std::string>& words) {
     return fail(Velkor::ErrorKind::usage, kUsage);
   }
   if (action == "list") {
+    if (busy_) return refusedNow();  // as every request while a plugin loads or unloads
     const std::vector<std::string> lines = list();
     for (const std::string& line : lines) console.log(line);
     console.log(std::to_string(lines.size()) + (lines.size() == 1 ? " plugin" : " plugins"));

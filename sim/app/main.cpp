@@ -11,15 +11,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/PortableMathEnvironment.h"
+#include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/plugins/LoadedModule.h"
 #include "inprocess_host/plugins/PluginCommands.h"
 #include "inprocess_host/settings/SettingsFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
 #include "inprocess_host/support/ExitStatus.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 #include "sim/app/CommandLine.h"
 #include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
@@ -27,6 +29,7 @@
 #include "sim/app/RunSummary.h"
 #include "sim/app/UserPaths.h"
 #include "sim/files/InputFile.h"
+#include "sim/files/LoadedLibraries.h"
 #include "sim/files/OutputFile.h"
 #include "sim/files/OutputGuard.h"
 #include "sim/files/TemporaryFiles.h"
@@ -198,12 +201,23 @@ class Run {
     return kExitOk;
   }
 
+  // The program and every library loaded now (the host library, a module's dependencies) are
+  // inputs, as the module is: no output may replace code the run is made of.
+  void guardLibraries() {
+    std::vector<std::string> files = sim::loadedLibraries();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!guardedLibraries_.insert(files[i]).second) continue;
+      guard_.addInput(files[i], i == 0 ? "program" : "loaded library");
+    }
+  }
+
   // No file the run reads is ever opened for writing, and no two outputs are one file.
   int guardFiles() {
     for (const std::string& script : args_.scripts) {
       if (script != "-") guard_.addInput(script, "script");
     }
     guard_.addInput(args_.plugin, "module");
+    guardLibraries();
     if (!settingsPath_.empty()) {
       // The settings file is read and then written: no other input or output may be it.
       if (Velkor::Status clash = guard_.addReadWrite(settingsPath_, "settings file"); !clash) {
@@ -303,6 +317,7 @@ class Run {
     Velkor::PluginCommands plugins(host);
     plugins.afterLoad = [&](Velkor::LoadedModule& module, const std::string& name) {
       guard_.addInput(module.path(), "module");
+      guardLibraries();
       if (!settings) return;
       for (const std::string& problem : settings->apply(host.console(), name, module.module())) {
         std::cerr << "velkor-sim: settings: " << problem << "\n";
@@ -311,9 +326,10 @@ class Run {
     plugins.beforeUnload = [&](Velkor::LoadedModule& module, const std::string& name) {
       if (settings) saveSettings(*settings, host.console(), name, module.module());
     };
+    // The host's own command is there before any module loads, so no module can take its name.
+    plugins.registerCommand();
     const bool started = loadPlugin(plugins, simulator);
     if (started) {
-      plugins.registerCommand();
       const auto began = std::chrono::steady_clock::now();
       runScripts(simulator, trace.get());
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
@@ -323,7 +339,8 @@ class Run {
       }
       // Every plugin still loaded has its values saved as it unloads.
       if (Velkor::Status unloaded = plugins.unloadAll(); !unloaded) {
-        noteFailure(status_, exitStatusFor(unloaded.kind()));  // one threw while unloading
+        std::cerr << "velkor-sim: " << unloaded.message() << "\n";  // one threw while unloading
+        noteFailure(status_, exitStatusFor(unloaded.kind()));
       }
       if (args_.stats) printStats(simulator, took.count());
       if (report) {
@@ -508,6 +525,7 @@ class Run {
   sim::Arguments args_;
   std::string settingsPath_;
   sim::OutputGuard guard_;
+  std::set<std::string> guardedLibraries_;  // the libraries given to the guard so far
   std::FILE* traceFile_ = nullptr;
   std::unique_ptr<sim::OutputFile> traceOutput_;
   std::vector<std::string> written_;
@@ -544,6 +562,8 @@ int main(int argc, char** argv) {
 #endif
   // The settings file's temporary file too, which the host library writes.
   Velkor::setTemporaryFileHook({&sim::rememberTemporaryFile, &sim::forgetTemporaryFile});
+  // What runs that were killed left behind goes now.
+  Velkor::DynamicLibrary::removeStaleCopies();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
   if (args.scripts.empty() && !args.live) args.scripts.push_back("-");
   const int status = Run(std::move(args)).execute();

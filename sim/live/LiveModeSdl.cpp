@@ -42,6 +42,11 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& asked) {
   session.run();
   session.printSummary();
   if (options.stats) session.printStats();
+  if (session.pluginFailed()) {
+    // The host has logged which call threw; the run fails as a script's does.
+    std::cerr << "velkor-sim: live: stopped: the plugin failed (see the log)\n";
+    return {kExitFailed, session.frames(), session.pictures()};
+  }
   return {kExitOk, session.frames(), session.pictures()};
 }
 

@@ -111,6 +111,10 @@ void LiveSession::say(const std::string& text) {
   statusUntil_ = window_.now() + kStatusShown;
 }
 
+bool LiveSession::pluginFailed() const {
+  return simulator_.host().anyFailed();
+}
+
 void LiveSession::run() {
   // A first frame before the clock starts: loading fonts and mapping the window take longer
   // than any frame after, and are no reason to skip game time.
@@ -130,8 +134,8 @@ void LiveSession::run() {
     if (options_.quitAfterSeconds > 0.0 && now - started_ >= quitAfter) break;
 
     WindowEvent event;
-    while (running_ && window_.poll(event)) handle(event);
-    if (!running_) break;
+    while (running_ && !pluginFailed() && window_.poll(event)) handle(event);
+    if (!running_ || pluginFailed()) break;
 
     const bool startup = framesShown_ <= kStartupFrames;
     const std::int64_t droppedBefore = clock_.droppedTicks();
@@ -144,8 +148,11 @@ void LiveSession::run() {
       ++lateFrames_;
       lateDropped_ += clock_.droppedTicks() - droppedBefore;
     }
+    // A hook that threw while the ticks ran stops the plugin, and with it the run.
+    if (pluginFailed()) break;
     updatePractice();
     drawFrame();
+    if (pluginFailed()) break;  // a drawable threw
     const Clock done = window_.now();
     if (!startup) {
       stats_.add(milliseconds(done - frameStart), intervalMs,
@@ -171,6 +178,7 @@ void LiveSession::runTicks(std::int64_t count) {
       return;
     }
     keyLog_.tick(simulator_.game().ticks(), keys);
+    if (pluginFailed()) return;
   }
 }
 

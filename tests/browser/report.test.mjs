@@ -102,7 +102,8 @@ try {
   // Scrubbing: the car where sim_print put it.
   await page.evaluate((t) => window.corvaneReport.seek(t), printedAt);
   await page.waitForFunction((t) => document.getElementById("scrub").value === String(t), printedAt);
-  await page.waitForFunction(() => document.getElementById("car").dataset.x !== undefined);
+  // The seek draws on the next animation frame: wait until the car's line names that tick.
+  await page.waitForFunction((t) => document.getElementById("car").dataset.tick === String(t), printedAt);
   const shown = await page.$eval("#car", (e) => [Number(e.dataset.x), Number(e.dataset.y)]);
   check(Math.abs(shown[0] - Number(car[1])) <= 0.006 && Math.abs(shown[1] - Number(car[2])) <= 0.006,
         `scrubbed to tick ${printedAt}, the car is at ${shown.join(" ")} (the trace: ${car[1]} ${car[2]})`);
@@ -137,7 +138,11 @@ try {
   await page.keyboard.press("Space");
   check(await page.$eval("#play", (b) => b.getAttribute("aria-pressed")) === "false", "Space plays and pauses");
   await page.evaluate(() => window.corvaneReport.seek(window.corvaneReport.turns[0].end));
-  await page.waitForFunction(() => document.querySelectorAll("#calls option").length > 0);
+  // Drawn at that tick, and the list holds the frame shown there (it follows 60 ms later).
+  await page.waitForFunction(() => document.getElementById("car").dataset.tick === String(window.corvaneReport.turns[0].end));
+  await page.waitForFunction(() => document.getElementById("calls").dataset.shown ===
+    String(window.corvaneReport.shownAt(window.corvaneReport.turns[0].end)));
+  check(await page.$$eval("#calls option", (os) => os.length) > 0, "the list holds the calls of the frame shown");
   await page.evaluate(() => document.activeElement.blur());
   check(await focusBy("calls"), "Tab reaches the list of calls");
   await page.keyboard.press("ArrowDown");
