@@ -67,18 +67,55 @@ const std::vector<DigestCase>& framesThatDifferInOneArgument() {
        [](auto& c) { c.drawString(std::string("ab\0", 3)); }},
       {"scaled text or plain", [](auto& c) { c.drawString("ab"); },
        [](auto& c) { c.drawString("ab", 1.0f, 1.0f); }},
-      {"position", [](auto& c) { c.setPosition({1, 2}); }, [](auto& c) { c.setPosition({1, 3}); }},
-      {"position or box", [](auto& c) { c.setPosition({1, 2}); },
-       [](auto& c) { c.fillBox({1, 2}); }},
-      {"line start", [](auto& c) { c.drawLine({1, 2}, {3, 4}); },
-       [](auto& c) { c.drawLine({0, 2}, {3, 4}); }},
-      {"line end", [](auto& c) { c.drawLine({1, 2}, {3, 4}); },
-       [](auto& c) { c.drawLine({1, 2}, {3, 5}); }},
-      {"line's ends swapped", [](auto& c) { c.drawLine({1, 2}, {3, 4}); },
-       [](auto& c) { c.drawLine({3, 4}, {1, 2}); }},
-      {"box", [](auto& c) { c.fillBox({4, 4}); }, [](auto& c) { c.fillBox({4, 5}); }},
-      {"projected point", [](auto& c) { static_cast<void>(c.project({1, 2, 3})); },
-       [](auto& c) { static_cast<void>(c.project({1, 2, 4})); }},
+      {"position",
+       [](auto& c) {
+         c.setPosition({1, 2});
+       },
+       [](auto& c) {
+         c.setPosition({1, 3});
+       }},
+      {"position or box",
+       [](auto& c) {
+         c.setPosition({1, 2});
+       },
+       [](auto& c) {
+         c.fillBox({1, 2});
+       }},
+      {"line start",
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 4});
+       },
+       [](auto& c) {
+         c.drawLine({0, 2}, {3, 4});
+       }},
+      {"line end",
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 4});
+       },
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 5});
+       }},
+      {"line's ends swapped",
+       [](auto& c) {
+         c.drawLine({1, 2}, {3, 4});
+       },
+       [](auto& c) {
+         c.drawLine({3, 4}, {1, 2});
+       }},
+      {"box",
+       [](auto& c) {
+         c.fillBox({4, 4});
+       },
+       [](auto& c) {
+         c.fillBox({4, 5});
+       }},
+      {"projected point",
+       [](auto& c) {
+         static_cast<void>(c.project({1, 2, 3}));
+       },
+       [](auto& c) {
+         static_cast<void>(c.project({1, 2, 4}));
+       }},
       {"order of calls",
        [](auto& c) {
          c.setColor(1, 2, 3, 4);
@@ -97,7 +134,10 @@ const std::vector<DigestCase>& framesThatDifferInOneArgument() {
          c.drawLine({3, 3}, {4, 4});
          c.drawLine({1, 1}, {2, 2});
        }},
-      {"a call more", [](auto& c) { c.fillBox({1, 1}); },
+      {"a call more",
+       [](auto& c) {
+         c.fillBox({1, 1});
+       },
        [](auto& c) {
          c.fillBox({1, 1});
          c.fillBox({1, 1});
@@ -188,7 +228,8 @@ TEST(FrameCalls, FramesOverEachOtherHoldWhatEachDrew) {
         if (!plan.empty()) plan[random() % plan.size()] = static_cast<int>(random() % 800);
         break;
       case 2:  // calls added at the end
-        for (unsigned n = random() % 30; n > 0; --n) plan.push_back(static_cast<int>(random() % 800));
+        for (unsigned n = random() % 30; n > 0; --n)
+          plan.push_back(static_cast<int>(random() % 800));
         break;
       default:  // calls dropped from the end
         plan.resize(plan.size() / 2);
@@ -293,9 +334,13 @@ TEST(FrameCalls, NumbersInACallsTextAreThoseOfPrintf) {
   };
   for (const int value : {0, 1, -1, 9, 10, 99, 100, -12345, 1 << 30, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(value);
-    EXPECT_EQ(textOf([&](FrameCalls& c) { c.drawLine({value, -value}, {value / 3, 7}); }),
+    EXPECT_EQ(textOf([&](FrameCalls& c) {
+                c.drawLine({value, -value}, {value / 3, 7});
+              }),
               printed("DrawLine %d %d %d %d", value, -value, value / 3, 7));
-    EXPECT_EQ(textOf([&](FrameCalls& c) { c.fillBox({value, 0}); }),
+    EXPECT_EQ(textOf([&](FrameCalls& c) {
+                c.fillBox({value, 0});
+              }),
               printed("FillBox %d %d", value, 0));
   }
   EXPECT_EQ(textOf([](FrameCalls& c) { c.setColor(0, 9, 100, 255); }), "SetColor 0 9 100 255");

@@ -43,7 +43,7 @@ class CallLine {
 
  private:
   // The longest: "Project" and five numbers with their blanks.
-  char text_[16 + 5 * (1 + kNumberTextRoom)];
+  char text_[16 + 5 * (1 + kNumberTextRoom)] = {};
   char* end_;
 };
 
@@ -170,9 +170,8 @@ const FrameCalls::Summary& FrameCalls::settled() const {
 FrameCalls::Summary FrameCalls::summarise() const {
   static constexpr std::uint64_t kLowLane[kKinds] = {1, 1u << 16, 1ull << 32, 1ull << 48};
   static constexpr std::uint64_t kHighLane[kKinds] = {0, 0, 0, 0, 1, 1u << 16, 1ull << 32};
-  static constexpr std::uint64_t kTag[kKinds] = {kColorTag,  kPositionTag,     kLineTag,
-                                                 kBoxTag,    kStringTag,       kScaledStringTag,
-                                                 kProjectTag};
+  static constexpr std::uint64_t kTag[kKinds] = {kColorTag,  kPositionTag,     kLineTag,   kBoxTag,
+                                                 kStringTag, kScaledStringTag, kProjectTag};
   constexpr unsigned kDrawingKinds = 0b0111100;  // Line, Box, String, ScaledString
   constexpr std::size_t kLaneRoom = 0xFFFF;
   Summary summary;
@@ -190,10 +189,9 @@ FrameCalls::Summary FrameCalls::summarise() const {
       high += kHighLane[kind];
       drew |= kDrawingKinds >> kind;
       // The fields a kind leaves unset are 0, so each kind's own fields go in whole.
-      const std::uint64_t color = std::uint64_t{call.color[0]} |
-                                  (std::uint64_t{call.color[1]} << 8) |
-                                  (std::uint64_t{call.color[2]} << 16) |
-                                  (std::uint64_t{call.color[3]} << 24);
+      const std::uint64_t color =
+          std::uint64_t{call.color[0]} | (std::uint64_t{call.color[1]} << 8) |
+          (std::uint64_t{call.color[2]} << 16) | (std::uint64_t{call.color[3]} << 24);
       digest.add(kTag[kind], CallDigest::pair(call.a.x, call.a.y) ^ (color << 17),
                  CallDigest::pair(call.b.x, call.b.y));
       if (call.kind >= Kind::String) {

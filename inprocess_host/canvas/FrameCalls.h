@@ -72,9 +72,7 @@ class FrameCalls final : public CanvasSink {
   // Whether calls were left out for passing a limit.
   bool limited() const { return limited_; }
   // Bytes the list holds for its calls and texts (what the largest frame needed).
-  std::size_t memoryBytes() const {
-    return slots_.capacity() * sizeof(Call) + texts_.capacity();
-  }
+  std::size_t memoryBytes() const { return slots_.capacity() * sizeof(Call) + texts_.capacity(); }
 
   // Makes the calls again, in order, on another sink (a Project call included, whose answer is
   // the one recorded).
@@ -169,7 +167,7 @@ class FrameCalls final : public CanvasSink {
   std::size_t previousUsed_ = 0;
   // Past the frame before's calls, or the first place once the frame differs from it.
   Call* repeatEnd_ = nullptr;
-  bool changed_ = false;       // a call differed from the frame before's
+  bool changed_ = false;  // a call differed from the frame before's
   bool limited_ = false;
   // The summary, of which frame and how many calls; carried_: it was the frame before's.
   mutable Summary summary_;
