@@ -335,9 +335,9 @@ TEST(FrameCalls, NumbersInACallsTextAreThoseOfPrintf) {
   for (const int value : {0, 1, -1, 9, 10, 99, 100, -12345, 1 << 30, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(value);
     EXPECT_EQ(textOf([&](FrameCalls& c) {
-                c.drawLine({value, -value}, {value / 3, 7});
+                c.drawLine({value, ~value}, {value / 3, 7});
               }),
-              printed("DrawLine %d %d %d %d", value, -value, value / 3, 7));
+              printed("DrawLine %d %d %d %d", value, ~value, value / 3, 7));
     EXPECT_EQ(textOf([&](FrameCalls& c) {
                 c.fillBox({value, 0});
               }),

@@ -59,7 +59,8 @@ void appendQuoted(std::string& out, std::string_view text) {
 }  // namespace
 
 void FrameCalls::clear() {
-  carried_ = summaryFrame_ == frame_ && summaryCalls_ == used();
+  tally_.carry(frame_, used());
+  digest_.carry(frame_, used());
   ++frame_;
   previousUsed_ = used();
   next_ = slots_.data();
@@ -153,29 +154,15 @@ Vector2 FrameCalls::project(Vector location) {
   return screen;
 }
 
-const FrameCalls::Summary& FrameCalls::settled() const {
-  const std::size_t used = this->used();
-  if (summaryFrame_ != frame_ || summaryCalls_ != used) {
-    // A frame that repeats the one before has the summary worked out for that one.
-    if (!(carried_ && repeatsPrevious())) summary_ = summarise();
-    summaryFrame_ = frame_;
-    summaryCalls_ = used;
-  }
-  return summary_;
-}
-
-// The calls' counts are summed in two words of four 16-bit lanes (a kind's lane gets 1), so
-// that a run of calls of one kind is no chain of increments in memory; the lanes are emptied
-// into the counts before they can overflow.
-FrameCalls::Summary FrameCalls::summarise() const {
+// The counts are summed in two words of four 16-bit lanes (a kind's lane gets 1), so that a
+// run of calls of one kind is no chain of increments in memory; the lanes are emptied into the
+// counts before they can overflow.
+FrameCalls::Tally FrameCalls::tallyCalls() const {
   static constexpr std::uint64_t kLowLane[kKinds] = {1, 1u << 16, 1ull << 32, 1ull << 48};
   static constexpr std::uint64_t kHighLane[kKinds] = {0, 0, 0, 0, 1, 1u << 16, 1ull << 32};
-  static constexpr std::uint64_t kTag[kKinds] = {kColorTag,  kPositionTag,     kLineTag,   kBoxTag,
-                                                 kStringTag, kScaledStringTag, kProjectTag};
   constexpr unsigned kDrawingKinds = 0b0111100;  // Line, Box, String, ScaledString
   constexpr std::size_t kLaneRoom = 0xFFFF;
-  Summary summary;
-  CallDigest digest;  // a local, so that the loop keeps it in registers
+  Tally tally;
   unsigned drew = 0;
   const std::size_t used = this->used();
   for (std::size_t from = 0; from < used;) {
@@ -183,35 +170,43 @@ FrameCalls::Summary FrameCalls::summarise() const {
     std::uint64_t low = 0;   // Color, Position, Line, Box
     std::uint64_t high = 0;  // String, ScaledString, Project
     for (std::size_t i = from; i < to; ++i) {
-      const Call& call = slots_[i];
-      const auto kind = static_cast<std::size_t>(call.kind);
+      const auto kind = static_cast<std::size_t>(slots_[i].kind);
       low += kLowLane[kind];
       high += kHighLane[kind];
       drew |= kDrawingKinds >> kind;
-      // The fields a kind leaves unset are 0, so each kind's own fields go in whole.
-      const std::uint64_t color =
-          std::uint64_t{call.color[0]} | (std::uint64_t{call.color[1]} << 8) |
-          (std::uint64_t{call.color[2]} << 16) | (std::uint64_t{call.color[3]} << 24);
-      digest.add(kTag[kind], CallDigest::pair(call.a.x, call.a.y) ^ (color << 17),
-                 CallDigest::pair(call.b.x, call.b.y));
-      if (call.kind >= Kind::String) {
-        const std::uint64_t text =
-            call.kind == Kind::Project ? 0 : CallDigest::textWord(this->text(call));
-        digest.add(kProjectedTag, CallDigest::pair(call.values[0], call.values[1]),
-                   CallDigest::pair(std::bit_cast<std::int32_t>(call.values[2]),
-                                    static_cast<std::int32_t>(call.textLength)) ^
-                       text);
-      }
     }
     for (std::size_t kind = 0; kind < kKinds; ++kind) {
       const std::uint64_t lanes = kind < 4 ? low : high;
-      summary.counts[kind] += (lanes >> (16 * (kind % 4))) & 0xFFFF;
+      tally.counts[kind] += (lanes >> (16 * (kind % 4))) & 0xFFFF;
     }
     from = to;
   }
-  summary.digest = digest;
-  summary.drewSomething = (drew & 1) != 0;
-  return summary;
+  tally.drewSomething = (drew & 1) != 0;
+  return tally;
+}
+
+std::uint64_t FrameCalls::digestCalls() const {
+  static constexpr std::uint64_t kTag[kKinds] = {kColorTag,  kPositionTag,     kLineTag,   kBoxTag,
+                                                 kStringTag, kScaledStringTag, kProjectTag};
+  CallDigest digest;  // a local, so that the loop keeps it in registers
+  for (const Call& call : calls()) {
+    // The fields a kind leaves unset are 0, so each kind's own fields go in whole.
+    const std::uint64_t color = std::uint64_t{call.color[0]} | (std::uint64_t{call.color[1]} << 8) |
+                                (std::uint64_t{call.color[2]} << 16) |
+                                (std::uint64_t{call.color[3]} << 24);
+    digest.add(kTag[static_cast<std::size_t>(call.kind)],
+               CallDigest::pair(call.a.x, call.a.y) ^ (color << 17),
+               CallDigest::pair(call.b.x, call.b.y));
+    if (call.kind >= Kind::String) {
+      const std::uint64_t text =
+          call.kind == Kind::Project ? 0 : CallDigest::textWord(this->text(call));
+      digest.add(kProjectedTag, CallDigest::pair(call.values[0], call.values[1]),
+                 CallDigest::pair(std::bit_cast<std::int32_t>(call.values[2]),
+                                  static_cast<std::int32_t>(call.textLength)) ^
+                     text);
+    }
+  }
+  return digest.value();
 }
 
 void FrameCalls::replay(CanvasSink& sink) const {

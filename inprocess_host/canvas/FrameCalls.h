@@ -64,11 +64,13 @@ class FrameCalls final : public CanvasSink {
   // first frame after the list was made).
   bool repeatsPrevious() const { return frame_ > 1 && !changed_ && used() == previousUsed_; }
   // Calls of a kind in the frame.
-  std::uint64_t count(Kind kind) const { return settled().counts[static_cast<std::size_t>(kind)]; }
+  std::uint64_t count(Kind kind) const {
+    return settled(tally_, &FrameCalls::tallyCalls).counts[static_cast<std::size_t>(kind)];
+  }
   // Tells frames apart by every call and every argument, in order.
-  std::uint64_t digest() const { return settled().digest.value(); }
+  std::uint64_t digest() const { return settled(digest_, &FrameCalls::digestCalls); }
   // Whether the frame drew anything (a line, a box or text), not only set state.
-  bool drewSomething() const { return settled().drewSomething; }
+  bool drewSomething() const { return settled(tally_, &FrameCalls::tallyCalls).drewSomething; }
   // Whether calls were left out for passing a limit.
   bool limited() const { return limited_; }
   // Bytes the list holds for its calls and texts (what the largest frame needed).
@@ -112,11 +114,23 @@ class FrameCalls final : public CanvasSink {
   Vector2 project(Vector location) override;
 
  private:
-  // What the calls of a frame add up to.
-  struct Summary {
+  // The calls of a frame counted.
+  struct Tally {
     std::array<std::uint64_t, kKinds> counts{};
-    CallDigest digest;
     bool drewSomething = false;
+  };
+  // A value worked out from a frame's calls when first asked: of which frame, of how many
+  // calls, and whether it was the frame before's (so still this frame's if it repeats that one).
+  template <typename Value>
+  struct Worked {
+    Value value{};
+    std::uint64_t frame = ~std::uint64_t{0};  // none yet
+    std::size_t calls = 0;
+    bool carried = false;
+    // At the start of the next frame.
+    void carry(std::uint64_t lastFrame, std::size_t lastCalls) {
+      carried = frame == lastFrame && calls == lastCalls;
+    }
   };
 
   // The next call's place (holding the call in that place the frame before, if any), or null
@@ -154,8 +168,19 @@ class FrameCalls final : public CanvasSink {
   bool roomForText(std::size_t length);
   bool sameText(const Call& call, std::string_view text) const;
   void addText(Call& call, std::string_view text);
-  const Summary& settled() const;
-  Summary summarise() const;
+  template <typename Value>
+  const Value& settled(Worked<Value>& worked, Value (FrameCalls::*work)() const) const {
+    const std::size_t used = this->used();
+    if (worked.frame != frame_ || worked.calls != used) {
+      // A frame that repeats the one before has the value worked out for that one.
+      if (!(worked.carried && repeatsPrevious())) worked.value = (this->*work)();
+      worked.frame = frame_;
+      worked.calls = used;
+    }
+    return worked.value;
+  }
+  Tally tallyCalls() const;
+  std::uint64_t digestCalls() const;
 
   // The frame's calls, then the calls of frames before in the places past them.
   std::vector<Call> slots_;
@@ -169,11 +194,8 @@ class FrameCalls final : public CanvasSink {
   Call* repeatEnd_ = nullptr;
   bool changed_ = false;  // a call differed from the frame before's
   bool limited_ = false;
-  // The summary, of which frame and how many calls; carried_: it was the frame before's.
-  mutable Summary summary_;
-  mutable std::uint64_t summaryFrame_ = 0;
-  mutable std::size_t summaryCalls_ = 0;
-  bool carried_ = false;
+  mutable Worked<Tally> tally_;
+  mutable Worked<std::uint64_t> digest_;
 };
 
 // Appends one call as the trace writes it (no line end):

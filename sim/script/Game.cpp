@@ -187,6 +187,16 @@ Velkor::Status Game::tick(const TickFields& fields) {
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
+  // The list is to hold another frame than the last script frame: that one's digest is kept,
+  // for the next script frame to be compared with.
+  if (listHoldsScriptFrame_) {
+    lastDigest_ = frame_.digest();
+    listHoldsScriptFrame_ = false;
+  }
+  return drawCalls(projection);
+}
+
+const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projection) {
   frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
@@ -208,19 +218,22 @@ void Game::reportShownFrame() {
                  [this](Velkor::CanvasSink& sink) { frame_.replay(sink); });
 }
 
-// A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
-// otherwise "frame N" and its calls.
+// A frame equal to the script frame before is one trace line, "frame N unchanged"; otherwise
+// "frame N" and its calls. Drawn over that frame, the list itself says whether it repeats it;
+// after a window's frame, the digest kept of it does.
 Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   if (Velkor::Status e = spendStep(); !e) return e;
   ++frames_;
-  const Velkor::FrameCalls& calls = drawFrame(projection_);
-  const std::uint64_t digest = calls.digest();
-  const bool unchanged = frames_ > 1 && digest == lastDigest_;
-  lastDigest_ = digest;
+  const bool overScriptFrame = listHoldsScriptFrame_;
+  const Velkor::FrameCalls& calls = drawCalls(projection_);
+  listHoldsScriptFrame_ = true;
+  const bool unchanged =
+      frames_ > 1 && (overScriptFrame ? calls.repeatsPrevious() : calls.digest() == lastDigest_);
   if (!calls.drewSomething()) ++emptyFrames_;
   if (unchanged) ++unchangedFrames_;
   if (report_ != nullptr) {
-    report_->frame(frames_, digest, [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
+    report_->frame(frames_, calls.digest(),
+                   [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
   }
   if (picture != nullptr) calls.replay(*picture);
   if (trace_ == nullptr) {

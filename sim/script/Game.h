@@ -106,6 +106,8 @@ class Game {
  private:
   Velkor::Status spendStep();
   Velkor::Status afterTick();
+  // The drawables draw onto the frame's list; the first frame past its limits is said.
+  const Velkor::FrameCalls& drawCalls(const Velkor::ScreenProjection& projection);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
@@ -121,8 +123,9 @@ class Game {
   std::vector<std::string> writtenFiles_;
   std::uint64_t unchangedFrames_ = 0;
   std::uint64_t emptyFrames_ = 0;
-  std::uint64_t lastDigest_ = 0;
-  bool saidLimited_ = false;  // a frame passed the list's limits, and the log said so
+  std::uint64_t lastDigest_ = 0;       // of the last script frame, once a window's is drawn over it
+  bool listHoldsScriptFrame_ = false;  // frame_ holds the last script frame
+  bool saidLimited_ = false;           // a frame passed the list's limits, and the log said so
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;
