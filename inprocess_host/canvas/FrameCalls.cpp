@@ -26,6 +26,8 @@ bool sameBits(float a, float b) {
 // A call's text but its quoted string, built in room of its own and appended at once.
 class CallLine {
  public:
+  // The room is not cleared first: that would cost as much as writing the numbers.
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
   explicit CallLine(std::string_view word) : end_(std::copy(word.begin(), word.end(), text_)) {}
   CallLine& integer(std::int32_t value) {
     *end_++ = ' ';
@@ -42,8 +44,8 @@ class CallLine {
   }
 
  private:
-  // The longest: "Project" and five numbers with their blanks.
-  char text_[16 + 5 * (1 + kNumberTextRoom)] = {};
+  // The longest: "Project" and five numbers with their blanks. Written before it is read.
+  char text_[16 + 5 * (1 + kNumberTextRoom)];
   char* end_;
 };
 
