@@ -24,14 +24,7 @@ class CanvasSink {
   // World point to screen point; by default the sink's projection.
   virtual Vector2 project(Vector location) { return projection.project(location); }
 
-  // Whether the sink is the frame's list (FrameCalls), whose calls the canvas handle then
-  // makes directly, without a virtual call.
-  bool isFrameCalls() const { return isFrameCalls_; }
-
   ScreenProjection projection;
-
- protected:
-  bool isFrameCalls_ = false;  // set by FrameCalls alone
 };
 
 }  // namespace Velkor

@@ -48,7 +48,7 @@ class FrameCalls final : public CanvasSink {
     std::uint32_t textLength = 0;
   };
 
-  FrameCalls() { isFrameCalls_ = true; }
+  FrameCalls() = default;
   // The list's places are known by address, which a copy would share.
   FrameCalls(const FrameCalls&) = delete;
   FrameCalls& operator=(const FrameCalls&) = delete;
@@ -80,8 +80,8 @@ class FrameCalls final : public CanvasSink {
   // the one recorded).
   void replay(CanvasSink& sink) const;
 
-  // The common calls are inline, so that the host's canvas handle, which knows this list
-  // (CanvasSink::isFrameCalls), makes them without a virtual call.
+  // A call equal to the one in its place the frame before is only compared; the place is
+  // found and the stop tested before anything else, with the rest out of line.
   void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                 std::uint8_t alpha) override {
     if (next_ == stop_) return callAtStop(&FrameCalls::setColor, red, green, blue, alpha);
