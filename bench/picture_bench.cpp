@@ -118,6 +118,9 @@ void BM_ScriptFrame(benchmark::State& state) {
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
   runner.reset();
   static_cast<void>(trace.flush());
+  // Its drawable goes with it: left registered, it would draw into the live benchmarks' frames
+  // through a reference to this function's counter, gone by then.
+  live.host().dropModule(module);
   live.host().removeModule(module);
 }
 BENCHMARK(BM_ScriptFrame)->Arg(0)->Arg(1);
