@@ -197,12 +197,26 @@ TEST_F(ConsoleTest, QuitAndExitAskToEndTheRun) {
 // once.
 TEST_F(ConsoleTest, TryLineReturnsARefusalWithoutLoggingIt) {
   const Velkor::Status refused = host.console().tryLine("no_such_thing");
+  EXPECT_TRUE(refused.is(Velkor::ErrorKind::unknown));
   EXPECT_EQ(refused.message(), "Unknown command: no_such_thing");
-  EXPECT_FALSE(host.console().tryLine("v \"1").ok());
+  EXPECT_TRUE(host.console().tryLine("v \"1").is(Velkor::ErrorKind::usage));
   EXPECT_THAT(log, IsEmpty());
   EXPECT_TRUE(host.console().tryLine("v 3").ok());
   EXPECT_EQ(value(), "3");
   EXPECT_EQ(host.executeLine("no_such_thing").message(), "Unknown command: no_such_thing");
+  EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
+}
+
+// Words split once are taken as they are: a word with blanks or quotes in it is one word.
+TEST_F(ConsoleTest, WordsAlreadySplitAreNotSplitAgain) {
+  EXPECT_TRUE(host.console().tryWords({"cmd", "a b", "\"c\""}).ok());
+  EXPECT_TRUE(host.console().executeWords({"v", "two \"words\""}).ok());
+  EXPECT_THAT(calls, ElementsAre(Words{"cmd", "a b", "\"c\""}));
+  EXPECT_EQ(value(), "two \"words\"");
+  EXPECT_TRUE(host.console().tryWords({}).ok());  // a blank line
+  EXPECT_TRUE(host.console().tryWords({"no_such_thing"}).is(Velkor::ErrorKind::unknown));
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_TRUE(host.console().executeWords({"no_such_thing"}).is(Velkor::ErrorKind::unknown));
   EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
 }
 

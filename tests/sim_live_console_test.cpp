@@ -214,7 +214,14 @@ TEST(PracticeCounts, CountsTriesAndJudgesOnlyTheFirstTouchOfADrillsTry) {
   EXPECT_EQ(counts.fails(), 1u);
   EXPECT_EQ(counts.lastTurn(), 100u);
   EXPECT_EQ(counts.bestTurn(), 120u);  // the fewest ticks of a passed try
-  EXPECT_EQ(counts.summary(),
+  // The counts in the profile's words; without a judged exercise, the tries alone.
+  sim::Profile profile;
+  EXPECT_EQ(counts.summary(profile), "5 tries");
+  profile.addExercise({"drill", "mode", "drill", true, ""});
+  EXPECT_EQ(counts.summary(profile), "5 tries; 2 passed, 1 failed; last 100 ticks, best 120 ticks");
+  profile.texts.counts = "drill: {passed} passed, {failed} failed";
+  profile.texts.last = "last turn {ticks} ticks";
+  EXPECT_EQ(counts.summary(profile),
             "5 tries; drill: 2 passed, 1 failed; last turn 100 ticks, best 120 ticks");
   counts.startTry(1000);
   EXPECT_EQ(counts.outcome(), Outcome::None);
@@ -260,14 +267,21 @@ TEST(StatusLine, NamesTheExerciseByTheFirstRuleThatHolds) {
   sim::PracticeCounts counts;
   counts.startTry(0);
   // Without rules: the counts alone; a rule's variable missing: no exercise.
-  EXPECT_EQ(sim::statusLine(sim::readPractice(console, {}), counts), counts.summary());
-  EXPECT_EQ(sim::statusLine(sim::readPractice(console, rules), counts),
-            "no exercise | " + counts.summary());
-  // A touch the drill does not judge names the variable that would make it judge.
+  sim::Profile profile;
+  EXPECT_EQ(sim::statusLine(sim::readPractice(console, {}), counts, profile), "1 try");
+  profile.exercises = rules;
+  EXPECT_EQ(sim::statusLine(sim::readPractice(console, rules), counts, profile),
+            "no exercise | 1 try; 0 passed, 0 failed");
+  // A touch the drill does not judge names the variable that would make it judge; the
+  // profile's own text replaces the host's.
   const sim::PracticeState unjudged{"drill", true, false, "strict"};
+  EXPECT_EQ(sim::outcomeCue(unjudged, counts, profile.texts), "");  // the try goes on
   EXPECT_EQ(counts.touch(40, true, false, false), sim::PracticeCounts::Outcome::Touched);
-  EXPECT_NE(sim::outcomeCue(unjudged, counts).find("(not judged: strict is 0)"), std::string::npos)
-      << sim::outcomeCue(unjudged, counts);
+  EXPECT_EQ(sim::outcomeCue(unjudged, counts, profile.texts),
+            "Ball touched in 40 ticks (not judged: strict is 0). R for another try");
+  profile.texts.touched = "touched after {ticks} ({judging}), {nothing}";
+  EXPECT_EQ(sim::outcomeCue(unjudged, counts, profile.texts),
+            "touched after 40 (strict is 0), {nothing}");
 }
 
 TEST(KeyLog, SaysEachChangeOfKeysAndHowManyTicksAKeyWasHeld) {

@@ -27,17 +27,15 @@ using sim::DriveKey;
 using sim::UiKey;
 using test::ScriptedWindow;
 
+// Corvane's profile, as examples/live.vsim reads it.
 constexpr std::string_view kExercises =
-    "sim_exercise \"free turns\" turn_mode=free\n"
-    "sim_exercise \"fixed drill\" turn_mode=fixed drill judged-by=turn_fixed_freeze\n"
-    "sim_exercise \"custom training\" turn_customtraining=1\n";
+    "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
 
 class LiveLoop : public ::testing::Test {
  protected:
   LiveLoop() : simulator(fixture.host, nullptr, sim::Options{}) {}
 
-  // Runs the scenario after the rules that name Corvane's exercises, as examples/live.vsim
-  // gives them.
+  // Runs the scenario after Corvane's profile, as examples/live.vsim does.
   void setUp(std::string_view script) {
     ASSERT_TRUE(simulator.runScript(kExercises, "exercises.vsim").ok());
     ASSERT_TRUE(simulator.runScript(script, "setup.vsim").ok());
@@ -60,7 +58,7 @@ class LiveLoop : public ::testing::Test {
     return {};
   }
 
-  std::uint64_t ticks() const { return simulator.ticks(); }
+  std::uint64_t ticks() const { return simulator.game().ticks(); }
   const Velkor::ActorState& car() { return fixture.host.game().car.actor; }
 
   test::ScratchFolder scratch{"velkor_live_loop_"};
@@ -113,7 +111,7 @@ TEST_F(LiveLoop, TheConsoleLineRunsCommandsAndDirectivesWhileTheGamePauses) {
 }
 
 // The fixed drill passed as in examples/fixed_drill_pass.vsim, at three ticks a frame: 150
-// ticks of throttle, 144 of full left steer, 60 of throttle into the ball. The frame that
+// ticks of throttle, 180 of full left steer, 102 of throttle into the ball. The frame that
 // starts with key (if any) holds throttle.
 void passTheDrill(ScriptedWindow& window, UiKey key) {
   if (key == UiKey::Other) {
@@ -121,7 +119,7 @@ void passTheDrill(ScriptedWindow& window, UiKey key) {
   } else {
     window.press(key, {DriveKey::W});
   }
-  window.hold({DriveKey::W}, 49).hold({DriveKey::A}, 48).hold({DriveKey::W}, 20);
+  window.hold({DriveKey::W}, 49).hold({DriveKey::A}, 60).hold({DriveKey::W}, 34);
 }
 
 TEST_F(LiveLoop, RStartsANewTryOfTheDrillAndCPutsBackOnlyTheCar) {
@@ -250,17 +248,17 @@ TEST_F(LiveLoop, TheDrillsResultShowsAsACueAndInTheCounts) {
   const Case cases[] = {
       {"pass",
        "",
-       {{DriveKey::W, 50}, {DriveKey::A, 48}, {DriveKey::W, 20}},
+       {{DriveKey::W, 50}, {DriveKey::A, 60}, {DriveKey::W, 34}},
        Outcome::Passed,
        "DRILL PASSED in "},
       {"fail",
        "",
-       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       {{DriveKey::W, 37}, {DriveKey::A, 33}, {DriveKey::W, 30}},
        Outcome::Failed,
        "DRILL FAILED in "},
       {"not judged",
        "turn_fixed_freeze 0\n",
-       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       {{DriveKey::W, 37}, {DriveKey::A, 33}, {DriveKey::W, 30}},
        Outcome::Touched,
        "Ball touched in "},  // "(not judged: turn_fixed_freeze is 0)", from the scenario's rule
   };
@@ -508,15 +506,16 @@ TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
 TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
   setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
   sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
-  simulator.setReport(&report);
+  report.setProfile(&simulator.profile().report);  // Corvane's: its turns by their caption
+  simulator.game().setReport(&report);
   ScriptedWindow window;
   window.hold({DriveKey::W}, 10).hold({DriveKey::W, DriveKey::D}, 30).hold({DriveKey::W}, 15);
   run(window);
-  simulator.setReport(nullptr);
-  ASSERT_EQ(caption(), "DrawString \"Total # ticks: 122\"");
+  simulator.game().setReport(nullptr);
+  ASSERT_EQ(caption(), "DrawString \"Total # ticks: 128\"");
   EXPECT_GE(report.distinctFrames(), 2u);  // before the turn, and its graph
   ASSERT_EQ(report.turns().size(), 1u);
-  EXPECT_EQ(report.turns()[0].ticks, 122u);
+  EXPECT_EQ(report.turns()[0].ticks, 128u);
 }
 
 }  // namespace

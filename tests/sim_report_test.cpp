@@ -1,107 +1,146 @@
-// The drive report: frames in their compact form, the turn graph's caption, and the recorder
-// that keeps ticks, events and distinct frames for the page. What the page shows is checked in
-// a browser (tests/browser); here, what goes into it.
+// The drive report: frames in their compact form, captions as a profile gives them, and the
+// recorder that keeps ticks, placements, events and distinct frames for the page. What the page
+// shows is checked in a browser (tests/browser); here, what goes into it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/GameEvents.h"
+#include "inprocess_host/canvas/FrameCalls.h"
 #include "sim/report/Base64.h"
+#include "sim/report/CaptionPattern.h"
 #include "sim/report/Deflate.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/report/FrameEncoding.h"
 #include "sim/report/ReportPage.h"
-#include "sim/report/TurnCaption.h"
 #include "support/Files.h"
+#include "support/InflateRaw.h"
 #include "support/Process.h"
 
 namespace {
 
-// The nine lines of a line three pixels wide, as the turn graph draws one.
-std::vector<std::string> thickLine(int x1, int y1, int x2, int y2) {
-  std::vector<std::string> lines;
-  for (int dx = -1; dx <= 1; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      lines.push_back("DrawLine " + std::to_string(x1 + dx) + " " + std::to_string(y1 + dy) + " " +
-                      std::to_string(x2 + dx) + " " + std::to_string(y2 + dy));
-    }
-  }
-  return lines;
+using Draw = std::function<void(Velkor::CanvasSink&)>;
+
+// The frame's calls as the host records them.
+Velkor::FrameCalls framed(const Draw& draw) {
+  Velkor::FrameCalls calls;
+  calls.projection = Velkor::ScreenProjection::forSize(1280, 720);
+  draw(calls);
+  return calls;
 }
 
-std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+std::string encoded(const Draw& draw, std::size_t maxCalls = 1000) {
+  std::string out;
+  sim::encodeFrame(framed(draw), maxCalls, out);
+  return out;
 }
 
 struct EncodingCase {
   const char* name;
-  std::vector<std::string> lines;
+  Draw draw;
   std::string json;
 };
 
 TEST(FrameEncoding, KeepsEveryCallInItsCompactForm) {
   const EncodingCase cases[] = {
-      {"empty frame", {}, "[]"},
+      {"empty frame", [](Velkor::CanvasSink&) {}, "[]"},
       {"colour, position, box",
-       {"SetColor 255 0 10 128", "SetPosition -3 40", "FillBox 10 10"},
+       [](Velkor::CanvasSink& c) {
+         c.setColor(255, 0, 10, 128);
+         c.setPosition({-3, 40});
+         c.fillBox({10, 10});
+       },
        "[0,255,0,10,128,1,-3,40,3,10,10]"},
-      // A thick line's nine lines differ by one pixel: small differences.
+      // Lines drawn near each other differ by little: each is the difference from the one
+      // before, whatever the plugin draws (no pattern of any plugin is a special case).
       {"lines as differences",
-       {"DrawLine 100 200 110 205", "DrawLine 101 200 111 205", "DrawLine -5 0 0 -5"},
+       [](Velkor::CanvasSink& c) {
+         c.drawLine({100, 200}, {110, 205});
+         c.drawLine({101, 200}, {111, 205});
+         c.drawLine({-5, 0}, {0, -5});
+       },
        "[2,100,200,110,205,2,1,0,1,0,2,-106,-200,-111,-210]"},
-      // Nine lines of a thick line are one call; the next difference is from its centre.
-      {"thick lines", joined(thickLine(10, 20, 30, 40), thickLine(12, 20, 31, 40)),
-       "[7,10,20,30,40,7,2,0,1,0]"},
-      {"thick line then a line", joined(thickLine(10, 20, 30, 40), {"DrawLine 0 0 0 0"}),
-       "[7,10,20,30,40,2,-10,-20,-30,-40]"},
-      // Eight lines of nine, or nine with one end off by one, are lines one by one.
-      {"thick line cut short",
-       [] {
-         auto lines = thickLine(10, 20, 30, 40);
-         lines.pop_back();
-         return lines;
-       }(),
-       "[2,9,19,29,39,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1]"},
-      {"thick line with one end off",
-       [] {
-         auto lines = thickLine(10, 20, 30, 40);
-         lines[8] = "DrawLine 11 21 31 42";
-         return lines;
-       }(),
-       "[2,9,19,29,39,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,0,1,0,1,2,1,-2,1,-2,2,0,1,0,1,2,"
-       "0,"
-       "1,0,2]"},
       {"texts plain and scaled",
-       {"DrawString \"Total # ticks: 12\"", "DrawString \"say \\\"hi\\\" \\\\\" 1 1.5"},
-       "[4,\"Total # ticks: 12\",5,\"say \\\"hi\\\" \\\\\",\"1 1.5\"]"},
+       [](Velkor::CanvasSink& c) {
+         c.drawString("Lap: 12");
+         c.drawString("say \"hi\" \\", 1.0f, 1.5f);
+       },
+       "[4,\"Lap: 12\",5,\"say \\\"hi\\\" \\\\\",\"1 1.5\"]"},
       // A text cannot end the page's script early: '<' is escaped.
-      {"markup in a text", {"DrawString \"</script><b>\""}, "[4,\"\\u003c/script>\\u003cb>\"]"},
-      {"control characters", {"DrawString \"a\tb\""}, "[4,\"a\\u0009b\"]"},
-      // Lines that would not print back the same are kept whole.
-      {"projection kept whole", {"Project 1.5 -2 17 640 360"}, "[6,\"Project 1.5 -2 17 640 360\"]"},
-      {"leading zero kept whole", {"SetPosition 01 2"}, "[6,\"SetPosition 01 2\"]"},
-      {"missing number kept whole", {"DrawLine 1 2 3"}, "[6,\"DrawLine 1 2 3\"]"},
-      {"unclosed quote kept whole", {"DrawString \"abc"}, "[6,\"DrawString \\\"abc\"]"},
+      {"markup in a text", [](Velkor::CanvasSink& c) { c.drawString("</script><b>"); },
+       "[4,\"\\u003c/script>\\u003cb>\"]"},
+      {"control characters", [](Velkor::CanvasSink& c) { c.drawString("a\tb"); },
+       "[4,\"a\\u0009b\"]"},
+      // A projection is kept as the trace writes it, with its answer.
+      {"projection kept whole",
+       [](Velkor::CanvasSink& c) {
+         static_cast<void>(c.project({1.5f, -2.0f, 17.0f}));
+       },
+       "[6,\"Project 1.5 -2 17 640 359\"]"},
   };
   for (const EncodingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    sim::encodeFrame(c.lines, out);
-    EXPECT_EQ(out, c.json);
+    EXPECT_EQ(encoded(c.draw), c.json);
   }
 }
 
-TEST(TurnCaption, ReadsTheTickCountOfAFinishedTurn) {
-  using Lines = std::vector<std::string>;
-  EXPECT_EQ(sim::turnTicksCaption(Lines{"SetPosition 1 2", "DrawString \"Total # ticks: 121\""}),
-            121u);
-  EXPECT_EQ(sim::turnTicksCaption(Lines{"DrawString \"Total # ticks: 7\" 1 1"}), std::nullopt);
-  EXPECT_EQ(sim::turnTicksCaption(Lines{"DrawString \"Total # ticks: \""}), std::nullopt);
-  EXPECT_EQ(sim::turnTicksCaption(Lines{"DrawString \"Total # ticks: 5x\""}), std::nullopt);
-  EXPECT_EQ(sim::turnTicksCaption(Lines{}), std::nullopt);
+TEST(FrameEncoding, AFrameCutShortSaysSo) {
+  const Draw three = [](Velkor::CanvasSink& c) {
+    c.setPosition({1, 2});
+    c.setPosition({3, 4});
+    c.setPosition({5, 6});
+  };
+  EXPECT_EQ(encoded(three, 2), "[1,1,2,1,3,4,6,\"# more calls not kept\"]");
+  EXPECT_EQ(encoded(three, 3), "[1,1,2,1,3,4,1,5,6]");
+}
+
+// The live window asks the frame's list whether it repeats the frame before: the very same
+// calls, arguments and texts, floats bit for bit.
+TEST(FrameCalls, SameCallsMeansEveryCallAndArgumentAlike) {
+  const auto frame = [](float scale, const char* text, int y) {
+    return framed([=](Velkor::CanvasSink& c) {
+      c.setColor(1, 2, 3, 4);
+      c.setPosition({5, y});
+      c.drawString(text, scale, 1.0f);
+    });
+  };
+  const Velkor::FrameCalls base = frame(1.0f, "a", 6);
+  EXPECT_TRUE(base.sameCalls(frame(1.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "b", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "a", 7)));
+  EXPECT_FALSE(frame(0.0f, "a", 6).sameCalls(frame(-0.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(framed([](Velkor::CanvasSink&) {})));
+}
+
+TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
+  const Velkor::Result<sim::CaptionPattern> lap = sim::CaptionPattern::parse("Lap: {ticks} t");
+  ASSERT_TRUE(lap);
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> ticks;
+  } cases[] = {
+      {"Lap: 121 t", 121u},        {"Lap: 0 t", 0u},
+      {"Lap:  t", std::nullopt},   {"Lap: 5x t", std::nullopt},
+      {"Lap: -5 t", std::nullopt}, {"Lap: +5 t", std::nullopt},
+      {"Lap: 5 tt", std::nullopt}, {"Lap: 99999999999999999999999 t", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(lap->match(c.text), c.ticks);
+  }
+  // A number at either end; a pattern without {ticks}, with two, or with nothing beside it is
+  // refused.
+  EXPECT_EQ(sim::CaptionPattern::parse("{ticks} ticks")->match("28 ticks"), 28u);
+  EXPECT_EQ(sim::CaptionPattern::parse("Total: {ticks}")->match("Total: 28"), 28u);
+  for (const char* bad : {"Lap", "{ticks} and {ticks}", "{ticks}"}) {
+    const Velkor::Result<sim::CaptionPattern> refused = sim::CaptionPattern::parse(bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_TRUE(refused.status().is(Velkor::ErrorKind::usage)) << bad;
+  }
 }
 
 // A recorder fed as the runner feeds it, with frames drawn by hand.
@@ -109,28 +148,27 @@ class DriveRecorderTest : public ::testing::Test {
  protected:
   sim::DriveRecorder drive{Velkor::ScreenProjection::forSize(1280, 720), 1280, 720};
   Velkor::CarState car;
-  int draws = 0;
   std::uint64_t frameNumber = 0;
 
-  void tickAt(float x, float y, float steer = 0.0f) {
+  void tickAt(float x, float y, float steer = 0.0f, float speed = 0.0f) {
     car.actor.location = {x, y, 17.0f};
     car.input.Steer = steer;
-    drive.tick(car);
+    drive.tick(car, speed);
   }
   void frame(std::uint64_t digest, std::vector<std::string> texts) {
-    drive.frame(++frameNumber, digest, [&](Velkor::CanvasSink& canvas) {
-      ++draws;
+    const Velkor::FrameCalls calls = framed([&](Velkor::CanvasSink& canvas) {
       canvas.drawLine({1, 2}, {3, 4});
       for (const std::string& t : texts) canvas.drawString(t);
     });
+    drive.frame(++frameNumber, digest, calls);
   }
   std::string json() const {
     std::string out;
     drive.writeJson(out);
     return out;
   }
-  // The ticks' bytes read back: x, y, yaw and speed, as written (differences).
-  std::vector<std::vector<std::int64_t>> ticks() const {
+  // The ticks' bytes read back as numbers, in the order written.
+  std::vector<std::int64_t> tickNumbers() const {
     std::string bytes;
     drive.writeTicks(bytes);
     std::vector<std::int64_t> values;
@@ -146,20 +184,27 @@ class DriveRecorderTest : public ::testing::Test {
         shift = 0;
       }
     }
+    return values;
+  }
+  // Stream k of the tick streams (x, y, yaw, speed), n numbers each.
+  std::vector<std::int64_t> tickStream(std::size_t k) const {
+    const std::vector<std::int64_t> values = tickNumbers();
     const std::size_t n = drive.ticks();
-    EXPECT_EQ(values.size(), 4 * n);
-    std::vector<std::vector<std::int64_t>> arrays;
-    for (std::size_t k = 0; k < 4 && (k + 1) * n <= values.size(); ++k) {
-      arrays.emplace_back(values.begin() + static_cast<std::ptrdiff_t>(k * n),
-                          values.begin() + static_cast<std::ptrdiff_t>((k + 1) * n));
-    }
-    return arrays;
+    if (values.size() < (k + 1) * n) return {};
+    return {values.begin() + static_cast<std::ptrdiff_t>(k * n),
+            values.begin() + static_cast<std::ptrdiff_t>((k + 1) * n)};
+  }
+  // What follows the four tick streams: the changes of inputs, then of the shown frame.
+  std::vector<std::int64_t> afterTicks() const {
+    const std::vector<std::int64_t> values = tickNumbers();
+    return {values.begin() + static_cast<std::ptrdiff_t>(4 * drive.ticks()), values.end()};
   }
   static std::string field(const std::string& json, const std::string& key) {
-    const std::size_t at = json.find("\"" + key + "\":[");
+    const std::size_t at = json.find("\"" + key + "\":");
     if (at == std::string::npos) return "missing";
-    const std::size_t start = at + key.size() + 4;
-    return json.substr(start, json.find(']', start) - start);
+    const std::size_t start = at + key.size() + 3;
+    if (json[start] != '[') return json.substr(start, json.find_first_of(",}", start) - start);
+    return json.substr(start + 1, json.find(']', start) - start - 1);
   }
 };
 
@@ -170,50 +215,72 @@ TEST_F(DriveRecorderTest, KeepsEachFrameOnceAndNotesWhereTheShownFrameChanges) {
   frame(7, {});  // unchanged
   frame(9, {});
   frame(7, {});  // an earlier frame again: shown, not kept again
-  EXPECT_EQ(draws, 2);
   EXPECT_EQ(drive.distinctFrames(), 2u);
-  // tick, frame number, distinct frame
-  EXPECT_EQ(field(json(), "sh"), "0,1,0,1,3,1,1,4,0");
+  EXPECT_EQ(field(json(), "ns"), "3");
   EXPECT_EQ(field(json(), "fn"), "1,3");
-  EXPECT_EQ(drive.encodedFrame(0), "[2,1,2,3,4]");
+  // The inputs' one change (tick 0: all zero), then ticks since the last change, frame
+  // numbers since the last and the distinct frame of each change of the shown frame.
+  EXPECT_EQ(afterTicks(), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 1, 0, 1, 2, 1, 0, 1, 0}));
+  // Each distinct frame is kept deflated, as the page inflates it.
+  EXPECT_EQ(test::inflateRaw(drive.packedFrame(0)), "[2,1,2,3,4]");
 }
 
-TEST_F(DriveRecorderTest, AGraphDrawnAnewIsATurnThatJustFinished) {
+// Without a caption in the profile, no frame is a finished turn; with one, a frame first drawn
+// with it is, however the plugin words it.
+TEST_F(DriveRecorderTest, ACaptionDrawnAnewIsAnItemJustFinished) {
+  sim::ReportProfile profile;
   for (int i = 0; i < 40; ++i) tickAt(0, static_cast<float>(i), i >= 10 && i < 20 ? 1.0f : 0.0f);
-  frame(1, {"Total # ticks: 25"});
-  frame(2, {"nothing"});
-  frame(1, {"Total # ticks: 25"});  // shown again: the same turn
+  frame(1, {"Lap done in 25 ticks"});
+  EXPECT_TRUE(drive.turns().empty());
+  profile.finishedName = "lap";
+  profile.caption = *sim::CaptionPattern::parse("Lap done in {ticks} ticks");
+  drive.setProfile(&profile);
+  frame(2, {"Lap done in 25 ticks", "something else"});
+  frame(3, {"nothing"});
+  frame(2, {"Lap done in 25 ticks"});  // shown again: the same lap
   ASSERT_EQ(drive.turns().size(), 1u);
   const sim::ReportTurn turn = drive.turns()[0];
   EXPECT_EQ(turn.end, 39u);
   EXPECT_EQ(turn.begin, 14u);
   EXPECT_EQ(turn.ticks, 25u);
-  EXPECT_EQ(field(json(), "tu"), "14,39,25,0");
-  // The inputs where they change: tick, throttle, steer (hundredths), flags.
-  EXPECT_EQ(field(json(), "inp"), "0,0,0,0,10,0,100,0,20,0,0,0");
+  EXPECT_EQ(turn.frame, 1u);
+  EXPECT_EQ(field(json(), "tu"), "14,39,25,1");
+  EXPECT_EQ(field(json(), "finished"), "\"lap\"");
+  // The inputs where they change: ticks since the change before, throttle, steer (hundredths),
+  // flags.
+  EXPECT_EQ(field(json(), "ni"), "3");
+  const std::vector<std::int64_t> rest = afterTicks();
+  EXPECT_EQ(std::vector<std::int64_t>(rest.begin(), rest.begin() + 12),
+            (std::vector<std::int64_t>{0, 0, 0, 0, 10, 0, 100, 0, 10, 0, 0, 0}));
 }
 
-TEST_F(DriveRecorderTest, PositionsAreSecondDifferencesOfHundredths) {
-  tickAt(1.0f, 0.0f);
-  tickAt(2.0f, -0.5f);
-  tickAt(3.0f, -1.0f);
-  tickAt(3.5f, -1.0f);
-  const std::vector<std::vector<std::int64_t>> arrays = ticks();
-  ASSERT_EQ(arrays.size(), 4u);
-  EXPECT_EQ(arrays[0], (std::vector<std::int64_t>{100, 0, 0, -50}));
-  EXPECT_EQ(arrays[1], (std::vector<std::int64_t>{0, -50, 0, 50}));
-  // Speed in units a second from the step between ticks, as differences.
-  EXPECT_EQ(arrays[3], (std::vector<std::int64_t>{0, 134, 0, -74}));
+TEST_F(DriveRecorderTest, PositionsAreSecondDifferencesOfHundredthsAndSpeedIsTheGamesOwn) {
+  tickAt(1.0f, 0.0f, 0.0f, 0.0f);
+  tickAt(2.0f, -0.5f, 0.0f, 134.2f);
+  tickAt(3.0f, -1.0f, 0.0f, 134.2f);
+  tickAt(3.5f, -1.0f, 0.0f, 60.0f);
+  EXPECT_EQ(tickStream(0), (std::vector<std::int64_t>{100, 0, 0, -50}));
+  EXPECT_EQ(tickStream(1), (std::vector<std::int64_t>{0, -50, 0, 50}));
+  // The speed given, not one made from positions, as differences.
+  EXPECT_EQ(tickStream(3), (std::vector<std::int64_t>{0, 134, 0, -74}));
   EXPECT_EQ(drive.ticks(), 4u);
 }
 
-TEST_F(DriveRecorderTest, LargeStepsTakeSeveralBytesAndComeBackWhole) {
+TEST_F(DriveRecorderTest, APlacementBreaksThePathOnceBetweenTwoTicks) {
+  drive.placed();  // before any tick: nothing to break
   tickAt(0.0f, 0.0f);
   tickAt(-50000.5f, 70000.25f);
-  const std::vector<std::vector<std::int64_t>> arrays = ticks();
-  ASSERT_EQ(arrays.size(), 4u);
-  EXPECT_EQ(arrays[0], (std::vector<std::int64_t>{0, -5000050}));
-  EXPECT_EQ(arrays[1], (std::vector<std::int64_t>{0, 7000025}));
+  drive.placed();
+  drive.placed();  // twice before the same tick: one break
+  tickAt(10.0f, 10.0f);
+  tickAt(11.0f, 10.0f);
+  EXPECT_EQ(drive.placements(), (std::vector<std::uint64_t>{2}));
+  EXPECT_EQ(field(json(), "pl"), "2");
+  // Large steps take several bytes and come back whole.
+  const std::vector<std::int64_t> x = tickStream(0);
+  ASSERT_EQ(x.size(), 4u);
+  EXPECT_EQ(x[1], -5000050);
+  EXPECT_EQ(tickStream(1)[1], 7000025);
 }
 
 TEST_F(DriveRecorderTest, KeepsContactsRoundsAndFreezes) {
@@ -232,17 +299,36 @@ TEST_F(DriveRecorderTest, KeepsContactsRoundsAndFreezes) {
             "\"ev\":[0,\"contact\",1,\"frozen\",1,\"round\",2,\"released\"]");
 }
 
+// The profile's part of the page: nothing without one; the palette and the judged exercise's
+// name with one.
+TEST_F(DriveRecorderTest, WritesTheProfilesPartForThePage) {
+  EXPECT_EQ(field(json(), "pal"), "");
+  EXPECT_EQ(field(json(), "judged"), "\"\"");
+  sim::ReportProfile profile;
+  profile.palette.push_back({sim::kPathBoost | sim::kPathSteer, {255, 0, 255}, "boost & steer"});
+  profile.palette.push_back({0, {255, 255, 255}, "none"});
+  profile.judgedName = "drill";
+  drive.setProfile(&profile);
+  std::string text = json();
+  EXPECT_NE(text.find("\"pal\":[[9,255,0,255,\"boost & steer\"],[0,255,255,255,\"none\"]]"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(field(text, "judged"), "\"drill\"");
+}
+
 TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
   Velkor::CarState car;
-  drive.tick(car);
-  const std::string page = sim::reportPage(drive, "a <b> & c");
+  drive.tick(car, 0.0f);
+  const Velkor::Result<std::string> made = sim::reportPage(drive, "a <b> & c");
+  ASSERT_TRUE(made.ok()) << made.message();
+  const std::string& page = *made;
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
   std::string data;
   drive.writeJson(data);
   std::string packed;
-  sim::appendBase64(sim::deflateRaw(data), packed);
+  sim::appendBase64(sim::deflateRaw(data).value(), packed);
   EXPECT_NE(page.find("<script type=\"text/plain\" id=\"drive\">" + packed + "</script>"),
             std::string::npos);
   for (const char* marker : {"@DATA@", "@FRAMES@", "@TITLE@"}) {
@@ -264,7 +350,7 @@ TEST(ReportPage, AFileThatCannotBeWrittenIsAnOutputError) {
   ASSERT_FALSE(wrote);
   EXPECT_TRUE(wrote.is(Velkor::ErrorKind::output));
   ASSERT_TRUE(sim::writeReport((dir / "r.html").string(), drive, "t"));
-  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t"));
+  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t").value());
   std::filesystem::remove_all(dir);
 }
 

@@ -53,7 +53,7 @@ TEST(SimScriptFrames, AFramePastTheLimitIsSaidOnceAndTheRunGoesOn) {
   const Velkor::Status status =
       simulator.runScript("sim_frame\nsim_frame\nsim_print\n", "limit.vsim");
   ASSERT_TRUE(status.ok()) << status.message();
-  EXPECT_EQ(simulator.frames(), 2u);
+  EXPECT_EQ(simulator.game().frames(), 2u);
 
   const std::vector<std::string> traced = test::lines(trace.text());
   const auto said = std::count_if(traced.begin(), traced.end(), [](const std::string& line) {

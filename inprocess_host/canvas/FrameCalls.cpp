@@ -61,13 +61,13 @@ void appendQuoted(std::string& out, std::string_view text) {
 }  // namespace
 
 void FrameCalls::clear() {
-  tally_.carry(frame_, used());
-  digest_.carry(frame_, used());
+  tally_.carry(frame_, used_);
+  digest_.carry(frame_, used_);
   ++frame_;
-  previousUsed_ = used();
-  next_ = slots_.data();
-  repeatEnd_ = next_ + previousUsed_;
-  stop_ = next_ + slots_.size();
+  previousUsed_ = used_;
+  repeatEnd_ = used_;
+  used_ = 0;
+  stop_ = slots_.size();
   textUsed_ = 0;
   changed_ = false;
   limited_ = false;
@@ -75,17 +75,13 @@ void FrameCalls::clear() {
 
 bool FrameCalls::makeRoom() {
   if (limited_) return false;
-  const std::size_t used = this->used();
-  if (used == kMaxCalls) {
+  if (used_ == kMaxCalls) {
     limited_ = true;
     return false;
   }
-  const std::size_t repeatEnd = static_cast<std::size_t>(repeatEnd_ - slots_.data());
   // The places past the frame's calls keep the calls of the frames before, to compare with.
   slots_.resize(std::min(kMaxCalls, std::max(std::size_t{256}, 2 * slots_.size())));
-  next_ = slots_.data() + used;
-  repeatEnd_ = slots_.data() + repeatEnd;
-  stop_ = slots_.data() + slots_.size();
+  stop_ = slots_.size();
   return true;
 }
 
@@ -93,7 +89,7 @@ bool FrameCalls::roomForText(std::size_t length) {
   if (limited_) return false;
   if (length > kMaxTextBytes - textUsed_) {
     limited_ = true;
-    stop_ = next_;
+    stop_ = used_;
     return false;
   }
   return true;
@@ -166,9 +162,8 @@ FrameCalls::Tally FrameCalls::tallyCalls() const {
   constexpr std::size_t kLaneRoom = 0xFFFF;
   Tally tally;
   unsigned drew = 0;
-  const std::size_t used = this->used();
-  for (std::size_t from = 0; from < used;) {
-    const std::size_t to = std::min(used, from + kLaneRoom);
+  for (std::size_t from = 0; from < used_;) {
+    const std::size_t to = std::min(used_, from + kLaneRoom);
     std::uint64_t low = 0;   // Color, Position, Line, Box
     std::uint64_t high = 0;  // String, ScaledString, Project
     for (std::size_t i = from; i < to; ++i) {
@@ -209,6 +204,22 @@ std::uint64_t FrameCalls::digestCalls() const {
     }
   }
   return digest.value();
+}
+
+bool FrameCalls::sameCalls(const FrameCalls& other) const {
+  if (used_ != other.used_ || std::string_view(texts_).substr(0, textUsed_) !=
+                                  std::string_view(other.texts_).substr(0, other.textUsed_)) {
+    return false;
+  }
+  return std::equal(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(used_),
+                    other.slots_.begin(), [](const Call& a, const Call& b) {
+                      // Every field, whatever the kind: the ones a kind leaves unset are 0.
+                      return a.kind == b.kind && std::equal(a.color, a.color + 4, b.color) &&
+                             same(a.a, b.a) && same(a.b, b.b) && a.textStart == b.textStart &&
+                             a.textLength == b.textLength && sameBits(a.values[0], b.values[0]) &&
+                             sameBits(a.values[1], b.values[1]) &&
+                             sameBits(a.values[2], b.values[2]);
+                    });
 }
 
 void FrameCalls::replay(CanvasSink& sink) const {

@@ -48,21 +48,19 @@ class FrameCalls final : public CanvasSink {
     std::uint32_t textLength = 0;
   };
 
-  FrameCalls() = default;
-  // The list's places are known by address, which a copy would share.
-  FrameCalls(const FrameCalls&) = delete;
-  FrameCalls& operator=(const FrameCalls&) = delete;
-
   // Begins the next frame: no calls, the memory kept.
   void clear();
 
-  std::span<const Call> calls() const { return {slots_.data(), used()}; }
+  std::span<const Call> calls() const { return {slots_.data(), used_}; }
   std::string_view text(const Call& call) const {
     return std::string_view(texts_).substr(call.textStart, call.textLength);
   }
   // Whether this frame's calls are those of the frame before, call for call (never for the
   // first frame after the list was made).
-  bool repeatsPrevious() const { return frame_ > 1 && !changed_ && used() == previousUsed_; }
+  bool repeatsPrevious() const { return frame_ > 1 && !changed_ && used_ == previousUsed_; }
+  // Whether other holds the very same calls, in the same order, with the same arguments and
+  // texts (floats compared bit for bit).
+  bool sameCalls(const FrameCalls& other) const;
   // Calls of a kind in the frame.
   std::uint64_t count(Kind kind) const {
     return settled(tally_, &FrameCalls::tallyCalls).counts[static_cast<std::size_t>(kind)];
@@ -84,28 +82,28 @@ class FrameCalls final : public CanvasSink {
   // found and the stop tested before anything else, with the rest out of line.
   void setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                 std::uint8_t alpha) override {
-    if (next_ == stop_) return callAtStop(&FrameCalls::setColor, red, green, blue, alpha);
-    Call& call = *next_++;
+    if (used_ == stop_) return callAtStop(&FrameCalls::setColor, red, green, blue, alpha);
+    Call& call = slots_[used_++];
     const std::uint8_t color[4] = {red, green, blue, alpha};
     if (repeats(call, Kind::Color) && std::equal(color, color + 4, call.color)) return;
     std::copy(color, color + 4, rewrite(call, Kind::Color).color);
   }
   void setPosition(Vector2 position) override {
-    if (next_ == stop_) return callAtStop(&FrameCalls::setPosition, position);
-    Call& call = *next_++;
+    if (used_ == stop_) return callAtStop(&FrameCalls::setPosition, position);
+    Call& call = slots_[used_++];
     if (repeats(call, Kind::Position) && same(call.a, position)) return;
     rewrite(call, Kind::Position).a = position;
   }
   void drawLine(Vector2 start, Vector2 end) override {
-    if (next_ == stop_) return callAtStop(&FrameCalls::drawLine, start, end);
-    Call& call = *next_++;
+    if (used_ == stop_) return callAtStop(&FrameCalls::drawLine, start, end);
+    Call& call = slots_[used_++];
     if (repeats(call, Kind::Line) && same(call.a, start) && same(call.b, end)) return;
     rewrite(call, Kind::Line).a = start;
     call.b = end;
   }
   void fillBox(Vector2 size) override {
-    if (next_ == stop_) return callAtStop(&FrameCalls::fillBox, size);
-    Call& call = *next_++;
+    if (used_ == stop_) return callAtStop(&FrameCalls::fillBox, size);
+    Call& call = slots_[used_++];
     if (repeats(call, Kind::Box) && same(call.a, size)) return;
     rewrite(call, Kind::Box).a = size;
   }
@@ -136,10 +134,9 @@ class FrameCalls final : public CanvasSink {
   // The next call's place (holding the call in that place the frame before, if any), or null
   // when the frame is past its limits.
   Call* slot() {
-    if (next_ == stop_ && !makeRoom()) return nullptr;
-    return next_++;
+    if (used_ == stop_ && !makeRoom()) return nullptr;
+    return &slots_[used_++];
   }
-  std::size_t used() const { return static_cast<std::size_t>(next_ - slots_.data()); }
   // At stop_: more room, or false at the frame's limit.
   bool makeRoom();
   // The call made again once there is room (out of line, so that the inline calls stay small).
@@ -150,7 +147,7 @@ class FrameCalls final : public CanvasSink {
   // Whether the frame so far repeats the one before and the place holds a call of that kind
   // (whose other arguments are then to be compared).
   bool repeats(const Call& call, Kind kind) const {
-    return next_ <= repeatEnd_ && call.kind == kind;
+    return used_ <= repeatEnd_ && call.kind == kind;
   }
   // A point compared as one word.
   static bool same(Vector2 a, Vector2 b) {
@@ -159,7 +156,7 @@ class FrameCalls final : public CanvasSink {
   // The place made a new call of that kind: the frame no longer repeats the one before.
   Call& rewrite(Call& call, Kind kind) {
     changed_ = true;
-    repeatEnd_ = slots_.data();
+    repeatEnd_ = 0;
     call = Call{};
     call.kind = kind;
     return call;
@@ -170,28 +167,27 @@ class FrameCalls final : public CanvasSink {
   void addText(Call& call, std::string_view text);
   template <typename Value>
   const Value& settled(Worked<Value>& worked, Value (FrameCalls::*work)() const) const {
-    const std::size_t used = this->used();
-    if (worked.frame != frame_ || worked.calls != used) {
+    if (worked.frame != frame_ || worked.calls != used_) {
       // A frame that repeats the one before has the value worked out for that one.
       if (!(worked.carried && repeatsPrevious())) worked.value = (this->*work)();
       worked.frame = frame_;
-      worked.calls = used;
+      worked.calls = used_;
     }
     return worked.value;
   }
   Tally tallyCalls() const;
   std::uint64_t digestCalls() const;
 
-  // The frame's calls, then the calls of frames before in the places past them.
+  // The frame's calls (the first used_), then the calls of frames before in the places past them.
   std::vector<Call> slots_;
-  Call* next_ = nullptr;  // past the frame's last call
-  Call* stop_ = nullptr;  // where makeRoom must find room
+  std::size_t used_ = 0;
+  std::size_t stop_ = 0;  // used_ at which makeRoom must find room
   std::string texts_;     // the first textUsed_ bytes are the frame's texts
   std::size_t textUsed_ = 0;
   std::uint64_t frame_ = 0;  // frames begun by clear()
   std::size_t previousUsed_ = 0;
-  // Past the frame before's calls, or the first place once the frame differs from it.
-  Call* repeatEnd_ = nullptr;
+  // The frame before's count of calls, or 0 once this frame differs from it.
+  std::size_t repeatEnd_ = 0;
   bool changed_ = false;  // a call differed from the frame before's
   bool limited_ = false;
   mutable Worked<Tally> tally_;

@@ -146,26 +146,36 @@ Status Console::executeLine(std::string_view line) {
 Status Console::tryLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
-  if (parsed.words.empty()) return {};
+  return tryWords(std::move(parsed.words));
+}
+
+Status Console::executeWords(std::vector<std::string> words) {
+  Status status = tryWords(std::move(words));
+  if (!status) log(status.message());
+  return status;
+}
+
+Status Console::tryWords(std::vector<std::string> words) {
+  if (words.empty()) return {};
   if (nesting_ >= kMaxNesting)
     return fail(Velkor::ErrorKind::usage, "console: commands nested too deeply, refused");
   NestingGuard guard(*this);
-  const std::string& name = parsed.words.front();
-  if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(parsed.words);
+  const std::string& name = words.front();
+  if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(words);
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
-    if (keep->hostCommand) return keep->hostCommand(parsed.words);
+    if (keep->hostCommand) return keep->hostCommand(words);
     const std::string commandName = name;  // the words go to the callback
     guard_.run(keep->module, {"command", commandName},
-               [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
+               [&keep, &words] { keep->callback(std::move(words)); });
     return {};
   }
   if (auto cvar = cvars_.find(name); cvar != cvars_.end()) {
-    if (parsed.words.size() == 1) {
+    if (words.size() == 1) {
       log(name + " = \"" + cvar->second->value + "\"");
     } else {
-      setValue(*cvar->second, parsed.words[1]);
+      setValue(*cvar->second, words[1]);
     }
     return {};
   }

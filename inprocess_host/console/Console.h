@@ -123,6 +123,9 @@ class Console {
   Status executeLine(std::string_view line);
   // Runs the line as executeLine does; a refusal is returned and not logged.
   Status tryLine(std::string_view line);
+  // The same for a line already split into words (parseConsoleLine), which is not split again.
+  Status executeWords(std::vector<std::string> words);
+  Status tryWords(std::vector<std::string> words);
   // True once "quit" or "exit" ran: the host program ends the run as at the end of its input.
   bool quitRequested() const { return quitRequested_; }
   void dropModule(int module);

@@ -123,14 +123,15 @@ Status PluginCommands::unloadEntry(std::size_t index) {
   Entry entry = std::move(modules_[index]);
   modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(index));
   const std::string& name = entry.name;
-  bool clean = true;
+  Status unloaded;
   {
     Busy busy(busy_);
-    clean = entry.module->unload();
+    unloaded = entry.module->unload();
   }
-  if (!clean)
-    return fail(Velkor::ErrorKind::plugin,
+  if (!unloaded) {
+    return fail(unloaded.kind(),
                 "plugin " + name + " threw while unloading (see the log); it is unloaded");
+  }
   return {};
 }
 

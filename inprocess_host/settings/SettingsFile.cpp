@@ -196,7 +196,7 @@ std::vector<std::string> SettingsFile::apply(Console& console, std::string_view 
       if (own) problems.push_back(where + name + " is not saved between runs, line ignored");
       continue;
     }
-    (void)console.executeLine(text);  // a refused value is logged by the console
+    (void)console.executeWords(parsed.words);  // a refused value is logged by the console
   }
   noteValues(console, std::string(plugin), module, false);
   return problems;

@@ -2,8 +2,8 @@
 // variable registered with save-to-file whose value differs from its default, in one section per
 // plugin:
 //   # Saved console variables, ...
-//   [Corvane]
-//   turn_mode "fixed"
+//   [Speedometer]
+//   speedo_units "kph"
 //   [Other]
 //   other_speed "3"
 // Each plugin's variables are its own: the host runs a plugin's section right after that plugin

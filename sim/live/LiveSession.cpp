@@ -65,9 +65,10 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
     console_.print(line);
     scrollback_.added(console_.printed() - before);
   });
-  practice_ = readPractice(simulator_.host().console(), simulator_.exerciseRules());
-  placements_ = simulator_.carPlacements();
-  contacts_ = simulator_.ballContacts();
+  practice_ = readPractice(simulator_.host().console(), simulator_.profile().exercises);
+  placements_ = simulator_.game().carPlacements();
+  contacts_ = simulator_.game().ballContacts();
+  simulator_.game().keepPreviousFrame(true);
   startTry(simulator_.game().ticks());
 }
 
@@ -79,21 +80,24 @@ void LiveSession::startTry(std::uint64_t tick) {
 // exercise starts a try; the first ball contact of a drill's try is judged by whether the
 // drill froze the car.
 void LiveSession::updatePractice() {
-  const PracticeState now = readPractice(simulator_.host().console(), simulator_.exerciseRules());
-  const std::uint64_t placements = simulator_.carPlacements();
+  const PracticeState now =
+      readPractice(simulator_.host().console(), simulator_.profile().exercises);
+  const std::uint64_t placements = simulator_.game().carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
-    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
+    startTry(placements != placements_ ? simulator_.game().placedAtTick()
+                                       : simulator_.game().ticks());
   }
   placements_ = placements;
   practice_ = now;
-  if (simulator_.ballContacts() == contacts_) return;
-  contacts_ = simulator_.ballContacts();
+  if (simulator_.game().ballContacts() == contacts_) return;
+  contacts_ = simulator_.game().ballContacts();
   const bool frozen = !simulator_.host().game().car.actor.movable;
-  switch (counts_.touch(simulator_.contactAtTick(), practice_.drill, practice_.judged, frozen)) {
+  switch (
+      counts_.touch(simulator_.game().contactAtTick(), practice_.drill, practice_.judged, frozen)) {
     case PracticeCounts::Outcome::Passed:
     case PracticeCounts::Outcome::Failed:
     case PracticeCounts::Outcome::Touched:
-      console_.print(outcomeCue(practice_, counts_));
+      console_.print(cueText());
       break;
     case PracticeCounts::Outcome::None:
       break;
@@ -102,6 +106,7 @@ void LiveSession::updatePractice() {
 
 LiveSession::~LiveSession() {
   simulator_.setLogListener(nullptr);
+  simulator_.game().keepPreviousFrame(false);
 }
 
 void LiveSession::say(const std::string& text) {
@@ -377,8 +382,12 @@ void LiveSession::drawFrame() {
     canvas_->repaint(scene, view);
   }
   SceneRenderer& canvas = *canvas_;
-  // The drawables draw once, onto the game's list of the frame, which the window paints.
-  game.drawFrame(view).replay(canvas);
+  // The drawables draw once, onto the game's list of the frame; the list says whether it holds
+  // the calls of the frame before, whose painting the canvas keeps, and is painted only if not.
+  const Velkor::FrameCalls& calls = game.drawFrame(view);
+  const bool repeats = game.frameRepeats();
+  canvas.setDrawingRepeats(repeats);
+  if (canvas.needsDrawing()) calls.replay(canvas);
   game.reportShownFrame();
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {
@@ -412,7 +421,7 @@ void LiveSession::savePicture(SceneRenderer& canvas) {
 
 int LiveSession::topRowsHeight() const {
   int rows = 1;  // the status line
-  if (showHelp_) rows += practice_.drill ? 2 : 1;
+  if (showHelp_) rows += drillHelpShown() ? 2 : 1;
   if (paused_) ++rows;
   if (!status_.empty() && window_.now() < statusUntil_) ++rows;
   return kMargin + rows * kRowHeight +
@@ -430,12 +439,12 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
   };
   if (showHelp_) {
     row(helpLine());
-    if (practice_.drill) row(kDrillHelp);
+    if (drillHelpShown()) row(simulator_.profile().texts.help);
   }
-  row(statusLine(practice_, counts_));
+  row(statusText());
   if (paused_) row("paused (P goes on)");
   if (!status_.empty() && window_.now() < statusUntil_) row(status_);
-  if (const std::string cue = outcomeCue(practice_, counts_); !cue.empty()) {
+  if (const std::string cue = cueText(); !cue.empty()) {
     // The try's result: green for a pass, red for a fail, in larger text, under the rows.
     const bool failed = counts_.outcome() == PracticeCounts::Outcome::Failed;
     const bool passed = counts_.outcome() == PracticeCounts::Outcome::Passed;
@@ -474,9 +483,21 @@ void LiveSession::printSummary() const {
   std::fprintf(stderr, "velkor-sim: live: %s\n", summary().c_str());
 }
 
+std::string LiveSession::statusText() const {
+  return statusLine(practice_, counts_, simulator_.profile());
+}
+
+std::string LiveSession::cueText() const {
+  return outcomeCue(practice_, counts_, simulator_.profile().texts);
+}
+
+bool LiveSession::drillHelpShown() const {
+  return practice_.drill && !simulator_.profile().texts.help.empty();
+}
+
 std::string LiveSession::summary() const {
-  std::string text = "practice: " + counts_.summary() + "; " + std::to_string(lateFrames_) +
-                     " late frame" + (lateFrames_ == 1 ? "" : "s");
+  std::string text = "practice: " + counts_.summary(simulator_.profile()) + "; " +
+                     std::to_string(lateFrames_) + " late frame" + (lateFrames_ == 1 ? "" : "s");
   if (lateFrames_ > 0) {
     text +=
         " (over " +

@@ -62,8 +62,8 @@ class LiveSession {
   const PracticeCounts& practice() const { return counts_; }
   // The text the window shows: the status line, and the cue of the try's end (empty while it
   // goes on).
-  std::string statusText() const { return statusLine(practice_, counts_); }
-  std::string cueText() const { return outcomeCue(practice_, counts_); }
+  std::string statusText() const;
+  std::string cueText() const;
   // The console output shown now: its first line and how many lines are below the view.
   std::size_t consoleFirstShown() const;
   std::size_t consoleBelow() const;
@@ -90,6 +90,8 @@ class LiveSession {
   void zoomBy(int steps);
   void say(const std::string& text);
   void updatePractice();
+  // The profile's help line for the drill, shown while one runs (and the profile gives one).
+  bool drillHelpShown() const;
   void startTry(std::uint64_t tick);
   // Height of the host's text rows at the top of the window, and the console's output rows.
   int topRowsHeight() const;

@@ -32,12 +32,22 @@ PracticeCounts::Outcome PracticeCounts::touch(std::uint64_t tick, bool drill, bo
   return outcome_;
 }
 
-std::string PracticeCounts::summary() const {
-  std::string text = std::to_string(tries_) + (tries_ == 1 ? " try" : " tries") +
-                     "; drill: " + std::to_string(passes_) + " passed, " + std::to_string(fails_) +
-                     " failed";
-  if (last_) text += "; last turn " + std::to_string(*last_) + " ticks";
-  if (best_) text += ", best " + std::to_string(*best_) + " ticks";
+std::string PracticeCounts::summary(const Profile& profile) const {
+  std::string text = std::to_string(tries_) + (tries_ == 1 ? " try" : " tries");
+  // Passes and fails mean something only for an exercise that judges its tries.
+  if (!profile.anyJudged()) return text;
+  const ProfileTexts& texts = profile.texts;
+  text += "; " + fillPlaceholders(
+                     texts.orGeneric(&ProfileTexts::counts),
+                     {{"passed", std::to_string(passes_)}, {"failed", std::to_string(fails_)}});
+  if (last_) {
+    text += "; " + fillPlaceholders(texts.orGeneric(&ProfileTexts::last),
+                                    {{"ticks", std::to_string(*last_)}});
+  }
+  if (best_) {
+    text += ", " + fillPlaceholders(texts.orGeneric(&ProfileTexts::best),
+                                    {{"ticks", std::to_string(*best_)}});
+  }
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "sim/script/Profile.h"
+
 namespace sim {
 
 class PracticeCounts {
@@ -34,8 +36,10 @@ class PracticeCounts {
   // How the try under way ended so far.
   Outcome outcome() const { return outcome_; }
 
-  // "3 tries; drill: 1 passed, 2 failed; last turn 130 ticks, best 122 ticks".
-  std::string summary() const;
+  // "3 tries", and with a judged exercise in the profile its counts, the last and the best in
+  // the profile's words (or the host's): "3 tries; 1 passed, 2 failed; last 130 ticks, best 122
+  // ticks".
+  std::string summary(const Profile& profile) const;
 
  private:
   std::uint64_t tries_ = 0;

@@ -33,27 +33,32 @@ PracticeState readPractice(const Velkor::Console& console, std::span<const Exerc
   return state;
 }
 
-std::string statusLine(const PracticeState& state, const PracticeCounts& counts) {
-  return state.exercise.empty() ? counts.summary() : state.exercise + " | " + counts.summary();
+std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
+                       const Profile& profile) {
+  const std::string summary = counts.summary(profile);
+  return state.exercise.empty() ? summary : state.exercise + " | " + summary;
 }
 
-std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts) {
-  const std::string ticks =
-      counts.lastTurn() ? " in " + std::to_string(*counts.lastTurn()) + " ticks" : std::string();
+std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts,
+                       const ProfileTexts& texts) {
+  std::string ProfileTexts::*text = nullptr;
   switch (counts.outcome()) {
     case PracticeCounts::Outcome::Passed:
-      return "DRILL PASSED" + ticks + ": approach within the red lines. R for another try";
-    case PracticeCounts::Outcome::Failed:
-      return "DRILL FAILED" + ticks + ": approach outside the red lines, car and ball frozen. " +
-             "R to try again";
-    case PracticeCounts::Outcome::Touched:
-      return "Ball touched" + ticks + " (not judged: " +
-             (state.judgedBy.empty() ? std::string("judging is off") : state.judgedBy + " is 0") +
-             "). R for another try";
-    case PracticeCounts::Outcome::None:
+      text = &ProfileTexts::passed;
       break;
+    case PracticeCounts::Outcome::Failed:
+      text = &ProfileTexts::failed;
+      break;
+    case PracticeCounts::Outcome::Touched:
+      text = &ProfileTexts::touched;
+      break;
+    case PracticeCounts::Outcome::None:
+      return {};
   }
-  return {};
+  const std::string ticks = counts.lastTurn() ? std::to_string(*counts.lastTurn()) : "?";
+  const std::string judging =
+      state.judgedBy.empty() ? std::string("judging is off") : state.judgedBy + " is 0";
+  return fillPlaceholders(texts.orGeneric(text), {{"ticks", ticks}, {"judging", judging}});
 }
 
 }  // namespace sim

@@ -1,7 +1,7 @@
-// The live window's status line: which exercise runs, named by the scenario's rules
+// The live window's status line: which exercise runs, named by the profile's rules
 // (sim_exercise) from the plugin's console variables, whether it is a drill and whether the
-// drill judges the approach, and the practice counts; and the line that explains the drill's
-// marks.
+// drill judges the approach, and the practice counts; and the cue of a judged try's end, in the
+// profile's words (sim_text) or the host's generic ones.
 #pragma once
 
 #include <span>
@@ -9,6 +9,7 @@
 
 #include "sim/live/PracticeCounts.h"
 #include "sim/script/ExerciseRule.h"
+#include "sim/script/Profile.h"
 
 namespace Velkor {
 class Console;
@@ -26,15 +27,15 @@ struct PracticeState {
 
 PracticeState readPractice(const Velkor::Console& console, std::span<const ExerciseRule> rules);
 
-// "fixed drill | 3 tries; drill: 1 passed, 2 failed; last turn 130 ticks, best 122 ticks".
-std::string statusLine(const PracticeState& state, const PracticeCounts& counts);
+// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best 122 ticks" with a judged exercise
+// named drill and the host's words; "3 tries" without a judged exercise.
+std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
+                       const Profile& profile);
 
-// What the drill's marks mean, for the help shown while the drill runs.
-inline constexpr const char* kDrillHelp =
-    "Drill: the two red lines behind the ball mark the approach asked for: meet the ball "
-    "between them. A wrong approach freezes car and ball (ice-blue rings).";
-
-// The cue of a try's end, or empty while the try goes on.
-std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts);
+// The cue of a try's end, or empty while the try goes on. Its text's placeholders: {ticks}, and
+// {judging}, why a touch was not judged ("strict is 0" for a rule judged-by=strict, else "judging
+// is off").
+std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts,
+                       const ProfileTexts& texts);
 
 }  // namespace sim

@@ -497,9 +497,8 @@ void SceneRenderer::markRepeatedLines() {
 }
 
 void SceneRenderer::paintMarksOnLayer() {
-  const bool same = layer_ != nullptr && marks_.size() == layerMarks_.size() &&
-                    std::equal(marks_.begin(), marks_.end(), layerMarks_.begin(),
-                               [](const Mark& a, const Mark& b) { return a.sameCall(b); });
+  // The caller said whether the drawing repeats the one the layer holds.
+  const bool same = layer_ != nullptr && drawingRepeats_;
   repeatsFrameBefore_ = deferredPending_ && same;
   if (deferredPending_) {
     deferredPending_ = false;
@@ -528,8 +527,6 @@ void SceneRenderer::paintMarksOnLayer() {
     cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_DEFAULT);
     std::swap(cr_, layerCr_);
     textMasks_->keepOnlyUsed();
-    // Kept for the next frame's comparison; marks_ takes the old list's room.
-    std::swap(marks_, layerMarks_);
   }
   cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
   cairo_set_source_surface(cr_.get(), layer_.get(), 0.0, 0.0);

@@ -62,9 +62,14 @@ class SceneRenderer : public Velkor::CanvasSink {
   // shows them need not be sent them again. Only a canvas that keeps its drawing layer knows.
   bool repeatsFrameBefore() const { return repeatsFrameBefore_; }
   // For a window that shows frame after frame: the plugin's drawing is painted into a layer of
-  // its own, kept while the next frame draws the same (a finished turn's graph stays for many
-  // frames), and laid over the scene. Pictures of scripts do not use it.
+  // its own, kept while the next frame draws the same (a drawing that stays for many frames),
+  // and laid over the scene. Pictures of scripts do not use it.
   void keepDrawingLayer(bool keep) { keepLayer_ = keep; }
+  // Says, before the frame's drawing, whether the plugin's calls are those of the frame before
+  // (the frame's list of calls knows: FrameCalls::sameCalls). Then a kept layer is shown again
+  // and the calls need not be made on this canvas at all (needsDrawing() is false).
+  void setDrawingRepeats(bool repeats) { drawingRepeats_ = repeats; }
+  bool needsDrawing() const { return !(keepLayer_ && drawingRepeats_ && layer_ != nullptr); }
   // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
   void setBannerTop(double top) { bannerTop_ = top; }
 
@@ -83,12 +88,6 @@ class SceneRenderer : public Velkor::CanvasSink {
     // A line drawn before in the same run of lines of its colour: stroking it again would
     // change no pixel, so it is left out.
     bool repeated = false;
-
-    // The same call (whether it repeats a line is worked out from the calls).
-    bool sameCall(const Mark& other) const {
-      return kind == other.kind && color == other.color && x0 == other.x0 && y0 == other.y0 &&
-             x1 == other.x1 && y1 == other.y1 && text == other.text;
-    }
   };
 
   void paintScene(const Scene& scene);
@@ -124,11 +123,11 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  std::vector<Mark> layerMarks_;         // what the kept layer shows
   std::vector<std::string> spareTexts_;  // the strings of texts no longer drawn, for reuse
   std::unique_ptr<cairo_surface_t, Release> layer_;
   std::unique_ptr<cairo_t, Release> layerCr_;
   bool keepLayer_ = false;
+  bool drawingRepeats_ = false;
   SegmentSet runSegments_;  // the segments of one run of lines, kept for its room
   bool painted_ = false;
   double bannerTop_ = 12.0;

@@ -1,4 +1,4 @@
-// The drive report's record of ticks, events and distinct frames.
+// The drive report's record of ticks, placements, events and distinct frames.
 #include "sim/report/DriveRecorder.h"
 
 #include <algorithm>
@@ -7,14 +7,11 @@
 #include <optional>
 
 #include "host/GameEvents.h"
-#include "inprocess_host/canvas/RecordingCanvas.h"
+#include "sim/report/Deflate.h"
 #include "sim/report/FrameEncoding.h"
-#include "sim/report/TurnCaption.h"
 
 namespace sim {
 namespace {
-
-constexpr double kTicksPerSecond = 120.0;
 
 std::int64_t hundredths(float value) {
   const double scaled = static_cast<double>(value) * 100.0;
@@ -53,81 +50,65 @@ void appendArray(std::string& out, const char* key, const Numbers& numbers) {
   out.push_back(']');
 }
 
-// Second differences: a car at a steady speed gives zeros, which take one character each.
-std::vector<std::int64_t> secondDifferences(const std::vector<std::int64_t>& values) {
-  std::vector<std::int64_t> out(values.size());
-  std::int64_t previous = 0;
-  std::int64_t step = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::int64_t next = values[i] - previous;
-    out[i] = next - step;
-    step = next;
-    previous = values[i];
-  }
-  return out;
+void appendKey(std::string& out, const char* key) {
+  out += ",\"";
+  out += key;
+  out += "\":";
 }
-
-template <typename T>
-std::vector<std::int64_t> differences(const std::vector<T>& values) {
-  std::vector<std::int64_t> out(values.size());
-  std::int64_t previous = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    out[i] = static_cast<std::int64_t>(values[i]) - previous;
-    previous = values[i];
-  }
-  return out;
-}
-
-// A canvas that keeps a frame's trace lines, up to a limit.
-class FrameLines final : public Velkor::RecordingCanvas {
- public:
-  explicit FrameLines(std::size_t limit) : limit_(limit) {}
-  bool cut = false;
-
- private:
-  void record(std::string line) override {
-    if (calls.size() < limit_) {
-      calls.push_back(std::move(line));
-    } else {
-      cut = true;
-    }
-  }
-  std::size_t limit_;
-};
 
 }  // namespace
 
 DriveRecorder::DriveRecorder(Velkor::ScreenProjection projection, int width, int height)
     : projection_(projection), width_(width), height_(height) {}
 
-void DriveRecorder::tick(const Velkor::CarState& car) {
+void DriveRecorder::tick(const Velkor::CarState& car, float speed) {
   const std::int64_t x = hundredths(car.actor.location.x);
   const std::int64_t y = hundredths(car.actor.location.y);
-  double speed = 0.0;
-  if (!x_.empty()) {
-    const double dx = static_cast<double>(x - x_.back()) / 100.0;
-    const double dy = static_cast<double>(y - y_.back()) / 100.0;
-    speed = std::hypot(dx, dy) * kTicksPerSecond;
-  }
-  x_.push_back(x);
-  y_.push_back(y);
-  yaw_.push_back(car.actor.rotation.yaw);
-  speed_.push_back(static_cast<std::int32_t>(std::lround(std::min(speed, 1.0e9))));
+  // Second differences: a car at a steady speed gives zeros, which take one byte each.
+  const std::int64_t stepX = x - lastX_;
+  const std::int64_t stepY = y - lastY_;
+  appendVarint(stepX - stepX_, x_);
+  appendVarint(stepY - stepY_, y_);
+  stepX_ = stepX;
+  stepY_ = stepY;
+  lastX_ = x;
+  lastY_ = y;
+  const std::int64_t yaw = car.actor.rotation.yaw;
+  appendVarint(yaw - lastYaw_, yaw_);
+  lastYaw_ = yaw;
+  const double unitsPerSecond = std::isfinite(speed) ? std::fabs(static_cast<double>(speed)) : 0.0;
+  const std::int64_t rounded = std::llround(std::min(unitsPerSecond, 1.0e9));
+  appendVarint(rounded - lastSpeed_, speed_);
+  lastSpeed_ = rounded;
 
   const std::int64_t throttle = hundredths(car.input.Throttle);
   const std::int64_t steer = hundredths(car.input.Steer);
   const std::int64_t flags = ((car.input.Flags & ControllerInput::Boost) != 0 ? 1 : 0) +
                              ((car.input.Flags & ControllerInput::Powerslide) != 0 ? 2 : 0);
-  const std::size_t n = inputs_.size();
-  if (n == 0 || inputs_[n - 3] != throttle || inputs_[n - 2] != steer || inputs_[n - 1] != flags) {
-    inputs_.insert(inputs_.end(),
-                   {static_cast<std::int64_t>(currentTick()), throttle, steer, flags});
+  if (ticks_ == 0 || throttle != throttle_ || steer != steer_ || flags != flags_) {
+    appendVarint(static_cast<std::int64_t>(ticks_ - lastInputTick_), inputs_);
+    appendVarint(throttle, inputs_);
+    appendVarint(steer, inputs_);
+    appendVarint(flags, inputs_);
+    ++inputChanges_;
+    lastInputTick_ = ticks_;
+    throttle_ = throttle;
+    steer_ = steer;
+    flags_ = flags;
   }
+  ++ticks_;
   const bool frozen = !car.actor.movable;
   if (frozen != frozen_) {
     events_.emplace_back(currentTick(), frozen ? "frozen" : "released");
     frozen_ = frozen;
   }
+}
+
+void DriveRecorder::placed() {
+  // Before the first tick there is no path to break; several placements between two ticks are
+  // one break.
+  if (ticks_ == 0 || (!placements_.empty() && placements_.back() == ticks_)) return;
+  placements_.push_back(ticks_);
 }
 
 void DriveRecorder::event(std::string_view name) {
@@ -139,30 +120,50 @@ void DriveRecorder::event(std::string_view name) {
 }
 
 void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
-                          const std::function<void(Velkor::CanvasSink&)>& draw) {
+                          const Velkor::FrameCalls& calls) {
   auto found = byDigest_.find(digest);
   bool fresh = false;
   std::optional<std::uint64_t> caption;
   if (found == byDigest_.end()) {
-    FrameLines lines(kMaxCallsPerFrame);
-    lines.projection = projection_;
-    draw(lines);
-    if (lines.cut) lines.calls.emplace_back("# more calls not kept");
     found = byDigest_.emplace(digest, frames_.size()).first;
-    std::string encoded;
-    encodeFrame(lines.calls, encoded);
-    frames_.push_back(std::move(encoded));
+    encoded_.clear();
+    encodeFrame(calls, kMaxCallsPerFrame, encoded_);
+    std::string packed;
+    if (status_) {
+      Velkor::Result<std::string> deflated = deflateRaw(encoded_, DeflateBlocks::fixedOrStored);
+      if (deflated) {
+        packed = std::move(*deflated);
+      } else {
+        status_ = deflated.status();
+      }
+    }
+    packed.shrink_to_fit();
+    frames_.push_back(std::move(packed));
     frameNumbers_.push_back(number);
-    caption = turnTicksCaption(lines.calls);
+    if (profile_ != nullptr && profile_->hasCaption()) {
+      for (const Velkor::FrameCalls::Call& call : calls.calls()) {
+        if (call.kind != Velkor::FrameCalls::Kind::String &&
+            call.kind != Velkor::FrameCalls::Kind::ScaledString) {
+          continue;
+        }
+        caption = profile_->caption.match(calls.text(call));
+        if (caption) break;
+      }
+    }
     fresh = true;
   }
   const std::size_t index = found->second;
   if (anyFrame_ && index == lastFrame_) return;
   const std::uint64_t at = currentTick();
-  shown_.insert(shown_.end(), {at, number, index});
+  appendVarint(static_cast<std::int64_t>(at - lastShownTick_), shown_);
+  appendVarint(static_cast<std::int64_t>(number - lastShownNumber_), shown_);
+  appendVarint(static_cast<std::int64_t>(index), shown_);
+  ++shownChanges_;
+  lastShownTick_ = at;
+  lastShownNumber_ = number;
   anyFrame_ = true;
   lastFrame_ = index;
-  // A graph drawn anew is a turn just finished; one shown again (after another frame) is not.
+  // A caption drawn anew is an item just finished; one shown again (after another frame) is not.
   if (!fresh) return;
   if (caption) {
     const std::uint64_t begin = at >= *caption ? at - *caption : 0;
@@ -171,10 +172,9 @@ void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
 }
 
 void DriveRecorder::writeTicks(std::string& out) const {
-  for (const auto& values :
-       {secondDifferences(x_), secondDifferences(y_), differences(yaw_), differences(speed_)}) {
-    for (const std::int64_t value : values) appendVarint(value, out);
-  }
+  out.reserve(out.size() + x_.size() + y_.size() + yaw_.size() + speed_.size() + inputs_.size() +
+              shown_.size());
+  for (const std::string* stream : {&x_, &y_, &yaw_, &speed_, &inputs_, &shown_}) out += *stream;
 }
 
 void DriveRecorder::writeJson(std::string& out) const {
@@ -184,10 +184,13 @@ void DriveRecorder::writeJson(std::string& out) const {
   out += ",\"h\":";
   appendNumber(height_, out);
   out += ",\"n\":";
-  appendNumber(static_cast<std::int64_t>(ticks()), out);
-  appendArray(out, "inp", inputs_);
-  appendArray(out, "sh", shown_);
+  appendNumber(static_cast<std::int64_t>(ticks_), out);
+  out += ",\"ni\":";
+  appendNumber(static_cast<std::int64_t>(inputChanges_), out);
+  out += ",\"ns\":";
+  appendNumber(static_cast<std::int64_t>(shownChanges_), out);
   appendArray(out, "fn", frameNumbers_);
+  appendArray(out, "pl", placements_);
   std::vector<std::uint64_t> turns;
   for (const ReportTurn& t : turns_) turns.insert(turns.end(), {t.begin, t.end, t.ticks, t.frame});
   appendArray(out, "tu", turns);
@@ -197,6 +200,30 @@ void DriveRecorder::writeJson(std::string& out) const {
     appendNumber(static_cast<std::int64_t>(events_[i].first), out);
     out.push_back(',');
     appendJsonString(events_[i].second, out);
+  }
+  out.push_back(']');
+  // The profile's part: what the page names and colours; empty without a profile.
+  appendKey(out, "finished");
+  appendJsonString(profile_ != nullptr ? profile_->finishedName : std::string(), out);
+  appendKey(out, "judged");
+  appendJsonString(profile_ != nullptr ? profile_->judgedName : std::string(), out);
+  appendKey(out, "pal");
+  out.push_back('[');
+  if (profile_ != nullptr) {
+    bool first = true;
+    for (const PathColour& colour : profile_->palette) {
+      if (!first) out.push_back(',');
+      first = false;
+      out.push_back('[');
+      appendNumber(colour.inputs, out);
+      for (const std::uint8_t channel : colour.rgb) {
+        out.push_back(',');
+        appendNumber(channel, out);
+      }
+      out.push_back(',');
+      appendJsonString(colour.label, out);
+      out.push_back(']');
+    }
   }
   out += "]}";
 }

@@ -8,6 +8,7 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/support/ExactNumber.h"
+#include "sim/game/CarModel.h"
 #include "sim/script/ScriptNumbers.h"
 #include "sim/script/Simulator.h"
 
@@ -43,21 +44,65 @@ Status parseServer(const Words& w, Directive& d) {
   return {};
 }
 
+constexpr const char* kCarUsage =
+    "expected sim_car X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]";
+
+// sim_car's keys after its place and angles: a speed along the heading, or the velocity's
+// parts (those not given are 0), not both.
+Status parseCarVelocity(const Words& w, std::size_t first, Directive& d) {
+  d.velocity = {};
+  float speed = 0.0f;
+  unsigned seen = 0;
+  for (std::size_t i = first; i < w.size(); ++i) {
+    std::string_view key, value;
+    if (!splitKeyValue(w[i], key, value))
+      return fail(Velkor::ErrorKind::usage, "expected key=value, got " + quoted(w[i]));
+    float* field = nullptr;
+    unsigned bit = 0;
+    if (key == "speed") {
+      field = &speed;
+      bit = 1;
+    } else if (key == "vx") {
+      field = &d.velocity.x;
+      bit = 2;
+    } else if (key == "vy") {
+      field = &d.velocity.y;
+      bit = 4;
+    } else if (key == "vz") {
+      field = &d.velocity.z;
+      bit = 8;
+    } else {
+      return fail(Velkor::ErrorKind::usage,
+                  "unknown key " + quoted(key) + " (expected speed, vx, vy, vz)");
+    }
+    if (Status s = parseFloat(value, *field).prefixed(std::string(key) + ": "); !s) return s;
+    if (seen & bit)
+      return fail(Velkor::ErrorKind::usage, "key " + std::string(key) + " given twice");
+    seen |= bit;
+  }
+  if ((seen & 1) != 0 && seen != 1)
+    return fail(Velkor::ErrorKind::usage, "give speed or vx, vy, vz, not both");
+  if ((seen & 1) != 0) d.velocity = velocityAlongHeading(d.rotation.yaw, speed);
+  return {};
+}
+
 Status parseCar(const Words& w, Directive& d) {
-  if (w.size() != 4 && w.size() != 5 && w.size() != 7) {
-    return fail(Velkor::ErrorKind::usage, "expected sim_car X Y Z [YAW [PITCH ROLL]]");
+  std::size_t placeWords = 1;  // the name, then the words before the first key=value
+  while (placeWords < w.size() && w[placeWords].find('=') == std::string::npos) ++placeWords;
+  if (placeWords != 4 && placeWords != 5 && placeWords != 7) {
+    return fail(Velkor::ErrorKind::usage, kCarUsage);
   }
   static const char* const names[3] = {"X", "Y", "Z"};
   if (Status s = parseVector(w, 1, names, d.location); !s) return s;
   d.rotation = {};
-  if (w.size() >= 5) {
+  if (placeWords >= 5) {
     if (Status s = parseInt32(w[4], d.rotation.yaw).prefixed("YAW: "); !s) return s;
   }
-  if (w.size() == 7) {
+  if (placeWords == 7) {
     if (Status s = parseInt32(w[5], d.rotation.pitch).prefixed("PITCH: "); !s) return s;
     if (Status s = parseInt32(w[6], d.rotation.roll).prefixed("ROLL: "); !s) return s;
   }
-  return {};
+  return parseCarVelocity(w, placeWords, d);
 }
 
 Status parseBall(const Words& w, Directive& d) {
@@ -211,6 +256,80 @@ Status parseExercise(const Words& w, Directive& d) {
   return {};
 }
 
+// The words from first on, joined by single blanks: a text may be written without quotes.
+std::string joinedFrom(const Words& w, std::size_t first) {
+  std::string text;
+  for (std::size_t i = first; i < w.size(); ++i) {
+    if (i > first) text += " ";
+    text += w[i];
+  }
+  return text;
+}
+
+Status parseCaption(const Words& w, Directive& d) {
+  if (w.size() < 3 || w[1].empty())
+    return fail(Velkor::ErrorKind::usage, "expected sim_caption NAME PATTERN");
+  d.text = w[1];
+  Velkor::Result<CaptionPattern> pattern = CaptionPattern::parse(joinedFrom(w, 2));
+  if (!pattern) return pattern.status();
+  d.caption = std::move(*pattern);
+  return {};
+}
+
+// "none", or input names joined by '+': boost, powerslide, steer.
+Status parseInputs(std::string_view text, std::uint8_t& out) {
+  out = 0;
+  if (text == "none") return {};
+  while (true) {
+    const std::size_t plus = text.find('+');
+    const std::string_view name = text.substr(0, plus);
+    std::uint8_t bit = 0;
+    if (name == "boost") {
+      bit = kPathBoost;
+    } else if (name == "powerslide") {
+      bit = kPathPowerslide;
+    } else if (name == "steer") {
+      bit = kPathSteer;
+    } else {
+      return fail(
+          Velkor::ErrorKind::usage,
+          "INPUTS: expected none or boost, powerslide, steer joined by +, got " + quoted(name));
+    }
+    if ((out & bit) != 0)
+      return fail(Velkor::ErrorKind::usage, "INPUTS: " + std::string(name) + " given twice");
+    out |= bit;
+    if (plus == std::string_view::npos) return {};
+    text.remove_prefix(plus + 1);
+  }
+}
+
+Status parsePathColour(const Words& w, Directive& d) {
+  if (w.size() < 6)
+    return fail(Velkor::ErrorKind::usage, "expected sim_path_colour INPUTS R G B LABEL");
+  d.colour = {};
+  if (Status s = parseInputs(w[1], d.colour.inputs); !s) return s;
+  static const char* const names[3] = {"R: ", "G: ", "B: "};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::int64_t channel = 0;
+    if (Status s = parseInteger(w[2 + i], 0, 255, channel).prefixed(names[i]); !s) return s;
+    d.colour.rgb[i] = static_cast<std::uint8_t>(channel);
+  }
+  d.colour.label = joinedFrom(w, 5);
+  if (d.colour.label.empty()) return fail(Velkor::ErrorKind::usage, "LABEL: empty");
+  return {};
+}
+
+Status parseText(const Words& w, Directive& d) {
+  if (w.size() < 3) return fail(Velkor::ErrorKind::usage, "expected sim_text KEY TEXT");
+  d.textKey = ProfileTexts::member(w[1]);
+  if (d.textKey == nullptr) {
+    return fail(Velkor::ErrorKind::usage,
+                "unknown key " + quoted(w[1]) + " (expected " + ProfileTexts::keyList() + ")");
+  }
+  d.text = joinedFrom(w, 2);
+  return {};
+}
+
 Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2)
     return fail(Velkor::ErrorKind::usage, "expected sim_boost F (the tank, 0 to 1)");
@@ -265,7 +384,7 @@ Status runServer(const Directive& d, Run& r) {
 }
 
 Status runCar(const Directive& d, Run& r) {
-  r.game.placeCar(d.location, d.rotation);
+  r.game.placeCar(d.location, d.rotation, d.velocity);
   return {};
 }
 
@@ -320,7 +439,35 @@ Status runPng(const Directive& d, Run& r) {
 }
 
 Status runExercise(const Directive& d, Run& r) {
-  r.simulator.addExerciseRule(d.exercise);
+  r.simulator.profile().addExercise(d.exercise);
+  return {};
+}
+
+Status runProfile(const Directive& d, Run& r) {
+  return r.simulator.readProfile(d.text, r.scriptFile, r.at);
+}
+
+Status runCaption(const Directive& d, Run& r) {
+  ReportProfile& report = r.simulator.profile().report;
+  report.finishedName = d.text;
+  report.caption = d.caption;
+  return {};
+}
+
+Status runPathColour(const Directive& d, Run& r) {
+  std::vector<PathColour>& palette = r.simulator.profile().report.palette;
+  for (PathColour& kept : palette) {
+    if (kept.inputs == d.colour.inputs) {
+      kept = d.colour;
+      return {};
+    }
+  }
+  palette.push_back(d.colour);
+  return {};
+}
+
+Status runText(const Directive& d, Run& r) {
+  r.simulator.profile().texts.*d.textKey = d.text;
   return {};
 }
 
@@ -335,8 +482,10 @@ std::string describeServer(const Directive& d, const Outcome&) {
 
 std::string describeCar(const Directive&, const Outcome& o) {
   const Velkor::ActorState& car = o.game.state().car.actor;
+  const bool still = car.velocity.x == 0.0f && car.velocity.y == 0.0f && car.velocity.z == 0.0f;
   return "car at " + vectorText(car.location, number) + ", yaw " +
-         std::to_string(car.rotation.yaw) + ", standing still";
+         std::to_string(car.rotation.yaw) +
+         (still ? ", standing still" : ", velocity " + vectorText(car.velocity, number));
 }
 
 std::string describeBall(const Directive&, const Outcome& o) {
@@ -352,6 +501,25 @@ std::string describeRecord(const Directive& d, const Outcome&) {
 std::string describeExercise(const Directive& d, const Outcome&) {
   return "the live window names the exercise \"" + d.exercise.name + "\" while " +
          d.exercise.variable + " is " + d.exercise.value;
+}
+
+std::string describeProfile(const Directive& d, const Outcome&) {
+  return "read the profile " + d.text;
+}
+
+std::string describeCaption(const Directive& d, const Outcome&) {
+  return "a frame first drawing \"" + d.caption.prefix() + "N" + d.caption.suffix() +
+         "\" is a finished " + d.text + " of N ticks";
+}
+
+std::string describePathColour(const Directive& d, const Outcome&) {
+  return "the report colours the path " + std::to_string(d.colour.rgb[0]) + " " +
+         std::to_string(d.colour.rgb[1]) + " " + std::to_string(d.colour.rgb[2]) + " (" +
+         d.colour.label + ")";
+}
+
+std::string describeText(const Directive& d, const Outcome&) {
+  return "text set: " + d.text;
 }
 
 std::string describeEvent(const Directive& d, const Outcome&) {
@@ -397,8 +565,8 @@ std::span<const DirectiveSpec> directiveTable() {
   static const DirectiveSpec kDirectives[] = {
       {"sim_server", "on|off", "a game event is present (default) or absent", parseServer,
        runServer, describeServer},
-      {"sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar, runCar,
-       describeCar},
+      {"sim_car", "X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]",
+       "put the car there, standing still or at that velocity", parseCar, runCar, describeCar},
       {"sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall, runBall,
        describeBall},
       {"sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
@@ -419,8 +587,18 @@ std::span<const DirectiveSpec> directiveTable() {
       {"sim_png", "FILE", "draw one frame as a picture and write it as PNG", parseFile, runPng,
        describePng},
       {"sim_exercise", "NAME VAR=VALUE [drill] [judged-by=VAR]",
-       "live window: the exercise is NAME while VAR is VALUE", parseExercise, runExercise,
-       describeExercise},
+       "profile: the exercise is NAME while VAR is VALUE", parseExercise, runExercise,
+       describeExercise, true},
+      {"sim_caption", "NAME PATTERN",
+       "profile: a frame drawing PATTERN ({ticks} a number) shows a finished NAME", parseCaption,
+       runCaption, describeCaption, true},
+      {"sim_path_colour", "INPUTS R G B LABEL",
+       "profile: the report's path colour where INPUTS (none, or boost+powerslide+steer) are held",
+       parsePathColour, runPathColour, describePathColour, true},
+      {"sim_text", "KEY TEXT", "profile: a text of the live window's cues (help, passed, ...)",
+       parseText, runText, describeText, true},
+      {"sim_profile", "FILE", "read the plugin's profile from FILE (profile directives only)",
+       parseFile, runProfile, describeProfile},
       {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
        describeBoost},
   };
@@ -447,17 +625,20 @@ bool isDirective(std::string_view line) {
 
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table) {
-  Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, parsed.error);
-  const Words& w = parsed.words;
+  return parseDirectiveWords(parsed.words, table);
+}
+
+Velkor::Result<Directive> parseDirectiveWords(const Words& w,
+                                              std::span<const DirectiveSpec> table) {
   if (w.empty()) return fail(Velkor::ErrorKind::usage, "empty directive");
   const DirectiveSpec* spec = findDirective(w.front(), table);
   if (spec == nullptr)
     return fail(Velkor::ErrorKind::unknown, "unknown directive " + quoted(w.front()));
   Directive directive;
   directive.spec = spec;
-  if (Status s = spec->parse(w, directive); !s)
-    return fail(Velkor::ErrorKind::usage, w.front() + ": " + s.message());
+  if (Status s = spec->parse(w, directive); !s) return s.prefixed(w.front() + ": ");
   return directive;
 }
 

@@ -14,8 +14,10 @@
 
 #include "host/Records.h"
 #include "inprocess_host/support/Result.h"
+#include "sim/report/ReportProfile.h"
 #include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
+#include "sim/script/Profile.h"
 #include "sim/script/TickColumns.h"
 
 namespace sim {
@@ -34,12 +36,15 @@ struct Directive {
   float amount = 0.0f;     // sim_boost: the tank, 1.0 = full
   Vector location;         // sim_car, sim_ball
   Rotator rotation;        // sim_car
-  Vector velocity;         // sim_ball
+  Vector velocity;         // sim_car, sim_ball
   std::int64_t count = 0;  // sim_drive, sim_frame, sim_autoframe
   DriveInput drive;        // sim_drive
   TickFields tick;         // sim_tick
   std::string text;        // sim_replay, sim_record, sim_png: the file; sim_event: the full name
   ExerciseRule exercise;   // sim_exercise
+  CaptionPattern caption;  // sim_caption (text: what it marks)
+  PathColour colour;       // sim_path_colour
+  std::string ProfileTexts::*textKey = nullptr;  // sim_text (text: the text)
 };
 
 using DirectiveWords = std::vector<std::string>;
@@ -69,6 +74,8 @@ struct DirectiveSpec {
   Velkor::Status (*run)(const Directive& directive, DirectiveRun& where);
   // The one-line answer at a prompt.
   std::string (*describe)(const Directive& directive, const DirectiveOutcome& outcome);
+  // A part of the plugin's profile: it may stand in a profile file (sim_profile).
+  bool profile = false;
 };
 
 // Every directive, in the order help lists them.
@@ -84,5 +91,8 @@ bool isDirective(std::string_view line);
 // Parses a directive line against a table; the error names the directive and what is wrong.
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table = directiveTable());
+// The same for a line already split into words (parseConsoleLine).
+Velkor::Result<Directive> parseDirectiveWords(const DirectiveWords& words,
+                                              std::span<const DirectiveSpec> table);
 
 }  // namespace sim

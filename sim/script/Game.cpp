@@ -12,6 +12,10 @@ namespace {
 
 // Ten seconds of game time.
 constexpr std::size_t kTrackLength = 1200;
+constexpr double kTicksPerSecond = 120.0;
+// A replayed tick that moves the car farther than this (half as far again as the car's top speed
+// goes in a tick) is a jump: the car was placed, not driven.
+constexpr double kMostDrivenPerTick = 1.5 * CarModelConstants::kMaxSpeed / kTicksPerSecond;
 
 }  // namespace
 
@@ -28,17 +32,18 @@ Game::Game(Velkor::Host& host, TraceWriter* trace, const Velkor::ScreenProjectio
   ballMovable_ = host_.game().ball.movable;
 }
 
-void Game::placeCar(const Vector& location, const Rotator& rotation) {
+void Game::placeCar(const Vector& location, const Rotator& rotation, const Vector& velocity) {
   Velkor::CarState& car = host_.game().car;
   car.actor.location = location;
   car.actor.rotation = rotation;
-  car.actor.velocity = {};
+  car.actor.velocity = velocity;
   car.actor.angularVelocity = {};
-  model_.forgetContact();
+  model_.forgetCar();
   trackSize_ = 0;  // a placed car starts a new track
   remember(location);
   ++carPlacements_;
   placedAtTick_ = ticks_;
+  if (report_ != nullptr) report_->placed();
 }
 
 void Game::placeBall(const Vector& location, const Vector& velocity) {
@@ -114,10 +119,10 @@ Velkor::Status Game::stopRecording() {
   return closed;
 }
 
-Velkor::Status Game::afterTick() {
+Velkor::Status Game::afterTick(float speed) {
   ++ticks_;
   noteMovable();
-  if (report_ != nullptr) report_->tick(host_.game().car);
+  if (report_ != nullptr) report_->tick(host_.game().car, speed);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -144,6 +149,7 @@ void Game::breakTrackOnJump(const Vector& location) {
   remember({gap, gap, gap});
   ++carPlacements_;
   placedAtTick_ = ticks_;
+  if (report_ != nullptr) report_->placed();
 }
 
 std::vector<Vector> Game::recentTrack() const {
@@ -173,17 +179,31 @@ Velkor::Status Game::drive(const DriveInput& input) {
     host_.fireEvent(Velkor::kBallImpactEvent);
     if (report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
   }
-  return afterTick();
+  const Vector& velocity = game.car.actor.velocity;
+  return afterTick(static_cast<float>(std::hypot(velocity.x, velocity.y)));
 }
 
 Velkor::Status Game::tick(const TickFields& fields) {
   if (Velkor::Status e = spendStep(); !e) return e;
   Velkor::CarState& car = host_.game().car;
+  const Vector before = car.actor.location;
   fields.applyTo(car);
   recorder_.recordTick(car);
   host_.fireEvent(Velkor::kVehicleInputEvent);
-  remember(car.actor.location);
-  return afterTick();
+  // No physics: the speed is the step from the tick before, unless the step is a jump (a
+  // replay of a drive where the car was put back), which breaks the track as a placement does.
+  const Vector& after = car.actor.location;
+  const double dx = static_cast<double>(after.x) - static_cast<double>(before.x);
+  const double dy = static_cast<double>(after.y) - static_cast<double>(before.y);
+  const double step = std::sqrt(dx * dx + dy * dy);
+  float speed = 0.0f;
+  if (ticks_ > 0 && !(step <= kMostDrivenPerTick)) {
+    breakTrackOnJump(after);
+  } else if (ticks_ > 0) {
+    speed = static_cast<float>(step * kTicksPerSecond);
+  }
+  remember(after);
+  return afterTick(speed);
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
@@ -200,6 +220,8 @@ const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projec
   frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
+  previousDrawn_ = keepPreviousFrame_ && anyFrameDrawn_;
+  anyFrameDrawn_ = keepPreviousFrame_;
   if (frame_.limited() && !saidLimited_) {
     saidLimited_ = true;
     host_.console().log("canvas: a frame drew more than " +
@@ -211,11 +233,18 @@ const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projec
   return frame_;
 }
 
+bool Game::frameRepeats() const {
+  return previousDrawn_ && frame_.repeatsPrevious();
+}
+
 void Game::reportShownFrame() {
   if (report_ == nullptr) return;
   ++shownFrames_;
-  report_->frame(shownFrames_, frame_.digest(),
-                 [this](Velkor::CanvasSink& sink) { frame_.replay(sink); });
+  // The report notes only where the shown frame changes: a repeat of the frame it was given
+  // last changes nothing there.
+  if (reportedLastFrame_ && frameRepeats()) return;
+  report_->frame(shownFrames_, frame_.digest(), frame_);
+  reportedLastFrame_ = true;
 }
 
 // A frame equal to the script frame before is one trace line, "frame N unchanged"; otherwise
@@ -231,10 +260,8 @@ Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
       frames_ > 1 && (overScriptFrame ? calls.repeatsPrevious() : calls.digest() == lastDigest_);
   if (!calls.drewSomething()) ++emptyFrames_;
   if (unchanged) ++unchangedFrames_;
-  if (report_ != nullptr) {
-    report_->frame(frames_, calls.digest(),
-                   [&calls](Velkor::CanvasSink& sink) { calls.replay(sink); });
-  }
+  reportedLastFrame_ = false;
+  if (report_ != nullptr) report_->frame(frames_, calls.digest(), calls);
   if (picture != nullptr) calls.replay(*picture);
   if (trace_ == nullptr) {
     counter_.count(calls);

@@ -40,8 +40,9 @@ class Game {
   Velkor::GameState& state() { return host_.game(); }
   const Velkor::GameState& state() const { return host_.game(); }
 
-  // Puts the car there, standing still; a placed car starts a new track.
-  void placeCar(const Vector& location, const Rotator& rotation);
+  // Puts the car there with that velocity (standing still by default), not turning; the car
+  // model forgets the car's last ticks, and a placed car starts a new track.
+  void placeCar(const Vector& location, const Rotator& rotation, const Vector& velocity = {});
   // Puts the ball there with that velocity and no spin.
   void placeBall(const Vector& location, const Vector& velocity);
   void setBoost(float amount) { host_.game().car.boostAmount = amount; }
@@ -66,6 +67,16 @@ class Game {
   // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
   // the window's frames, as frame() keeps a script's. Nothing without a report.
   void reportShownFrame();
+  // Whether the frame drawFrame (or frame) drew last holds the very calls of the one before it:
+  // a window that shows the one before need not paint the plugin's drawing again. Only while
+  // keepPreviousFrame is on (a window's frames); false otherwise.
+  bool frameRepeats() const;
+  // Tells from now on whether a frame repeats the one before, for frameRepeats (the frame's
+  // list compares each call with the one in its place the frame before).
+  void keepPreviousFrame(bool keep) {
+    keepPreviousFrame_ = keep;
+    anyFrameDrawn_ = false;
+  }
 
   // Starts writing every following tick to path as a replay CSV, ending any recording under
   // way; stopRecording ends it, failing when any write failed. Only a recording written whole
@@ -97,15 +108,15 @@ class Game {
   void setGuard(const OutputGuard* guard) { guard_ = guard; }
   // Ball contacts of the car model so far (each fired the ball-impact event).
   std::uint64_t ballContacts() const { return ballContacts_; }
-  // Times the car was placed (placeCar, or moved between two ticks), and the tick count at the
-  // last placement and the last ball contact.
+  // Times the car was placed (placeCar, moved between two ticks by the plugin, or a replayed
+  // tick's jump), and the tick count at the last placement and the last ball contact.
   std::uint64_t carPlacements() const { return carPlacements_; }
   std::uint64_t placedAtTick() const { return placedAtTick_; }
   std::uint64_t contactAtTick() const { return contactAtTick_; }
 
  private:
   Velkor::Status spendStep();
-  Velkor::Status afterTick();
+  Velkor::Status afterTick(float speed);
   // The drawables draw onto the frame's list; the first frame past its limits is said.
   const Velkor::FrameCalls& drawCalls(const Velkor::ScreenProjection& projection);
   void remember(const Vector& location);
@@ -118,6 +129,10 @@ class Game {
   std::uint64_t maxSteps_;
   CarModel model_;
   Velkor::FrameCalls frame_;
+  bool keepPreviousFrame_ = false;
+  bool anyFrameDrawn_ = false;      // since keepPreviousFrame
+  bool previousDrawn_ = false;      // frame_ was drawn over the frame before
+  bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;
   std::vector<std::string> writtenFiles_;

@@ -69,14 +69,48 @@ Simulator::~Simulator() {
   host_.setLogSink(nullptr);
 }
 
-void Simulator::addExerciseRule(const ExerciseRule& rule) {
-  for (ExerciseRule& kept : exerciseRules_) {
-    if (kept.name == rule.name) {
-      kept = rule;
-      return;
+Velkor::Status Simulator::readProfile(const std::string& file, std::string_view scriptFile,
+                                      const std::string& at) {
+  if (!options_.allowFiles) {
+    return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_profile: reading files is disabled");
+  }
+  const std::filesystem::path path = besideScript(file, scriptFile);
+  if (options_.guard != nullptr) {
+    options_.guard->addInput(path.string(), "profile");
+    if (Velkor::Status e = options_.guard->checkInput(path.string()); !e) {
+      return e.prefixed(at + "refusing to read " + path.string() + ": ");
     }
   }
-  exerciseRules_.push_back(rule);
+  Velkor::Result<std::unique_ptr<FileSource>> opened = FileSource::open(path.string());
+  if (!opened) return opened.status().prefixed(at + "cannot read " + path.string() + ": ");
+  LineReader lines(**opened);
+  std::string_view raw;
+  const std::string name = path.string();
+  while (lines.next(raw)) {
+    if (lines.line() == 1) raw = Velkor::withoutByteOrderMark(raw);
+    const std::string_view line = Velkor::trim(raw, Velkor::kLineBlanks);
+    if (line.empty() || line.front() == '#') continue;
+    const std::string where = location(name, lines.line());
+    Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+    if (!directive) return directive.status().prefixed(where);
+    if (!directive->spec->profile) {
+      return Velkor::fail(Velkor::ErrorKind::usage, where + "a profile holds only " +
+                                                        profileDirectiveList() + ", not " +
+                                                        std::string(directive->spec->name));
+    }
+    if (Velkor::Status e = runDirective(*directive, name, where); !e) return e;
+  }
+  return lines.status().prefixed(location(name, lines.line()));
+}
+
+std::string Simulator::profileDirectiveList() const {
+  std::string list;
+  for (const DirectiveSpec& spec : options_.directives) {
+    if (!spec.profile || spec.name == "sim_profile") continue;
+    if (!list.empty()) list += ", ";
+    list += spec.name;
+  }
+  return list;
 }
 
 void Simulator::log(std::string_view line) {
@@ -125,16 +159,27 @@ Velkor::Status Simulator::runCheckedLine(std::string_view rawLine, std::string_v
                                          std::int64_t lineNumber) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return {};
+  // The line is split into words once; the directive or the console takes the words.
+  Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!isDirective(line)) {
-    if (logDirectiveHelp(line)) return {};
-    Velkor::Status refused = host_.executeLine(line);
+    if (parsed.error.empty() && logDirectiveHelp(parsed.words)) return {};
+    const bool help = parsed.error.empty() && parsed.words.size() == 1 && parsed.words[0] == "help";
+    Velkor::Console& console = host_.console();
+    Velkor::Status refused;
+    if (!parsed.error.empty()) {
+      refused = Velkor::fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
+      console.log(refused.message());
+    } else {
+      refused = console.executeWords(std::move(parsed.words));
+    }
     game_.noteMovable();
     if (!refused) return refused.prefixed(location(file, lineNumber));
-    if (line == "help") logDirectiveList();
+    if (help) logDirectiveList();
     return {};
   }
   const std::string at = location(file, lineNumber);
-  Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+  if (!parsed.error.empty()) return Velkor::fail(Velkor::ErrorKind::usage, at + parsed.error);
+  Velkor::Result<Directive> directive = parseDirectiveWords(parsed.words, options_.directives);
   if (!directive) return directive.status().prefixed(at);
   return runDirective(*directive, file, at);
 }
@@ -146,16 +191,15 @@ void Simulator::logDirectiveList() {
   log("Simulator directives (velkor-sim --help tells each):" + names);
 }
 
-std::optional<std::string> Simulator::directiveHelp(std::string_view line) const {
-  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (parsed.words.size() != 2 || parsed.words[0] != "help") return std::nullopt;
-  const DirectiveSpec* spec = findDirective(parsed.words[1], options_.directives);
+std::optional<std::string> Simulator::directiveHelp(const std::vector<std::string>& words) const {
+  if (words.size() != 2 || words[0] != "help") return std::nullopt;
+  const DirectiveSpec* spec = findDirective(words[1], options_.directives);
   if (spec == nullptr) return std::nullopt;
   return directiveUsage(*spec) + ": " + std::string(spec->summary);
 }
 
-bool Simulator::logDirectiveHelp(std::string_view line) {
-  std::optional<std::string> help = directiveHelp(line);
+bool Simulator::logDirectiveHelp(const std::vector<std::string>& words) {
+  std::optional<std::string> help = directiveHelp(words);
   if (help) log(*help);
   return help.has_value();
 }
@@ -175,15 +219,17 @@ Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
 Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return std::string();
+  // The line is split into words once; the directive or the console takes the words.
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  const std::vector<std::string>& words = parsed.words;
   if (isDirective(line)) {
-    Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+    if (!parsed.error.empty()) return Velkor::fail(Velkor::ErrorKind::usage, parsed.error);
+    Velkor::Result<Directive> directive = parseDirectiveWords(words, options_.directives);
     if (!directive) {
       if (!directive.status().is(Velkor::ErrorKind::unknown)) return directive.status();
-      const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
       std::vector<std::string> names;
       for (const DirectiveSpec& spec : options_.directives) names.emplace_back(spec.name);
-      return directive.status().suffixed(
-          Velkor::didYouMean(parsed.words.empty() ? "" : parsed.words[0], names));
+      return directive.status().suffixed(Velkor::didYouMean(words.front(), names));
     }
     const std::uint64_t ticksBefore = game_.ticks();
     const std::uint64_t framesBefore = game_.frames();
@@ -192,12 +238,10 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
                                    game_.frames() - framesBefore};
     return directive->spec->describe(*directive, outcome);
   }
-  if (std::optional<std::string> help = directiveHelp(line)) return std::move(*help);
-  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty())
     return Velkor::fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
+  if (std::optional<std::string> help = directiveHelp(words)) return std::move(*help);
   Velkor::Console& console = host_.console();
-  const std::vector<std::string>& words = parsed.words;
   if (words.size() == 2 && words[0] == "help") {
     // Nothing by that name: the near name may be a directive too.
     const std::vector<std::string> names = completions("");
@@ -206,7 +250,7 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
                           "help: nothing named " + words[1] + Velkor::didYouMean(words[1], names));
     }
   }
-  Velkor::Status status = console.tryLine(line);
+  Velkor::Status status = console.tryWords(words);
   game_.noteMovable();
   // An unknown first word: the near name may be a command, variable or directive.
   if (status.is(Velkor::ErrorKind::unknown) && !words.empty() && words[0] != "help" &&

@@ -25,7 +25,7 @@ try {
     if (run < 2) await page.close();
     else {
       const steps = await page.evaluate(async () => {
-        const r = window.corvaneReport, times = [], draws = [];
+        const r = window.velkorReport, times = [], draws = [];
         const frame = () => new Promise((done) => requestAnimationFrame(done));
         await frame();
         for (let k = 0; k < 300; ++k) {

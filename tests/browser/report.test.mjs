@@ -4,7 +4,10 @@
 // of its frame in the trace, and the frame viewer lists that frame's calls as the trace does;
 // scrubbing to a tick puts the car where sim_print put it; the page works from the keyboard
 // alone; axe-core finds no serious or critical issue. Last, a longer drive is opened at a turn
-// and photographed for the player's guide.
+// and photographed for the player's guide. A plugin of another kind (the speedometer fixture,
+// without a profile) gets the generic page: its drawing, the timeline and the host's events, and
+// no word of turns or drills; and a drive with placements (a scenario's, the drill's, a replay's
+// jump) draws no line across one and never a speed above the car's top speed.
 // Usage: node report.test.mjs BUILD_DIR [SCREENSHOT.png]
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -26,14 +29,26 @@ function check(ok, what, detail = "") {
   if (!ok) failures += 1;
 }
 
-// Runs a script with --trace and --report; returns the trace's lines and the page's path.
-function run(name, script) {
+// Corvane's profile, as its scenarios read it.
+const profile = "sim_profile " + path.join(root, "examples/corvane.profile");
+
+// Runs a script with --trace and --report (and more options: another plugin); returns the
+// trace's lines and the page's path.
+function run(name, script, options = []) {
   const scriptPath = path.join(work, name + ".vsim");
   writeFileSync(scriptPath, script);
   const trace = path.join(work, name + ".trace"), report = path.join(work, name + ".html");
-  execFileSync(sim, ["--no-settings", "--trace", trace, "--report", report, name + ".vsim"], {
+  execFileSync(sim, ["--no-settings", ...options, "--trace", trace, "--report", report, name + ".vsim"], {
     cwd: work, stdio: ["ignore", "ignore", "inherit"] });
   return { lines: readFileSync(trace, "utf8").split("\n"), report };
+}
+
+// Whether any run of the field's path goes across one of the placements.
+async function runsAcrossPlacements(page) {
+  return page.evaluate(() => {
+    const r = window.velkorReport, runs = r.pathRuns();
+    return r.placed.filter((t) => runs.some(([from, to]) => from < t && t <= to));
+  });
 }
 
 // The calls of frame N as the trace lists them.
@@ -71,18 +86,18 @@ try {
   // A free turn as in examples/free_turn.vsim, a frame every other tick, the car printed after
   // the turn; then a turn the other way.
   const free = run("free", [
-    "turn_mode free", "sim_autoframe 2", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75",
+    profile, "turn_mode free", "sim_autoframe 2", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75",
     "sim_drive 120 throttle=1", "sim_drive 40 throttle=1 steer=1 boost=1",
     "sim_drive 30 throttle=1 steer=1 boost=1 powerslide=1", "sim_drive 20 throttle=1 steer=0.5",
-    "sim_drive 40 throttle=1", "sim_drive 7 throttle=1", "sim_print",
-    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 45 throttle=1", ""].join("\n"));
-  const printedAt = 120 + 40 + 30 + 20 + 40 + 7 - 1;  // the tick index sim_print follows
+    "sim_drive 80 throttle=1", "sim_drive 7 throttle=1", "sim_print",
+    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 100 throttle=1", ""].join("\n"));
+  const printedAt = 120 + 40 + 30 + 20 + 80 + 7 - 1;  // the tick index sim_print follows
   const car = free.lines.find((l) => l.startsWith("car ")).split(" ");
   const { page, problems } = await open(free.report);
 
   // The turns: each graph's segments against its frame in the trace, and the frame viewer's
   // lines against the trace's.
-  const turns = await page.evaluate(() => window.corvaneReport.turns.length);
+  const turns = await page.evaluate(() => window.velkorReport.turns.length);
   check(turns === 2, "two turns finished", "found " + turns);
   for (let k = 0; k < turns; ++k) {
     await page.click(`#turns button[data-turn="${k}"]`);
@@ -100,7 +115,7 @@ try {
   }
 
   // Scrubbing: the car where sim_print put it.
-  await page.evaluate((t) => window.corvaneReport.seek(t), printedAt);
+  await page.evaluate((t) => window.velkorReport.seek(t), printedAt);
   await page.waitForFunction((t) => document.getElementById("scrub").value === String(t), printedAt);
   // The seek draws on the next animation frame: wait until the car's line names that tick.
   await page.waitForFunction((t) => document.getElementById("car").dataset.tick === String(t), printedAt);
@@ -121,7 +136,7 @@ try {
   await page.evaluate(() => document.activeElement && document.activeElement.blur());
   check(await focusBy("scrub"), "Tab reaches the slider");
   await page.keyboard.press("End");
-  const last = await page.evaluate(() => window.corvaneReport.ticks - 1);
+  const last = await page.evaluate(() => window.velkorReport.ticks - 1);
   check(await value() === last, "End goes to the last tick");
   await page.keyboard.press("Home");
   await page.keyboard.press("ArrowRight");
@@ -137,11 +152,11 @@ try {
   await page.waitForFunction(() => Number(document.getElementById("scrub").value) > 130);
   await page.keyboard.press("Space");
   check(await page.$eval("#play", (b) => b.getAttribute("aria-pressed")) === "false", "Space plays and pauses");
-  await page.evaluate(() => window.corvaneReport.seek(window.corvaneReport.turns[0].end));
+  await page.evaluate(() => window.velkorReport.seek(window.velkorReport.turns[0].end));
   // Drawn at that tick, and the list holds the frame shown there (it follows 60 ms later).
-  await page.waitForFunction(() => document.getElementById("car").dataset.tick === String(window.corvaneReport.turns[0].end));
+  await page.waitForFunction(() => document.getElementById("car").dataset.tick === String(window.velkorReport.turns[0].end));
   await page.waitForFunction(() => document.getElementById("calls").dataset.shown ===
-    String(window.corvaneReport.shownAt(window.corvaneReport.turns[0].end)));
+    String(window.velkorReport.shownAt(window.velkorReport.turns[0].end)));
   check(await page.$$eval("#calls option", (os) => os.length) > 0, "the list holds the calls of the frame shown");
   await page.evaluate(() => document.activeElement.blur());
   check(await focusBy("calls"), "Tab reaches the list of calls");
@@ -161,9 +176,9 @@ try {
   // Two minutes of turning, for the player's guide: opened at the end of its fifth turn.
   const csv = execFileSync("python3", [path.join(root, "bench/make_drive.py"), "--minutes", "2"]);
   writeFileSync(path.join(work, "drive.csv"), csv);
-  const long = run("long", "turn_mode free\nsim_autoframe 2\nsim_replay drive.csv\n");
+  const long = run("long", profile + "\nturn_mode free\nsim_autoframe 2\nsim_replay drive.csv\n");
   const shot = await open(long.report, { width: 1400, height: 1200 });
-  const turn = await shot.page.evaluate(() => window.corvaneReport.turns[4]);
+  const turn = await shot.page.evaluate(() => window.velkorReport.turns[4]);
   check(turn !== undefined, "the two-minute drive has at least five turns");
   if (turn) {
     await shot.page.click('#turns button[data-turn="4"]');
@@ -176,6 +191,45 @@ try {
   console.log("screenshot: " + screenshot);
   check(shot.problems.length === 0, "the long drive: no console error and no network request", shot.problems.join("; "));
   await shot.page.close();
+
+  // The speedometer without a profile: the generic page.
+  const speedo = run("speedo", [
+    "sim_autoframe 4", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75", "sim_drive 200 throttle=1 boost=1",
+    "sim_drive 60 throttle=1 steer=1", "speedo_units kph", "sim_car 0 0 17 0", "sim_drive 90 throttle=1", ""].join("\n"),
+    ["--plugin", path.join(build, "fixtures/speedometer_module.so")]);
+  const generic = await open(speedo.report);
+  const words = await generic.page.evaluate(() => document.body.innerText);
+  const named = (words.match(/\b(turns?|drills?|custom.training|passed|failed)\b/gi) || []);
+  check(named.length === 0, "the speedometer's page says nothing of turns or drills", named.join(", "));
+  check(await generic.page.$eval("#turns-box", (e) => e.hidden) && await generic.page.$eval("#graph-box", (e) => e.hidden),
+        "the speedometer's page has no panel of finished items");
+  check(await generic.page.$eval("#legend", (e) => e.hidden), "without a palette the path has no legend of inputs");
+  const summary = await generic.page.$eval("#summary", (e) => e.innerText);
+  check(/Car placed\s+1/.test(summary) && /Ball contacts/.test(summary), "the summary gives the host's events", summary);
+  await generic.page.evaluate(() => window.velkorReport.seek(150));
+  await generic.page.waitForFunction(() => /^frame \d+,/.test(document.getElementById("frame-label").textContent));
+  await generic.page.waitForFunction(() => document.querySelectorAll("#calls option").length > 0);
+  const speedoCalls = await generic.page.$$eval("#calls option", (os) => os.map((o) => o.textContent));
+  check(speedoCalls.some((l) => /^DrawString ".* uu\/s" 1.5 1.5$/.test(l)), "the frame viewer shows the speedometer's drawing", speedoCalls.join(" | "));
+  check((await runsAcrossPlacements(generic.page)).length === 0, "the speedometer's path has no line across the placement");
+  check(generic.problems.length === 0, "the generic page: no console error and no network request", generic.problems.join("; "));
+  await generic.page.close();
+
+  // Placements: a drill set up again (turn_reset), a scenario's sim_car, and a replay whose car
+  // jumps back: the path breaks at each, and the speed stays the car's own.
+  writeFileSync(path.join(work, "jump.csv"), "x,y,yaw,throttle\n" +
+    Array.from({ length: 60 }, (_, i) => (i < 30 ? [i * 15, 0] : [(i - 30) * 15 - 2000, 500]).join(",") + ",0,1").join("\n") + "\n");
+  const placed = run("placed", [profile, "turn_mode fixed", "sim_autoframe 4", "sim_drive 150 throttle=1", "sim_drive 100 steer=-1 throttle=1",
+    "turn_reset", "sim_drive 80 throttle=1 boost=1", "sim_car 1000 1000 17 0", "sim_drive 50 throttle=1", "sim_replay jump.csv", ""].join("\n"));
+  const jumps = await open(placed.report);
+  const placedTicks = await jumps.page.evaluate(() => window.velkorReport.placed);
+  check(placedTicks.length >= 3, "the drill's, the scenario's and the replay's placements are noted", JSON.stringify(placedTicks));
+  const across = await runsAcrossPlacements(jumps.page);
+  check(across.length === 0, "no line of the field's path goes across a placement", JSON.stringify(across));
+  const fastest = await jumps.page.evaluate(() => Math.max(...window.velkorReport.speeds()));
+  check(fastest > 0 && fastest <= 2300, "the fastest speed shown is at most the car's top speed", String(fastest));
+  check(jumps.problems.length === 0, "the drive with placements: no console error and no network request", jumps.problems.join("; "));
+  await jumps.page.close();
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
