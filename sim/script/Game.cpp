@@ -259,6 +259,7 @@ Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   const bool unchanged =
       frames_ > 1 && (overScriptFrame ? calls.repeatsPrevious() : calls.digest() == lastDigest_);
   if (!calls.drewSomething()) ++emptyFrames_;
+  if (digestEveryFrame_) framesDigest_ = (framesDigest_ ^ calls.digest()) * 1099511628211u;
   if (unchanged) ++unchangedFrames_;
   reportedLastFrame_ = false;
   if (report_ != nullptr) report_->frame(frames_, calls.digest(), calls);

@@ -92,6 +92,12 @@ class Game {
   std::uint64_t frames() const { return frames_; }
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
   std::uint64_t emptyFrames() const { return emptyFrames_; }
+  // From now on each script frame's digest is folded into framesDigest (otherwise a frame's
+  // digest is worked out only for a reader that asks for it: the report, a window's frame).
+  void digestEveryFrame(bool digest) { digestEveryFrame_ = digest; }
+  // The digests of every frame since digestEveryFrame, folded in order: two runs that drew the
+  // same frames have the same value, with a trace or without one.
+  std::uint64_t framesDigest() const { return framesDigest_; }
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   const Velkor::CountingCanvas& counted() const { return counter_; }
   const Velkor::ScreenProjection& projection() const { return projection_; }
@@ -141,6 +147,8 @@ class Game {
   std::uint64_t lastDigest_ = 0;       // of the last script frame, once a window's is drawn over it
   bool listHoldsScriptFrame_ = false;  // frame_ holds the last script frame
   bool saidLimited_ = false;           // a frame passed the list's limits, and the log said so
+  std::uint64_t framesDigest_ = 14695981039346656037u;
+  bool digestEveryFrame_ = false;
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;
