@@ -319,7 +319,8 @@ TEST(FrameCalls, TextMemoryStaysBoundedOverManyFrames) {
 }
 
 // Numbers in a call's text have the bytes of the printf conversions the trace always had:
-// %d for points, %u for colours, %.9g for projected points, %g for scales.
+// %d for points, %u for colours, %.9g for projected points, %g for scales (as the C library of
+// Linux writes them).
 TEST(FrameCalls, NumbersInACallsTextAreThoseOfPrintf) {
   const auto printed = [](const char* pattern, auto... values) {
     char text[256];
@@ -370,13 +371,19 @@ TEST(FrameCalls, NumbersInACallsTextAreThoseOfPrintf) {
   for (const float value : floats) {
     SCOPED_TRACE(printed("%a", static_cast<double>(value)));
     const auto wide = static_cast<double>(value);
+    // A NaN keeps its sign, as glibc's printf writes it, on every system (Windows' printf
+    // drops it).
+    const auto number = [&](const char* pattern) {
+      if (std::isnan(value)) return std::string(std::signbit(value) ? "-nan" : "nan");
+      return printed(pattern, wide);
+    };
     FrameCalls list;
     list.clear();
     const Vector2 screen = list.project({value, 0.5f, value});
-    EXPECT_EQ(lines(list).at(0),
-              printed("Project %.9g %.9g %.9g %d %d", wide, 0.5, wide, screen.x, screen.y));
+    EXPECT_EQ(lines(list).at(0), "Project " + number("%.9g") + " 0.5 " + number("%.9g") +
+                                     printed(" %d %d", screen.x, screen.y));
     EXPECT_EQ(textOf([&](FrameCalls& c) { c.drawString("t", value, 2.0f); }),
-              printed("DrawString \"t\" %g %g", wide, 2.0));
+              "DrawString \"t\" " + number("%g") + " 2");
   }
 }
 
