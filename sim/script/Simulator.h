@@ -134,6 +134,7 @@ class Simulator {
   Game game_;
   std::set<std::string> typedSettings_;
   Profile profile_;
+  bool pictureLimitSaid_ = false;  // a picture left some of a frame out, and the run said so
 };
 
 }  // namespace sim
