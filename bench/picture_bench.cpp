@@ -120,6 +120,9 @@ void BM_ScriptFrame(benchmark::State& state) {
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
   runner.reset();
   static_cast<void>(trace.flush());
+  // Its drawable goes with it: left registered, it would draw into the live benchmarks' frames
+  // through a reference to this function's counter, gone by then.
+  live.host().dropModule(module);
   live.host().removeModule(module);
 }
 BENCHMARK(BM_ScriptFrame)->Arg(0)->Arg(1);
@@ -135,9 +138,15 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   const sim::Scene scene = live.scene();
   sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
   canvas.keepDrawingLayer(keepDrawingLayer);
+  sim::Game& game = live.simulator().game();
+  game.keepPreviousFrame(true);
+  // As the window paints a frame: the plugin's drawing only when it does not repeat the one
+  // before (then the kept layer stands, if the canvas keeps one).
   const auto frame = [&] {
     canvas.repaint(scene);
-    live.simulator().game().drawFrame(canvas.projection).replay(canvas);
+    const Velkor::FrameCalls& calls = game.drawFrame(canvas.projection);
+    canvas.setDrawingRepeats(game.frameRepeats());
+    if (canvas.needsDrawing()) calls.replay(canvas);
     benchmark::DoNotOptimize(canvas.pixels());
   };
   for (int i = 0; i < 3; ++i) frame();  // the lists' and masks' memory
@@ -145,6 +154,7 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] = benchmark::Counter(
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+  game.keepPreviousFrame(false);
 }
 
 // The frame painted whole, the plugin's drawing included.
