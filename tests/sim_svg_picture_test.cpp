@@ -160,6 +160,28 @@ TEST(SceneSvg, SmallSceneHasTheFieldTheActorsAndTheDrawingOverOutlines) {
   EXPECT_EQ(count(svg, ">a&lt;b</text>"), 2u);  // its outline and itself
 }
 
+// The car's box is turned to its heading: yaw grows from +x towards +y, and y points down the
+// picture in the world and on the screen alike, so a quarter turn is a quarter turn clockwise.
+TEST(SceneSvg, TheCarIsTurnedToItsYaw) {
+  const struct {
+    int yaw;
+    const char* rotate;
+  } cases[] = {
+      {0, "rotate(0)"},       {16384, "rotate(90)"}, {-16384, "rotate(-90)"},
+      {32768, "rotate(180)"}, {8192, "rotate(45)"},
+  };
+  for (const auto& c : cases) {
+    sim::Scene scene;
+    scene.car.actor.location = {0.0f, 0.0f, 17.0f};
+    scene.car.actor.rotation.yaw = c.yaw;
+    const std::string svg = sim::SceneSvg(smallView(), scene).document();
+    EXPECT_NE(svg.find("<g transform=\"translate(100 50) " + std::string(c.rotate) + "\">"),
+              std::string::npos)
+        << c.yaw << "\n"
+        << svg;
+  }
+}
+
 TEST(SceneSvg, FarOffAndEmptyCallsLeaveNoMark) {
   sim::SceneSvg picture(smallView(), sim::Scene{});
   const std::string blank = picture.document();

@@ -248,6 +248,38 @@ try {
   console.log("first view of " + many + " items: " + await big.page.evaluate(() => document.body.dataset.readyAt) + " ms after the page began");
   check(big.problems.length === 0, "the page of many items: no console error", big.problems.join("; "));
   await big.page.close();
+  // A frame that does not shrink (a text of two-byte characters that rarely repeat) is deflated as a
+  // stored block, which the page's inflater reads as it reads fixed codes.
+  let seed = 7;
+  const han = Array.from({ length: 600 }, () => { seed = (seed * 48271) % 2147483647; return String.fromCodePoint(0x100 + seed % 0x700); }).join("");
+  const stored = run("stored", [`items_ticks ${han}`, "sim_frame", ""].join("\n"),
+    ["--plugin", path.join(build, "fixtures/item_counter_module.so")]);
+  const framesLine = readFileSync(stored.report, "utf8").match(/<script type="text\/plain" id="frames">([^<]*)<\/script>/)[1].trim();
+  const firstByte = Buffer.from(framesLine.split("\n")[0], "base64")[0];
+  check(((firstByte >> 1) & 3) === 0, "the frame's stream is a stored block", String(firstByte));
+  const storedPage = await open(stored.report);
+  await storedPage.page.evaluate(() => window.velkorReport.seek(0));
+  await storedPage.page.waitForFunction(() => document.getElementById("calls").dataset.shown === "0");
+  const storedCalls = await storedPage.page.$$eval("#calls option", (os) => os.map((o) => o.textContent));
+  check(JSON.stringify(storedCalls) === JSON.stringify(traceFrame(stored.lines, 1)), "the page reads the stored frame's calls as the trace has them", storedCalls.join(" | "));
+  check(storedPage.problems.length === 0, "the stored frame: no console error", storedPage.problems.join("; "));
+  await storedPage.page.close();
+  // At a picture size other than the default, the page's Project calls answer as the run's did
+  // (the drill's target lines are projected from the ball).
+  const projected = run("projected", [profile, "turn_mode fixed", "sim_autoframe 10", "sim_drive 60 throttle=1", ""].join("\n"),
+    ["--png-size", "800x450"]);
+  const proj = await open(projected.report);
+  const distinct = await proj.page.evaluate(() => window.velkorReport.frameNumbers.length);
+  let projectLines = 0, projectMismatch = "";
+  for (let k = 0; k < distinct; ++k) {
+    const [number, pageLines] = await proj.page.evaluate((i) => [window.velkorReport.frameNumbers[i], window.velkorReport.frameLines(i)], k);
+    const traced = traceFrame(projected.lines, number) || [];
+    const fromPage = pageLines.filter((l) => l.startsWith("Project ")), fromTrace = traced.filter((l) => l.startsWith("Project "));
+    projectLines += fromPage.length;
+    if (JSON.stringify(fromPage) !== JSON.stringify(fromTrace)) projectMismatch = `frame ${number}: ${fromPage.join(" | ")} against ${fromTrace.join(" | ")}`;
+  }
+  check(projectLines > 0 && projectMismatch === "", `at 800x450 the page's ${projectLines} Project lines are the trace's`, projectMismatch);
+  await proj.page.close();
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
