@@ -139,6 +139,13 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
         return value == "-" ? std::string("needs a file name (- is not standard output here)")
                             : needsFileName(value);
       });
+  app.add_option("--tries", args.tries,
+                 "at the end, write the run's tries as CSV (one row a try, the profile's number)")
+      ->type_name("FILE")
+      ->check([](const std::string& value) {
+        return value == "-" ? std::string("needs a file name (- is not standard output here)")
+                            : needsFileName(value);
+      });
   app.add_flag("-i,--interactive", args.interactive,
                "after the scripts, a console on standard input, terminal or not");
   auto* expect = app.add_option("--expect", args.expect,

@@ -18,6 +18,7 @@ struct Arguments {
   bool noSettings = false;
   std::string record;           // empty: no recording
   std::string report;           // empty: no drive report
+  std::string tries;            // empty: the tries are not written as CSV
   std::string expect;           // empty: no comparison; else the expected trace
   bool updateExpected = false;  // write the run's trace as the expected trace instead
   bool live = false;            // after the scripts, the live window

@@ -34,6 +34,7 @@
 #include "sim/live/LiveMode.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/ReportPage.h"
+#include "sim/report/TriesCsv.h"
 #include "sim/script/Simulator.h"
 
 namespace {
@@ -233,6 +234,13 @@ class Run {
         return kExitUsage;
       }
     }
+    if (!args_.tries.empty()) {
+      if (Velkor::Status clash = guard_.claimOutput(args_.tries, "tries"); !clash) {
+        std::cerr << "velkor-sim: refusing to write the tries onto " << args_.tries << ": "
+                  << clash.message() << "\n";
+        return kExitUsage;
+      }
+    }
     if (!args_.record.empty()) {
       if (Velkor::Status clash = guard_.claimOutput(args_.record, "recording", true); !clash) {
         std::cerr << "velkor-sim: refusing to record onto " << args_.record << ": "
@@ -330,6 +338,7 @@ class Run {
         simulator.setReport(nullptr);
         writeReport(*report);
       }
+      if (!args_.tries.empty()) writeTries(simulator.tries());
     }
     if (trace && !args_.expect.empty() && traceFile_ != nullptr) {
       // The trace was kept in memory; --trace writes it out too.
@@ -449,6 +458,22 @@ class Run {
       std::cerr << " (" << static_cast<double>(simulator.ticks()) / seconds << " ticks/s)";
     }
     std::cerr << "\n";
+  }
+
+  // Writes the tries as CSV unless the run has since read the file (a replay).
+  void writeTries(const sim::TryLog& tries) {
+    if (Velkor::Status clash = guard_.findInput(args_.tries); !clash) {
+      std::cerr << "velkor-sim: the tries are not written onto " << args_.tries << ": "
+                << clash.message() << "\n";
+      noteFailure(status_, kExitUsage);
+      return;
+    }
+    if (Velkor::Status wrote = sim::writeTriesCsv(args_.tries, tries.tries()); !wrote) {
+      std::cerr << "velkor-sim: " << wrote.message() << "\n";
+      noteFailure(status_, kExitFailed);
+      return;
+    }
+    written_.push_back(args_.tries);
   }
 
   // Writes the drive report unless the run has since read its file (a replay).

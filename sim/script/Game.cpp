@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "host/GameEvents.h"
@@ -46,6 +48,7 @@ void Game::placeCar(const Vector& location, const Rotator& rotation) {
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
+  if (tries_ != nullptr) tries_->placed();
 }
 
 void Game::placeBall(const Vector& location, const Vector& velocity) {
@@ -125,6 +128,7 @@ Velkor::Status Game::afterTick(float speed) {
   ++ticks_;
   noteMovable();
   if (report_ != nullptr) report_->tick(host_.game().car, speed);
+  if (tries_ != nullptr) tries_->tick(host_.game().car);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -152,6 +156,7 @@ void Game::breakTrackOnJump(const Vector& location) {
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
+  if (tries_ != nullptr) tries_->placed();
 }
 
 std::vector<Vector> Game::recentTrack() const {
@@ -180,6 +185,8 @@ Velkor::Status Game::drive(const DriveInput& input) {
     contactAtTick_ = ticks_;
     host_.fireEvent(Velkor::kBallImpactEvent);
     if (report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
+    // The plugin's hook has run: a car frozen now was frozen for this touch.
+    if (tries_ != nullptr) tries_->contact(!game.car.actor.movable);
   }
   const Vector& velocity = game.car.actor.velocity;
   return afterTick(static_cast<float>(std::hypot(velocity.x, velocity.y)));
@@ -217,7 +224,25 @@ const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projec
   host_.drawFrame(frame_);
   previousDrawn_ = keepPreviousFrame_ && anyFrameDrawn_;
   anyFrameDrawn_ = keepPreviousFrame_;
+  if (tries_ != nullptr && tryProfile_ != nullptr && tryProfile_->hasCaption() && !frameRepeats())
+    noteCaption(frame_);
   return frame_;
+}
+
+void Game::noteCaption(const Velkor::FrameCalls& calls) {
+  for (const Velkor::FrameCalls::Call& call : calls.calls()) {
+    if (call.kind != Velkor::FrameCalls::Kind::String &&
+        call.kind != Velkor::FrameCalls::Kind::ScaledString) {
+      continue;
+    }
+    const std::optional<std::uint64_t> ticks = tryProfile_->caption.match(calls.text(call));
+    if (!ticks) continue;
+    // Drawn anew: a frame of the caption not seen before, as the drive report counts them.
+    if (captionFrames_.insert(digestFrame(calls).value).second) {
+      tries_->caption(static_cast<std::int64_t>(std::min<std::uint64_t>(*ticks, INT64_MAX)));
+    }
+    return;
+  }
 }
 
 bool Game::frameRepeats() const {

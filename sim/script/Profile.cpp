@@ -70,6 +70,16 @@ void Profile::addExercise(const ExerciseRule& rule) {
   }
 }
 
+void Profile::addTry(const TryRule& rule) {
+  for (TryRule& kept : tries) {
+    if (kept.exercise == rule.exercise) {
+      kept = rule;
+      return;
+    }
+  }
+  tries.push_back(rule);
+}
+
 bool Profile::anyJudged() const {
   for (const ExerciseRule& rule : exercises) {
     if (rule.drill) return true;
