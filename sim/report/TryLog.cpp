@@ -42,12 +42,12 @@ void TryLog::makeReady(std::uint8_t event) {
   current_.exercise = exercise_;
   current_.lowerIsBetter = rule_->lowerIsBetter;
   current_.unit = rule_->unit;
-  lastMoved_ = false;
+  readyAt_ = lastLocation_;
 }
 
-void TryLog::placed() {
-  // A placement also marks where the car stands at the try's start, for a clock that waits
-  // for the car to move.
+void TryLog::placed(const Vector& location) {
+  // Where the car was placed is where a clock that waits for it to move measures from.
+  lastLocation_ = location;
   makeReady(kTryPlaced);
 }
 
@@ -84,12 +84,15 @@ void TryLog::takeSample(const Velkor::CarState& car) {
 
 void TryLog::tick(const Velkor::CarState& car) {
   const std::uint64_t index = ticks_++;
+  lastLocation_ = car.actor.location;
   if (ready_ && !running_ && rule_ != nullptr) {
     // The clock starts at this tick when the rule's condition holds in it.
     bool starts = true;
     if (rule_->clock == TryClock::moved) {
       const Vector& v = car.actor.velocity;
-      starts = v.x != 0.0f || v.y != 0.0f || v.z != 0.0f;
+      const Vector& at = car.actor.location;
+      starts = v.x != 0.0f || v.y != 0.0f || v.z != 0.0f || at.x != readyAt_.x ||
+               at.y != readyAt_.y || at.z != readyAt_.z;
     } else if (rule_->clock == TryClock::steer) {
       starts = car.input.Steer != 0.0f;
     }

@@ -55,8 +55,8 @@ class TryLog {
   // begun. drill and judged say how a contact is judged: in a judged drill a contact that
   // leaves the car frozen fails, any other passes; elsewhere a contact has no result.
   void exercise(const std::string& name, bool drill, bool judged);
-  // The car placed between two ticks.
-  void placed();
+  // The car placed between two ticks, there.
+  void placed(const Vector& location);
   // The car touched the ball in the tick under way (before tick() is called for it); frozen:
   // the car was frozen at the touch.
   void contact(bool frozen);
@@ -96,9 +96,8 @@ class TryLog {
   bool running_ = false;
   bool closeAfterTick_ = false;
   bool waiting_ = false;
-  bool lastMoved_ = false;
-  Vector readyAt_;
-  std::int32_t readyYaw_ = 0;
+  Vector lastLocation_;  // the car's, after the last tick or where it was placed
+  Vector readyAt_;       // where it stood when the try was made ready
   std::uint64_t ticks_ = 0;
   std::uint64_t version_ = 0;
   std::uint32_t nextIndex_ = 1;

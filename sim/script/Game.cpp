@@ -48,7 +48,7 @@ void Game::placeCar(const Vector& location, const Rotator& rotation) {
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
-  if (tries_ != nullptr) tries_->placed();
+  if (tries_ != nullptr) tries_->placed(location);
 }
 
 void Game::placeBall(const Vector& location, const Vector& velocity) {
@@ -156,7 +156,7 @@ void Game::breakTrackOnJump(const Vector& location) {
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
-  if (tries_ != nullptr) tries_->placed();
+  if (tries_ != nullptr) tries_->placed(location);
 }
 
 std::vector<Vector> Game::recentTrack() const {
