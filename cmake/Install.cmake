@@ -47,15 +47,18 @@ if(TARGET Corvane)
   install(TARGETS Corvane LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/host
+# The kit's headers sit in a folder of the project's own, include/velkor/, which the targets put
+# on the include path: a plugin includes them as in this tree ("host/VelkorPlugin.h").
+set(velkor_includedir ${CMAKE_INSTALL_INCLUDEDIR}/velkor)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION ${velkor_includedir}/host
   COMPONENT Development FILES_MATCHING PATTERN "*.h")
 # The test library for plugin authors (Velkor::test), with the headers its own include.
 install(TARGETS velkor_test velkor_inprocess_host EXPORT VelkorTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit_test/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kit_test
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit_test/ DESTINATION ${velkor_includedir}/kit_test
   COMPONENT Development FILES_MATCHING PATTERN "*.h")
 install(FILES ${PROJECT_SOURCE_DIR}/inprocess_host/support/Result.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/inprocess_host/support COMPONENT Development)
+  DESTINATION ${velkor_includedir}/inprocess_host/support COMPONENT Development)
 install(EXPORT VelkorTargets NAMESPACE Velkor:: DESTINATION ${velkor_cmakedir}
   COMPONENT Development)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VelkorConfig.cmake.in

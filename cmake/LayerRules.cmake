@@ -1,7 +1,9 @@
 # Which folder of the tree may include which: the one table of the layers and of the host
-# program's rooms. cmake/CheckLayers.cmake enforces it at build time; the targets link the same
-# graph. A folder may always include itself. "std" folders include the C++ standard library
-# only; the others may also include system headers (the operating system, cairo, SDL2, ...).
+# program's rooms. cmake/CheckLayers.cmake holds every file to it at build time (a file in a
+# sub-folder to its folder's row), and corvane_check_links (cmake/Layers.cmake) holds the links
+# each folder's CMakeLists.txt writes. A folder may always include itself. "std" folders include
+# the C++ standard library only; the others may also include system headers (the operating
+# system, cairo, SDL2, ...).
 # A folder of rooms named whole ("inprocess_host") stands for every one of its rooms.
 #
 #   folder            may include                                   system headers

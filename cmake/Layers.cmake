@@ -30,83 +30,113 @@ function(corvane_layer target folder)
 endfunction()
 
 # Makes TARGET the layer or room of FOLDER: the include root of FOLDER (as corvane_layer, with
-# the same optional scope), the layer check before it is built, and links to the targets of the
-# folders that FOLDER's rows of the layer table (cmake/LayerRules.cmake) allow it to include.
-# The table is the one statement of the rule: the links are made from it by
-# corvane_link_layers() once every layer's target exists, so they are never written by hand
-# a second time. A target that holds several rooms (the in-process host library) is made the
-# room of their parent folder and takes the links of all their rows. Where two targets are
-# made for one folder, the later one is the folder's target for the layers that use it.
+# the same optional scope) and the layer check before it is built. Its links are written where
+# it is made, in its folder's CMakeLists.txt, with target_link_libraries; corvane_check_links()
+# holds them to the table once every target exists. A target that holds several rooms (the
+# in-process host library) is made the room of their parent folder. Where two targets are made
+# for one folder, the later one is the folder's target for the layers that use it.
 function(corvane_room target folder)
   corvane_layer(${target} ${folder} ${ARGN})
   add_dependencies(${target} corvane_layer_check)
   set_property(GLOBAL APPEND PROPERTY CORVANE_ROOMS "${folder}=${target}")
+  # A room whose headers stay its own (the host library, which modules link for the wrapper
+  # bodies alone) may be linked by any layer: linking it reaches none of its headers.
+  if("${ARGV2}" STREQUAL "PRIVATE")
+    set_property(GLOBAL APPEND PROPERTY CORVANE_HEADERLESS_ROOMS ${target})
+  endif()
 endfunction()
 
-# Links every target made by corvane_room to the targets of the folders its rows allow; fails
-# naming the folder when a row allows a folder that no target was made for.
-function(corvane_link_layers)
+# The folders a folder's rows of the layer table allow it to include, in allowed_var. A row of a
+# folder of rooms (inprocess_host/core) counts for the folder's target (inprocess_host).
+function(corvane_allowed_folders folder allowed_var)
+  set(allowed)
+  foreach(rule IN LISTS corvane_layer_rules)
+    string(REPLACE "|" ";" fields "${rule}")
+    list(GET fields 0 row)
+    list(GET fields 1 uses)
+    string(STRIP "${row}" row)
+    if(row STREQUAL folder OR row MATCHES "^${folder}/")
+      separate_arguments(uses UNIX_COMMAND "${uses}")
+      list(APPEND allowed ${uses})
+    endif()
+  endforeach()
+  set(${allowed_var} ${allowed} PARENT_SCOPE)
+endfunction()
+
+# Fails, naming the room and the link, when a target made by corvane_room links the target of a
+# folder that its rows of the layer table (cmake/LayerRules.cmake) do not allow it to include.
+# Links to targets that are no room (system libraries: cairo, zlib, SDL2, ...) are the room's
+# own business; the layer check says which system headers its files may use.
+function(corvane_check_links)
   include(${CORVANE_LAYERS_DIR}/LayerRules.cmake)
   get_property(rooms GLOBAL PROPERTY CORVANE_ROOMS)
+  get_property(headerless GLOBAL PROPERTY CORVANE_HEADERLESS_ROOMS)
+  set(room_targets)
   foreach(room IN LISTS rooms)
     string(REPLACE "=" ";" pair "${room}")
     list(GET pair 0 folder)
     list(GET pair 1 target)
-    string(MAKE_C_IDENTIFIER "${folder}" key)
-    set(target_of_${key} ${target})
+    list(APPEND room_targets ${target})
+    set(folder_of_${target} ${folder})
   endforeach()
+  set(problems)
   foreach(room IN LISTS rooms)
     string(REPLACE "=" ";" pair "${room}")
     list(GET pair 0 folder)
     list(GET pair 1 target)
+    corvane_allowed_folders(${folder} allowed)
     set(links)
-    foreach(rule IN LISTS corvane_layer_rules)
-      string(REPLACE "|" ";" fields "${rule}")
-      list(GET fields 0 row)
-      list(GET fields 1 uses)
-      string(STRIP "${row}" row)
-      if(NOT (row STREQUAL folder OR row MATCHES "^${folder}/"))
-        continue()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(found ${target} ${property})
+      if(found)
+        list(APPEND links ${found})
       endif()
-      separate_arguments(uses UNIX_COMMAND "${uses}")
-      foreach(use IN LISTS uses)
-        # A room's neighbours inside the same target are no link.
-        if(use STREQUAL folder OR use MATCHES "^${folder}/")
-          continue()
-        endif()
-        string(MAKE_C_IDENTIFIER "${use}" key)
-        if(NOT DEFINED target_of_${key} AND use MATCHES "^([a-z_]+)/")
-          string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_1}" key)
-        endif()
-        if(NOT DEFINED target_of_${key})
-          message(FATAL_ERROR "cmake/LayerRules.cmake: ${row}/ may include ${use}/, but no target "
-                              "was made for ${use}/ with corvane_room()")
-        endif()
-        if(NOT target_of_${key} STREQUAL target)
-          list(APPEND links ${target_of_${key}})
-        endif()
-      endforeach()
     endforeach()
     list(REMOVE_DUPLICATES links)
-    get_target_property(type ${target} TYPE)
-    set(scope PUBLIC)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-      set(scope INTERFACE)
-    endif()
-    if(links)
-      target_link_libraries(${target} ${scope} ${links})
-    endif()
+    foreach(link IN LISTS links)
+      # $<LINK_ONLY:x> and $<BUILD_INTERFACE:x> name x.
+      string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" link "${link}")
+      if(TARGET ${link})
+        get_target_property(aliased ${link} ALIASED_TARGET)
+        if(aliased)
+          set(link ${aliased})
+        endif()
+      endif()
+      if(NOT link IN_LIST room_targets OR link IN_LIST headerless)
+        continue()
+      endif()
+      set(used ${folder_of_${link}})
+      if(used STREQUAL folder)
+        continue()
+      endif()
+      # A folder of rooms named whole in a row (inprocess_host) allows its target.
+      set(ok FALSE)
+      foreach(may IN LISTS allowed)
+        if(may STREQUAL used OR may MATCHES "^${used}/" OR used MATCHES "^${may}/")
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        list(APPEND problems "${target} (${folder}/) links ${link} (${used}/), which its row does not allow")
+      endif()
+    endforeach()
   endforeach()
+  if(problems)
+    list(JOIN problems "\n  " text)
+    message(FATAL_ERROR "Link check failed: a room links what it may not include.\n  ${text}\n"
+                        "The table of what each folder may include is cmake/LayerRules.cmake.")
+  endif()
 endfunction()
 
-# A build step that reads every source of every folder in the table and fails, naming the file,
-# when one includes a folder its layer may not use. Every library of the tree depends on it.
+# A build step that reads every source of every folder in the table, sub-folders too, and
+# fails, naming the file, when one includes a folder its layer may not use. Every library of
+# the tree depends on it.
 function(corvane_layer_check)
   include(${CORVANE_LAYERS_DIR}/LayerRules.cmake)
   set(sources)
   foreach(rule IN LISTS corvane_layer_rules)
     string(REGEX MATCH "^[^ |]+" folder "${rule}")
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h
          ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()

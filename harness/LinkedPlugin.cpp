@@ -36,7 +36,7 @@ LinkedPlugin::LinkedPlugin(Velkor::Host& host)
 
 LinkedPlugin::~LinkedPlugin() {
   plugin.reset();
-  module->unload();
+  static_cast<void>(module->unload());  // a throw is logged as it happens
 }
 
 }  // namespace harness

@@ -81,6 +81,7 @@ void PluginSession::tick(const TickInput& input) {
   CarState& car = state_->host.game().car;
   car.actor.location = input.location;
   car.actor.rotation.yaw = input.yaw;
+  car.actor.velocity = input.velocity;
   car.input.Throttle = input.throttle;
   car.input.Steer = input.steer;
   car.input.Flags = ControllerInput::flagsFor(input.boost, input.powerslide);

@@ -30,7 +30,8 @@ class PluginSession {
   Status run(std::string_view line);
   // Sets a console variable; fails for a variable the plugin did not register.
   Status set(std::string_view name, std::string_view value);
-  // One tick of the player's car: its place, heading and input, then the car-input event.
+  // One tick of the player's car: its place, heading, velocity and input, then the car-input
+  // event.
   void tick(const TickInput& input);
   void ticks(const TickInput& input, int count);
   // Fires a game event by its full name (hooks registered for it run).

@@ -52,9 +52,10 @@ refuse_listing "$linux.tar.gz" "$work/linux.txt" '/include/\|\.cmake$' "the kit'
 # import library, the plugin base class's and the test library's static libraries and the CMake
 # package; nothing built for Linux.
 windows=corvane-$version-windows-x64
-kit=(include/host/VelkorPlugin.h include/host/Export.h include/host/ExportRecord.h
-  include/kit_test/PluginSession.h include/kit_test/DrawCall.h
-  include/inprocess_host/support/Result.h lib/libvelkor_host.dll.a lib/libvelkor_plugin.a
+kit=(include/velkor/host/VelkorPlugin.h include/velkor/host/Export.h
+  include/velkor/host/ExportRecord.h include/velkor/kit_test/PluginSession.h
+  include/velkor/kit_test/DrawCall.h include/velkor/inprocess_host/support/Result.h
+  lib/libvelkor_host.dll.a lib/libvelkor_plugin.a
   lib/libvelkor_test.a lib/cmake/Velkor/VelkorConfig.cmake
   lib/cmake/Velkor/VelkorConfigVersion.cmake lib/cmake/Velkor/VelkorTargets.cmake
   lib/cmake/Velkor/VelkorAddPlugin.cmake lib/cmake/Velkor/mingw-w64-x86_64.cmake)

@@ -34,6 +34,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 for stage in "${stages[@]}"; do
   echo "== stage: $stage"
+  started=$SECONDS
   case "$stage" in
     linux)
       bash scripts/configure.sh -DCORVANE_BUILD_TESTS=ON -DCORVANE_BUILD_BENCH=ON
@@ -60,6 +61,7 @@ for stage in "${stages[@]}"; do
       (cd tests/browser && npm ci --no-audit --no-fund && node report.test.mjs ../../build)
       ;;
   esac
+  echo "== stage: $stage took $((SECONDS - started)) s"
 done
 # One closing line for the test runs (a failure has already stopped the script above).
 passed=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |

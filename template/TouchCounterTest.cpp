@@ -32,6 +32,13 @@ TEST_F(TouchCounterTest, CountsTouchesAndResets) {
   EXPECT_EQ(Velkor::test::texts(session->frame()), std::vector<std::string>{"Touches: 2"});
   EXPECT_EQ(session->log().back().rfind("Touch 2 at ", 0), 0u) << session->log().back();
 
+  // A tick gives the car its place, heading, velocity and input; the touch reads the velocity.
+  Velkor::test::TickInput moving;
+  moving.velocity = {1200.0f, -300.0f, 0.0f};
+  session->tick(moving);
+  session->fireEvent(Velkor::kBallImpactEvent);
+  EXPECT_EQ(session->log().back(), "Touch 3 at 1200 -300 uu/s");
+
   ASSERT_TRUE(session->run("touches_reset").ok());
   EXPECT_EQ(session->log().back(), "Touches reset.");
   EXPECT_EQ(Velkor::test::texts(session->frame()), std::vector<std::string>{"Touches: 0"});

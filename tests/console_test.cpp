@@ -197,12 +197,26 @@ TEST_F(ConsoleTest, QuitAndExitAskToEndTheRun) {
 // once.
 TEST_F(ConsoleTest, TryLineReturnsARefusalWithoutLoggingIt) {
   const Velkor::Status refused = host.console().tryLine("no_such_thing");
+  EXPECT_TRUE(refused.is(Velkor::ErrorKind::unknown));
   EXPECT_EQ(refused.message(), "Unknown command: no_such_thing");
-  EXPECT_FALSE(host.console().tryLine("v \"1").ok());
+  EXPECT_TRUE(host.console().tryLine("v \"1").is(Velkor::ErrorKind::usage));
   EXPECT_THAT(log, IsEmpty());
   EXPECT_TRUE(host.console().tryLine("v 3").ok());
   EXPECT_EQ(value(), "3");
   EXPECT_EQ(host.executeLine("no_such_thing").message(), "Unknown command: no_such_thing");
+  EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
+}
+
+// Words split once are taken as they are: a word with blanks or quotes in it is one word.
+TEST_F(ConsoleTest, WordsAlreadySplitAreNotSplitAgain) {
+  EXPECT_TRUE(host.console().tryWords({"cmd", "a b", "\"c\""}).ok());
+  EXPECT_TRUE(host.console().executeWords({"v", "two \"words\""}).ok());
+  EXPECT_THAT(calls, ElementsAre(Words{"cmd", "a b", "\"c\""}));
+  EXPECT_EQ(value(), "two \"words\"");
+  EXPECT_TRUE(host.console().tryWords({}).ok());  // a blank line
+  EXPECT_TRUE(host.console().tryWords({"no_such_thing"}).is(Velkor::ErrorKind::unknown));
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_TRUE(host.console().executeWords({"no_such_thing"}).is(Velkor::ErrorKind::unknown));
   EXPECT_THAT(log, ElementsAre("Unknown command: no_such_thing"));
 }
 
@@ -350,6 +364,44 @@ TEST_F(ConsoleTest, UnloadingDropsCommandsAndCallbacksButKeepsVariables) {
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(value(), "5");
   EXPECT_THAT(log, ElementsAre("Unknown command: cmd"));
+}
+
+// Another module's variable: registering it again is refused and shares it as it is; when its
+// owner goes, the variable is kept for the wrappers of the modules still holding it, and each
+// module's callbacks on it go with that module, before its library does.
+TEST_F(ConsoleTest, AVariableStaysItsOwnersAndOutlivesItForItsOtherHolders) {
+  test::runLine(host, "v 7");
+  const int other = host.addModule("other");
+  auto otherManager = host.makeCVarManager(other);
+  CVarWrapper shared = otherManager->registerCvar("v", "99", "taken over");
+  EXPECT_THAT(log, ElementsAre(::testing::HasSubstr("v is a console variable of another module; "
+                                                    "registration refused")));
+  EXPECT_EQ(shared.getStringValue(), "7");
+  EXPECT_EQ(shared.getDefaultValue(), "10");
+  EXPECT_EQ(host.console().findCvar("v")->module, module);
+
+  auto token = std::make_shared<int>(0);
+  int changes = 0;
+  shared.addOnValueChanged([token, &changes](std::string, CVarWrapper) { ++changes; });
+
+  // The owner unloads as LoadedModule does it: its variable is retired, not freed.
+  host.dropModule(module);
+  host.console().dropVariables(module);
+  host.closeModule(module);
+  host.removeModule(module);
+  EXPECT_EQ(host.console().findCvar("v"), nullptr);
+  ASSERT_EQ(host.console().retiredCount(), 1u);
+  shared.setValue("8");
+  EXPECT_EQ(shared.getStringValue(), "8");
+  EXPECT_EQ(changes, 1);
+
+  // The other's callback goes when it is dropped, while its code would still be there.
+  host.dropModule(other);
+  EXPECT_EQ(token.use_count(), 1);
+  host.console().dropVariables(other);
+  host.closeModule(other);
+  host.removeModule(other);
+  EXPECT_EQ(host.console().retiredCount(), 0u);
 }
 
 }  // namespace

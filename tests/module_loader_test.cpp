@@ -131,7 +131,7 @@ TEST_F(ModuleLoaderTest, DeleteMeReleasesOnlyTheModulesHandle) {
   EXPECT_EQ(module->plugin().use_count(), 1);
   test::runLine(host, "turn_reset");
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "No active exercise."));
-  module->unload();
+  EXPECT_TRUE(module->unload().ok());
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "No active exercise.", "Corvane unloaded."));
 }
 
@@ -141,7 +141,7 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   test::runLine(host, "turn_mode free");  // an exercise with a drawable and a car-input hook
   EXPECT_EQ(host.drawables().count(), 1u);
   const std::shared_ptr<GameWrapper> gameWrapper = module->plugin()->gameWrapper;
-  module->unload();
+  EXPECT_TRUE(module->unload().ok());
   EXPECT_EQ(module->plugin(), nullptr);
   EXPECT_THAT(log, ElementsAre("Corvane loaded.", "Corvane unloaded."));
   EXPECT_EQ(host.drawables().count(), 0u);
@@ -155,7 +155,7 @@ TEST_F(ModuleLoaderTest, UnloadDropsRegistrationsAndClosesTheModule) {
   // Nothing of the module, plugin object or exercises, holds the host's handle any more.
   EXPECT_EQ(gameWrapper.use_count(), 1);
   EXPECT_FALSE(mapped(kModulePath));
-  module->unload();  // a second unload does nothing
+  EXPECT_TRUE(module->unload().ok());  // a second unload does nothing
 }
 
 TEST_F(ModuleLoaderTest, ClosingTheModuleReleasesItsPluginHandle) {
@@ -678,7 +678,7 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsNeverTakesTheHostDown) {
       EXPECT_TRUE(module->failed());
       ASSERT_FALSE(log.empty());
       EXPECT_EQ(log.back(), std::string(c.path) + ": " + c.message);
-      EXPECT_TRUE(module->unload());
+      EXPECT_TRUE(module->unload().ok());
     }
     // Nothing of the module is left.
     EXPECT_EQ(host.drawables().count(), 0u);
@@ -702,13 +702,13 @@ TEST_F(ModuleLoaderTest, AModuleThatThrowsWhileUnloadingIsUnloadedAllTheSame) {
     log.clear();
     auto module = load(c.path);
     ASSERT_NE(module, nullptr) << error;
-    EXPECT_FALSE(module->unload());
+    EXPECT_TRUE(module->unload().is(Velkor::ErrorKind::plugin));
     EXPECT_THAT(log, ElementsAre("hostile loaded", std::string(c.path) + ": " + c.message +
                                                        "; the module is stopped"));
     EXPECT_EQ(host.drawables().count(), 0u);
     EXPECT_EQ(host.console().findCommand("hostile_command"), nullptr);
     EXPECT_FALSE(mapped(c.path));
-    EXPECT_TRUE(module->unload());  // a second unload does nothing
+    EXPECT_TRUE(module->unload().ok());  // a second unload does nothing
   }
 }
 

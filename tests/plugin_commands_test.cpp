@@ -234,10 +234,20 @@ TEST_F(PluginCommandsTest, ReloadsKeepNothingOfTheUnloadedPlugins) {
 // A module cannot take the host's command, run "plugin ..." while it loads or unloads, or leave
 // behind what it registers while its library is being released.
 TEST_F(PluginCommandsTest, AModuleCannotReachTheHostsCommandsNorOutliveItsLibrary) {
+  constexpr const char* kInput = "Function TAGame.Car_TA.SetVehicleInput";
+  run("turn_mode fixed");
   const std::size_t drawables = host.drawables().count();
+  const std::size_t hooks = host.hooks().count(kInput);
   run(std::string("plugin load ") + MEDDLING_MODULE_PATH);
   EXPECT_TRUE(logged(log, "plugin is a command of the host, which a module cannot replace"));
   EXPECT_TRUE(logged(log, "plugin: a plugin is being loaded or unloaded, refused"));
+  EXPECT_TRUE(logged(log,
+                     "turn_mode is a console variable of another module; registration "
+                     "refused"));
+  const Velkor::CVarEntry* turnMode = host.console().findCvar("turn_mode");
+  ASSERT_NE(turnMode, nullptr);
+  EXPECT_EQ(turnMode->value, "fixed");
+  EXPECT_EQ(turnMode->module, plugins.find("Corvane")->module()) << "Corvane's still";
   EXPECT_EQ(run("plugin list").back(), "2 plugins") << "the host's own command runs";
   const std::vector<std::string> unloaded = run("plugin unload Meddling");
   // From onUnload and from the destructor.
@@ -247,11 +257,23 @@ TEST_F(PluginCommandsTest, AModuleCannotReachTheHostsCommandsNorOutliveItsLibrar
                           }),
             2)
       << testing::PrintToString(unloaded);
+  // Nothing of what it registered from its destructor or its library's static destructors.
   EXPECT_EQ(host.console().findCommand("meddling_late"), nullptr);
+  EXPECT_EQ(host.console().findCommand("meddling_static"), nullptr);
+  EXPECT_EQ(host.console().findCvar("meddling_static_value"), nullptr);
   EXPECT_EQ(host.drawables().count(), drawables);
+  EXPECT_EQ(host.hooks().count(kInput), hooks);
   ASSERT_NE(plugins.find("Corvane"), nullptr);
   EXPECT_NE(host.console().findCommand("turn_reset"), nullptr);
   EXPECT_EQ(run("plugin list").back(), "1 plugin");
+  // Corvane's variable is there with its value and callbacks, and nothing of Meddling's is
+  // called when it changes, nor when Corvane goes.
+  ASSERT_EQ(host.console().findCvar("turn_mode"), turnMode);
+  run("turn_mode free");
+  EXPECT_EQ(turnMode->value, "free");
+  EXPECT_EQ(host.console().retiredCount(), 0u);
+  EXPECT_TRUE(plugins.unload("Corvane").ok());
+  EXPECT_EQ(host.console().retiredCount(), 0u);
 }
 
 // A plugin's command, drawable or hook that runs "plugin unload" would unload the code it is

@@ -167,7 +167,7 @@ TEST_F(ModuleSoak, LoadAndUnloadCyclesLeaveNothingBehind) {
     host.fireEvent(test::kNewRound);
     driveTurn(5, cycle);
     if (cycle % 2 == 0) host.fireEvent(test::kGameEventDestroyed);  // else unload while active
-    module->unload();
+    EXPECT_TRUE(module->unload().ok());
     EXPECT_TRUE(gameWrapper.expired());
     EXPECT_EQ(host.drawables().count(), 0u);
     EXPECT_EQ(host.hooks().count(test::kVehicleInput), 0u);

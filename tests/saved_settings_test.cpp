@@ -1,8 +1,10 @@
 // Console variables kept between runs: the settings file round trip, damaged files, and the
 // atomic replacement of the file under a kill at any moment.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +20,9 @@
 
 #include "inprocess_host/core/Host.h"
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/settings/FolderLock.h"
 #include "inprocess_host/settings/SettingsFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 #include "support/ConsoleLines.h"
 #include "support/Files.h"
 
@@ -272,6 +275,131 @@ TEST_F(SavedSettings, EachPluginKeepsItsOwnSection) {
   EXPECT_EQ(readText(path),
             "# mine\n[First]\na \"6\"\nb \"kept\"\n[Second]\nc \"10\"\nc_gone \"1\"\n"
             "[Third]\nd \"broken\n");
+}
+
+// Two runs of different plugins that read the file and then save, one after the other: the
+// second writes its section into the file as the first left it, so both keep their values.
+TEST_F(SavedSettings, TwoRunsSavingTheirPluginsBothKeepTheirValues) {
+  const fs::path path = dir / "shared.cfg";
+  test::writeText(path, "[First]\na \"2\"\n");
+  TwoPlugins firstRun;
+  TwoPlugins secondRun;
+  secondRun.loadSecond();
+  Velkor::SettingsFile firstFile(path.string());
+  Velkor::SettingsFile secondFile(path.string());
+  ASSERT_THAT(firstFile.read(), IsEmpty());
+  ASSERT_THAT(secondFile.read(), IsEmpty());
+  (void)firstFile.apply(firstRun.host.console(), "First", firstRun.first);
+  (void)secondFile.apply(secondRun.host.console(), "Second", secondRun.second);
+  test::runLine(firstRun.host, "a 3");
+  test::runLine(secondRun.host, "c 4");
+  ASSERT_TRUE(firstFile.save(firstRun.host.console(), "First", firstRun.first).ok());
+  ASSERT_TRUE(secondFile.save(secondRun.host.console(), "Second", secondRun.second).ok());
+  EXPECT_EQ(readText(path), "[First]\na \"3\"\n[Second]\nc \"4\"\n");
+}
+
+// A save removes the temporary files that runs killed while they saved left beside the file;
+// those of running processes, and files of other names, stay.
+TEST_F(SavedSettings, ASaveRemovesTheTemporaryFilesOfRunsThatAreGone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path path = dir / "s.cfg";
+  const fs::path stale = dir / ("s.cfg.tmp" + std::to_string(gone) + "-a1B2c3");
+  const fs::path running = dir / ("s.cfg.tmp" + std::to_string(getpid()) + "-d4E5f6");
+  const fs::path other = dir / "s.cfg.tmpnotes";
+  for (const fs::path& file : {stale, running, other}) test::writeText(file, "a \"half\n");
+  Session session;
+  Velkor::SettingsFile file(path.string());
+  ASSERT_THAT(file.read(), IsEmpty());
+  test::runLine(session.host, "a 2");
+  ASSERT_TRUE(file.save(session.host.console(), "P", session.module).ok());
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// While a run holds the lock of the settings file's folder, another process cannot take it.
+TEST_F(SavedSettings, TheFolderLockKeepsOtherProcessesWaiting) {
+  const std::string path = (dir / "locked.cfg").string();
+  auto othersCanLock = [&] {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+      _exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  {
+    const Velkor::FolderLock lock(path);
+    ASSERT_TRUE(lock.held());
+    EXPECT_FALSE(othersCanLock());
+  }
+  EXPECT_TRUE(othersCanLock()) << "released with the lock";
+}
+
+// A plugin name that a line [NAME] would not read back as that plugin's section (a newline that
+// starts another plugin's section, brackets, blanks at an end, nothing, too long) saves nothing
+// and changes no byte of the file; any other name is a section that reads back.
+TEST_F(SavedSettings, APluginNameThatCannotBeASectionSavesNothing) {
+  const fs::path path = dir / "names.cfg";
+  const std::string before = "[First]\na \"5\"\n";
+  const std::string refused[] = {
+      "Evil]\n[First", "Evil\r", "[Evil]", "Evil]", "", " Evil", "Evil\t", std::string(300, 'e')};
+  for (const std::string& name : refused) {
+    SCOPED_TRACE("plugin name [" + name + "]");
+    test::writeText(path, before);
+    TwoPlugins plugins;
+    Velkor::SettingsFile file(path.string());
+    ASSERT_THAT(file.read(), IsEmpty());
+    (void)file.apply(plugins.host.console(), name, plugins.first);
+    test::runLine(plugins.host, "a 9");
+    auto saved = file.save(plugins.host.console(), name, plugins.first);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_THAT(saved.message(), HasSubstr("cannot name a section"));
+    EXPECT_EQ(readText(path), before);
+  }
+  TwoPlugins plugins;
+  Velkor::SettingsFile file(path.string());
+  ASSERT_THAT(file.read(), IsEmpty());
+  test::runLine(plugins.host, "a 9");
+  ASSERT_TRUE(file.save(plugins.host.console(), "Other plugin (beta)", plugins.first).ok());
+  TwoPlugins next;
+  Velkor::SettingsFile again(path.string());
+  ASSERT_THAT(again.read(), IsEmpty());
+  EXPECT_THAT(again.apply(next.host.console(), "Other plugin (beta)", next.first), IsEmpty());
+  EXPECT_EQ(next.value("a"), "9");
+  EXPECT_THAT(again.apply(next.host.console(), "First", next.first), IsEmpty());
+  EXPECT_EQ(next.value("a"), "5") << "First's section as it was";
+}
+
+// A variable whose name a console line cannot carry as one word is left out with a message,
+// and every line the file holds reads back without a problem.
+TEST_F(SavedSettings, AVariableNameNoLineCarriesIsSkippedAndTheFileReadsBack) {
+  const fs::path path = dir / "odd.cfg";
+  const std::string odd[] = {"two words",           "tab\tname", "quote\"d",
+                             "new\nline",           "#comment",  "[section",
+                             std::string(4100, 'n')};
+  Session session;
+  for (const std::string& name : odd) session.cvars->registerCvar(name, "0", "odd");
+  for (const std::string& name : odd) session.cvars->getCvar(name).setValue("1");
+  test::runLine(session.host, "a 7");
+  Velkor::SettingsFile file(path.string());
+  ASSERT_THAT(file.read(), IsEmpty());
+  auto saved = file.save(session.host.console(), "Odd", session.module);
+  ASSERT_TRUE(saved.ok()) << saved.message();
+  EXPECT_EQ(saved->skipped.size(), std::size(odd));
+  for (const std::string& message : saved->skipped)
+    EXPECT_THAT(message, HasSubstr("the name cannot be written as a console line"));
+  Session next;
+  Velkor::SettingsFile again(path.string());
+  ASSERT_THAT(again.read(), IsEmpty());
+  EXPECT_THAT(again.apply(next.host.console(), "Odd", next.module), IsEmpty());
+  EXPECT_EQ(next.value("a"), "7");
+  EXPECT_THAT(next.log, IsEmpty());
 }
 
 // A file written before sections held every plugin's lines: each plugin takes the lines of its

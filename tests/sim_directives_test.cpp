@@ -46,6 +46,21 @@ TEST(SimDirectives, PlacesCarAndBall) {
   EXPECT_EQ(car.rotation, (Rotator{0, 16384, 0}));
   car = parse("sim_car 0 0 0 -5 7 +9");
   EXPECT_EQ(car.rotation, (Rotator{7, -5, 9}));
+  EXPECT_EQ(car.velocity.x, 0.0f);
+  EXPECT_EQ(car.velocity.y, 0.0f);
+  // A starting velocity: its parts, or a speed along the heading (yaw 16384 is +y).
+  car = parse("sim_car 0 0 17 0 vx=1500 vz=-2");
+  EXPECT_EQ(car.velocity.x, 1500.0f);
+  EXPECT_EQ(car.velocity.y, 0.0f);
+  EXPECT_EQ(car.velocity.z, -2.0f);
+  car = parse("sim_car 0 0 17 16384 speed=1000");
+  EXPECT_NEAR(car.velocity.x, 0.0f, 1e-3f);
+  EXPECT_EQ(car.velocity.y, 1000.0f);
+  car = parse("sim_car 0 0 17 speed=-500");
+  EXPECT_EQ(car.velocity.x, -500.0f);
+  car = parse("sim_car 0 0 17 0 1 2 vy=3");
+  EXPECT_EQ(car.rotation, (Rotator{1, 0, 2}));
+  EXPECT_EQ(car.velocity.y, 3.0f);
 
   Directive ball = parse("sim_ball 1 2 3 4e2 -5 6");
   EXPECT_EQ(ball.spec->name, "sim_ball");
@@ -121,7 +136,14 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
       {"sim_bogus 1", "unknown directive \"sim_bogus\""},
       {"sim_server", "expected sim_server on|off"},
       {"sim_server yes", "expected sim_server on|off"},
-      {"sim_car 1 2", "expected sim_car X Y Z [YAW [PITCH ROLL]]"},
+      {"sim_car 1 2", "expected sim_car X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]"},
+      {"sim_car 1 2 3 0 speed=1 vx=2", "give speed or vx, vy, vz, not both"},
+      {"sim_car 1 2 3 vx=1 vx=2", "key vx given twice"},
+      {"sim_car 1 2 3 spin=1", "unknown key \"spin\" (expected speed, vx, vy, vz)"},
+      {"sim_car 1 2 3 vx=1 4", "expected key=value, got \"4\""},
+      {"sim_car 1 2 3 vy=fast", "vy: not a number"},
+      {"sim_car 1 2 3 speed=inf", "speed: not a finite number"},
+      {"sim_car 1 2 vx=3", "expected sim_car"},
       {"sim_car 1 2 3 4 5", "expected sim_car"},
       {"sim_car 1 y 3", "Y: not a number: \"y\""},
       {"sim_car 1 2 3 1.5", "YAW: not an integer"},
@@ -184,6 +206,11 @@ TEST(SimDirectives, RefusesBadLinesWithAReason) {
   for (const BadLine& c : cases) {
     const Velkor::Result<Directive> parsed = sim::parseDirective(c.line);
     EXPECT_FALSE(parsed.ok()) << c.line;
+    // A name that names no directive is unknown; everything else is a directive used wrongly.
+    const Velkor::ErrorKind kind = std::string_view(c.line).starts_with("sim_bogus")
+                                       ? Velkor::ErrorKind::unknown
+                                       : Velkor::ErrorKind::usage;
+    EXPECT_TRUE(parsed.status().is(kind)) << c.line << ": " << Velkor::kindName(parsed.kind());
     const std::string& error = parsed.message();
     EXPECT_NE(error.find(c.message), std::string::npos)
         << "line: " << c.line << "\nerror: " << error;

@@ -121,14 +121,14 @@ TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
   const std::vector<std::string> trace = lines(result.trace);
   EXPECT_EQ(trace.front(), "log Corvane loaded.");
   EXPECT_EQ(trace.back(), "log Corvane unloaded.");
-  // Mid-turn nothing is drawn; after it the graph of 12 + 8 steering ticks and the 7 straight
-  // ones that end it (the first straight tick still sees the last steering tick's rotation).
+  // Mid-turn nothing is drawn; after it the graph of 12 + 8 steering ticks and the 6 straight
+  // ones that end it (more than the threshold of 5 in a row without a turn of the car).
   EXPECT_TRUE(frameCalls(trace, 1).empty());
   const std::vector<std::string> graph = frameCalls(trace, 2);
-  EXPECT_NE(std::find(graph.begin(), graph.end(), "DrawString \"Total # ticks: 27\""), graph.end());
+  EXPECT_NE(std::find(graph.begin(), graph.end(), "DrawString \"Total # ticks: 26\""), graph.end());
   EXPECT_EQ(std::count_if(graph.begin(), graph.end(),
                           [](const std::string& l) { return l.rfind("DrawLine ", 0) == 0; }),
-            9 * 26);
+            9 * 25);
 }
 
 // Every example scenario gives the trace accepted for it, byte for byte, on every system.
@@ -183,10 +183,10 @@ TEST_F(SimEndToEnd, ExpectComparesWithTheExpectedTraceAndUpdatesIt) {
   // One number changed in the caption of frame 2.
   std::vector<std::string> expected = lines(written.trace);
   const auto caption =
-      std::find(expected.begin(), expected.end(), "DrawString \"Total # ticks: 27\"");
+      std::find(expected.begin(), expected.end(), "DrawString \"Total # ticks: 26\"");
   ASSERT_NE(caption, expected.end());
   const std::string line = std::to_string(caption - expected.begin() + 1);
-  *caption = "DrawString \"Total # ticks: 28\"";
+  *caption = "DrawString \"Total # ticks: 27\"";
   std::string changed;
   for (const std::string& l : expected) changed += l + "\n";
   writeText(golden, changed);
@@ -196,7 +196,7 @@ TEST_F(SimEndToEnd, ExpectComparesWithTheExpectedTraceAndUpdatesIt) {
   for (const std::string& part :
        {"first difference in frame 2, line " + line, "--- expected " + golden.string() + ":" + line,
         "+++ actual " + (dir / "run.trace").string() + ":" + line,
-        std::string("\n-DrawString \"Total # ticks: 28\"\n+DrawString \"Total # ticks: 27\"\n"),
+        std::string("\n-DrawString \"Total # ticks: 27\"\n+DrawString \"Total # ticks: 26\"\n"),
         std::string("--update-expected")}) {
     EXPECT_NE(differs.err.find(part), std::string::npos) << part << "\n" << differs.err;
   }
@@ -292,10 +292,10 @@ sim_frame
   ASSERT_NE(car, trace.end());
   EXPECT_EQ(car->rfind("car 100 200 17 ", 0), std::string::npos) << *car;  // it drove
   EXPECT_EQ(car->find("-1000"), std::string::npos) << *car;  // but the drill never placed it
-  // Back with a game event, the next turn is recorded and drawn: 5 steering ticks and 32
-  // straight ones (31 above the threshold of 30, after one that still sees the turn).
+  // Back with a game event, the next turn is recorded and drawn: 5 steering ticks and the
+  // straight ones, 31 above the threshold of 30 after those that still see the car turn.
   const std::vector<std::string> after = frameCalls(trace, 4);
-  EXPECT_NE(std::find(after.begin(), after.end(), "DrawString \"Total # ticks: 37\""), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "DrawString \"Total # ticks: 36\""), after.end());
 }
 
 struct ScriptErrorCase {
@@ -309,7 +309,8 @@ TEST_F(SimEndToEnd, ScriptErrorsNameFileAndLineAndEndWithTheirStatus) {
   writeText(dir / "bad.csv", "x,steer\n1,0\n2,abc\n");
   const ScriptErrorCase cases[] = {
       {"unknown directive", "sim_jump 3", "unknown directive \"sim_jump\""},
-      {"wrong argument count", "sim_car 1 2", "sim_car: expected sim_car X Y Z [YAW [PITCH ROLL]]"},
+      {"wrong argument count", "sim_car 1 2",
+       "sim_car: expected sim_car X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]"},
       {"bad value", "sim_drive 10 throttle=full", "sim_drive: throttle: not a number: \"full\""},
       {"unreadable replay", "sim_replay missing.csv",
        "cannot read " + (dir / "missing.csv").string()},
@@ -384,7 +385,7 @@ turn_graph_y 50
 sim_ball 1000 2000 92.75
 sim_car 0 -3000 17 16384
 sim_drive 20 throttle=1 steer=1 boost=1 powerslide=1
-sim_drive 10 throttle=1
+sim_drive 30 throttle=1
 sim_frame
 sim_png )" + png.string() + "\n",
                                 "--png-size 640x360");
@@ -549,14 +550,15 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
   GTEST_SKIP() << "this build of velkor-sim has no pictures (built without cairo)";
 #else
   const Result fail = runText(
-      "turn_mode fixed\nsim_drive 130 throttle=1\nsim_drive 110 steer=-1\nsim_drive 90 throttle=1\n"
+      "turn_mode fixed\nsim_drive 110 throttle=1\nsim_drive 100 steer=-1\nsim_drive 90 throttle=1\n"
       "sim_png fail.png\nturn_reset\n");
   ASSERT_EQ(fail.status, 0) << fail.err;
   const auto frozen = fail.trace.find("movable car 0\nmovable ball 0\n");
   ASSERT_NE(frozen, std::string::npos) << fail.trace;
   EXPECT_NE(fail.trace.find("movable car 1\nmovable ball 1\n", frozen), std::string::npos);
   const Result pass = runText(
-      "turn_mode fixed\nsim_drive 150 throttle=1\nsim_drive 144 steer=-1\nsim_drive 60 throttle=1\n"
+      "turn_mode fixed\nsim_drive 150 throttle=1\nsim_drive 180 steer=-1\nsim_drive 100 "
+      "throttle=1\n"
       "sim_png pass.png\n");
   ASSERT_EQ(pass.status, 0) << pass.err;
   EXPECT_EQ(pass.trace.find("movable "), std::string::npos);

@@ -45,7 +45,7 @@ Outcome runScript(const std::string& script, bool traced) {
   sim::Simulator simulator(drawable.host, traced ? &trace : nullptr, sim::Options{});
   const Velkor::Status status = simulator.runScript(script, "once.vsim");
   EXPECT_TRUE(status.ok()) << status.message();
-  return {trace.text(), drawable.calls, simulator.frames()};
+  return {trace.text(), drawable.calls, simulator.game().frames()};
 }
 
 TEST(SimFrameOnce, EachFrameAsksTheDrawableOnceWithOrWithoutTraceOrPicture) {
@@ -97,7 +97,7 @@ TEST(SimFrameOnce, AFrameLikeTheOneBeforeIsOneLine) {
   ASSERT_TRUE(simulator.runScript("sim_frame 3\n", "same.vsim").ok());
   EXPECT_EQ(trace.text(), "frame 1\nFillBox 4 4\nframe 2 unchanged\nframe 3 unchanged\n");
   EXPECT_EQ(calls, 3);
-  EXPECT_EQ(simulator.unchangedFrames(), 2u);
+  EXPECT_EQ(simulator.game().unchangedFrames(), 2u);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST(SimInputFile, ScriptsAndReplaysReportReadErrorsAndStopThere) {
   sim::LineReader lines(script);
   const Velkor::Status error = simulator.runLines(lines, "cut.vsim");
   EXPECT_EQ(error.message(), "cut.vsim: read error: Input/output error");
-  EXPECT_EQ(simulator.frames(), 0u);  // the fragment "sim_fr" never ran
+  EXPECT_EQ(simulator.game().frames(), 0u);  // the fragment "sim_fr" never ran
 
   ScriptedSource rows("steer\n1\n0\n", 3, "Input/output error");
   sim::CsvReplay csv;

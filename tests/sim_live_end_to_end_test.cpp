@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/live/GraphicsDevices.h"
 #include "support/Files.h"
 #ifdef VELKOR_SIM_HAS_LIVE
 #include "support/PngPicture.h"
@@ -111,6 +112,8 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
 
   // The exit status, or -1 when it has not ended within the time.
   int wait(std::chrono::seconds limit) {
@@ -292,6 +295,13 @@ TEST_F(SimLive, DrivesATurnWithRealKeysAndSavesThePicture) {
   holdUntil(output, release(output, "w"), 10);
   ASSERT_EQ(onDisplay("xdotool key F12"), 0);
   const fs::path first = picture(1);
+  // On a machine without a graphics device no OpenGL driver is loaded (to be unloaded again,
+  // leaving its allocations unreachable): the frames go straight to the window's surface.
+  if (!sim::hasGraphicsDeviceIn("/dev/dri")) {
+    const std::string maps = readText("/proc/" + std::to_string(sim.pid()) + "/maps");
+    EXPECT_NE(maps, "");
+    EXPECT_EQ(maps.find("libGL"), std::string::npos) << "an OpenGL library is loaded";
+  }
   // The console line: move the graph, trace the frame as the window shows it, close the
   // console, F12 again.
   ASSERT_EQ(onDisplay("xdotool key grave"), 0);

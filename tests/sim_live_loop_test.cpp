@@ -7,9 +7,11 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/GameEvents.h"
 #include "sim/live/LiveSession.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/script/Simulator.h"
@@ -26,7 +28,8 @@ using sim::UiKey;
 using test::ScriptedWindow;
 
 // Corvane's profile, as examples/live.vsim reads it.
-constexpr std::string_view kExercises = "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
+constexpr std::string_view kExercises =
+    "sim_profile " CORVANE_SOURCE_DIR "/examples/corvane.profile\n";
 
 class LiveLoop : public ::testing::Test {
  protected:
@@ -55,7 +58,7 @@ class LiveLoop : public ::testing::Test {
     return {};
   }
 
-  std::uint64_t ticks() const { return simulator.ticks(); }
+  std::uint64_t ticks() const { return simulator.game().ticks(); }
   const Velkor::ActorState& car() { return fixture.host.game().car.actor; }
 
   test::ScratchFolder scratch{"velkor_live_loop_"};
@@ -108,7 +111,7 @@ TEST_F(LiveLoop, TheConsoleLineRunsCommandsAndDirectivesWhileTheGamePauses) {
 }
 
 // The fixed drill passed as in examples/fixed_drill_pass.vsim, at three ticks a frame: 150
-// ticks of throttle, 144 of full left steer, 60 of throttle into the ball. The frame that
+// ticks of throttle, 180 of full left steer, 102 of throttle into the ball. The frame that
 // starts with key (if any) holds throttle.
 void passTheDrill(ScriptedWindow& window, UiKey key) {
   if (key == UiKey::Other) {
@@ -116,7 +119,7 @@ void passTheDrill(ScriptedWindow& window, UiKey key) {
   } else {
     window.press(key, {DriveKey::W});
   }
-  window.hold({DriveKey::W}, 49).hold({DriveKey::A}, 48).hold({DriveKey::W}, 20);
+  window.hold({DriveKey::W}, 49).hold({DriveKey::A}, 60).hold({DriveKey::W}, 34);
 }
 
 TEST_F(LiveLoop, RStartsANewTryOfTheDrillAndCPutsBackOnlyTheCar) {
@@ -245,17 +248,17 @@ TEST_F(LiveLoop, TheDrillsResultShowsAsACueAndInTheCounts) {
   const Case cases[] = {
       {"pass",
        "",
-       {{DriveKey::W, 50}, {DriveKey::A, 48}, {DriveKey::W, 20}},
+       {{DriveKey::W, 50}, {DriveKey::A, 60}, {DriveKey::W, 34}},
        Outcome::Passed,
        "DRILL PASSED in "},
       {"fail",
        "",
-       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       {{DriveKey::W, 37}, {DriveKey::A, 33}, {DriveKey::W, 30}},
        Outcome::Failed,
        "DRILL FAILED in "},
       {"not judged",
        "turn_fixed_freeze 0\n",
-       {{DriveKey::W, 44}, {DriveKey::A, 37}, {DriveKey::W, 30}},
+       {{DriveKey::W, 37}, {DriveKey::A, 33}, {DriveKey::W, 30}},
        Outcome::Touched,
        "Ball touched in "},  // "(not judged: turn_fixed_freeze is 0)", from the scenario's rule
   };
@@ -424,6 +427,60 @@ TEST(LiveConsoleLine, QuitAndExitCloseTheWindow) {
   }
 }
 
+// A call into a plugin that throws in the live window (a hook while the car drives, a drawable,
+// the --try-again line, a line typed in the window's console) stops the plugin and ends the
+// run at once, as it ends a script.
+TEST(LivePluginFailure, AThrowAnywhereEndsTheLiveRun) {
+  enum class Place { Hook, Drawable, TryAgain, TypedLine };
+  struct Case {
+    const char* name;
+    Place place;
+  };
+  const Case cases[] = {{"hook", Place::Hook},
+                        {"drawable", Place::Drawable},
+                        {"try again", Place::TryAgain},
+                        {"typed line", Place::TypedLine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::PluginFixture fixture;
+    sim::Simulator simulator(fixture.host, nullptr, sim::Options{});
+    ASSERT_TRUE(simulator.runScript("turn_mode free", "setup.vsim").ok());
+    Velkor::Host& host = fixture.host;
+    const int thrower = host.addModule("thrower");
+    const auto fail = [] { throw std::runtime_error("thrown on purpose"); };
+    host.console().registerNotifier(
+        thrower, "throw_now", [fail](std::vector<std::string>) { fail(); }, "", 0);
+    test::ScratchFolder scratch{"velkor_live_failure_"};
+    sim::LiveOptions options;
+    options.pictureDir = scratch.path().string();
+    options.tryAgain = "throw_now";
+    ScriptedWindow window;
+    window.idle(3);
+    switch (c.place) {
+      case Place::Hook:
+        host.hooks().hook(thrower, Velkor::kVehicleInputEvent,
+                          [fail](const std::string&) { fail(); });
+        break;
+      case Place::Drawable:
+        window.idle(1);  // the first frame is drawn before the loop: it ends there
+        host.drawables().add(thrower, [fail](CanvasWrapper) { fail(); });
+        break;
+      case Place::TryAgain:
+        window.press(UiKey::R);
+        break;
+      case Place::TypedLine:
+        window.press(UiKey::Backquote).type("throw_now").press(UiKey::Return);
+        break;
+    }
+    window.idle(30);
+    sim::LiveSession session(simulator, window, options);
+    session.run();
+    EXPECT_TRUE(session.pluginFailed());
+    EXPECT_LT(session.frames(), 10u) << "the run goes no further";
+    host.removeModule(thrower);
+  }
+}
+
 // A frame that comes so late that the game would run more ticks than the catch-up cap allows
 // is a late frame, counted once and said in the summary; the start-up frames (window and
 // fonts) are not counted, however long they take.
@@ -449,15 +506,16 @@ TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
 TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
   setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
   sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
-  simulator.setReport(&report);
+  report.setProfile(&simulator.profile().report);  // Corvane's: its turns by their caption
+  simulator.game().setReport(&report);
   ScriptedWindow window;
   window.hold({DriveKey::W}, 10).hold({DriveKey::W, DriveKey::D}, 30).hold({DriveKey::W}, 15);
   run(window);
-  simulator.setReport(nullptr);
-  ASSERT_EQ(caption(), "DrawString \"Total # ticks: 122\"");
+  simulator.game().setReport(nullptr);
+  ASSERT_EQ(caption(), "DrawString \"Total # ticks: 128\"");
   EXPECT_GE(report.distinctFrames(), 2u);  // before the turn, and its graph
   ASSERT_EQ(report.turns().size(), 1u);
-  EXPECT_EQ(report.turns()[0].ticks, 122u);
+  EXPECT_EQ(report.turns()[0].ticks, 128u);
 }
 
 }  // namespace

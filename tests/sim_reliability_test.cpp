@@ -2,6 +2,7 @@
 // that are no text, outputs aimed at its own inputs, module paths, modules that throw, and the
 // memory a big traced frame takes.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -105,6 +106,46 @@ struct CollisionCase {
   const char* victim;  // the file that must stay as it was
   std::string error;   // within standard error
 };
+
+// The program and every library it has loaded (the host library, the system's) are inputs as
+// the module is: no output replaces one.
+TEST_F(SimReliability, OutputsAreNeverWrittenOntoTheProgramOrItsLibraries) {
+  // The run is a copy of the program with a copy of the host library, so that a fault here
+  // damages only the copies.
+  fs::create_directories(dir / "lib");
+  fs::copy_file(fs::path(kSim).parent_path() / "libvelkor_host.so", dir / "lib/libvelkor_host.so");
+  fs::copy_file(kSim, dir / "lib/velkor-sim");
+  const std::string host = (dir / "lib/libvelkor_host.so").string();
+  const std::string program = (dir / "lib/velkor-sim").string();
+  const std::string hostBytes = readText(host);
+  const std::string programBytes = readText(program);
+  const std::string SIM = "LD_LIBRARY_PATH=" + (dir / "lib").string() + " " + program +
+                          " --plugin " + CORVANE_MODULE_PATH + " ";
+  const CollisionCase cases[] = {
+      {"report", SIM + "--report " + host + " s.vsim", nullptr, "refusing to write the report"},
+      {"trace", SIM + "--trace " + host + " s.vsim", nullptr, "refusing to write the trace"},
+      {"recording option", SIM + "--record " + host + " s.vsim", nullptr, "refusing to record"},
+      {"expected trace", SIM + "--expect " + host + " --update-expected s.vsim", nullptr,
+       "refusing to write the expected trace"},
+      {"picture", "echo 'sim_png " + host + "' >p.vsim && " + SIM + "p.vsim", nullptr,
+       "p.vsim:1: sim_png: refusing to write"},
+      {"recording directive", "echo 'sim_record " + host + "' >r.vsim && " + SIM + "r.vsim",
+       nullptr, "r.vsim:1: sim_record: refusing to record onto"},
+  };
+  writeText(dir / "s.vsim", "sim_frame\n");
+  for (const CollisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = sh(c.command);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_THAT(result.err, ::testing::HasSubstr(c.error));
+    EXPECT_THAT(result.err, ::testing::HasSubstr("it is the loaded library " + host));
+    EXPECT_EQ(readText(host), hostBytes);
+  }
+  const Result onProgram = sh(SIM + "--trace " + program + " s.vsim");
+  EXPECT_EQ(onProgram.status, 2);
+  EXPECT_THAT(onProgram.err, ::testing::HasSubstr("it is the program " + program));
+  EXPECT_EQ(readText(program), programBytes);
+}
 
 // No output is ever opened for writing onto a file the run reads, through any path or link.
 TEST_F(SimReliability, OutputsAreNeverWrittenOntoInputs) {
@@ -648,8 +689,10 @@ TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryF
     SCOPED_TRACE(c.module);
     writeText(dir / "old.trace", "an earlier trace\n");
     writeText(dir / "old.rec", "an earlier recording\n");
-    const Result result =
-        sh(std::string("SIM --plugin ") + c.module + " --trace old.trace --record old.rec s.vsim");
+    fs::remove_all(dir / "tmp");
+    fs::create_directories(dir / "tmp");  // where the module's private copy is made
+    const Result result = sh("TMPDIR=" + (dir / "tmp").string() + " SIM --plugin " + c.module +
+                             " --trace old.trace --record old.rec s.vsim");
     EXPECT_NE(result.status, 0) << result.err;
     if (!c.crash) {
       EXPECT_EQ(result.status, 1) << result.err;
@@ -662,7 +705,31 @@ TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryF
     for (const auto& entry : fs::directory_iterator(dir)) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "no private copy of the module is left";
   }
+}
+
+// The private copies that processes which no longer exist left behind (a kill during the copy,
+// a crash) are removed by the next run; those of running processes stay.
+TEST_F(SimReliability, ARunRemovesTheModuleCopiesOfProcessesThatAreGone) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const fs::path tmp = dir / "tmp";
+  const fs::path stale = tmp / ("velkor-module-" + std::to_string(gone) + "-a1B2c3");
+  const fs::path running = tmp / ("velkor-module-" + std::to_string(getpid()) + "-d4E5f6");
+  const fs::path other = tmp / "velkor-module-notanumber";
+  for (const fs::path& folder : {stale, running, other}) {
+    fs::create_directories(folder);
+    writeText(folder / "1-Corvane.so", "part of a copy");
+  }
+  writeText(dir / "s.vsim", "sim_print\n");
+  const Result result = sh("TMPDIR=" + tmp.string() + " SIM s.vsim");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running / "1-Corvane.so"));
+  EXPECT_TRUE(fs::exists(other / "1-Corvane.so"));
 }
 
 struct OptionCase {
@@ -800,7 +867,13 @@ TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
        "s.vsim:2: stopped: the plugin failed", ": drawable threw: hostile failure 8"},
       {HOSTILE_COMMAND_PATH, "sim_print\nhostile_command\nsim_print\n",
        "s.vsim:2: stopped: the plugin failed", ": command hostile_command threw"},
-      {HOSTILE_ON_UNLOAD_PATH, "sim_print\n", "", ": onUnload threw: hostile failure 3"},
+      // At the end of the run: said on standard error too, not only in the trace.
+      {HOSTILE_ON_UNLOAD_PATH, "sim_print\n",
+       "velkor-sim: plugin Hostile threw while unloading (see the log); it is unloaded",
+       ": onUnload threw: hostile failure 3"},
+      {HOSTILE_DESTROY_PATH, "sim_print\n",
+       "velkor-sim: plugin Hostile threw while unloading (see the log); it is unloaded",
+       ": destroy threw: hostile failure 4"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.module);
@@ -815,6 +888,25 @@ TEST_F(SimReliability, AModuleThatThrowsEndsTheRunCleanly) {
       EXPECT_EQ(trace.find("car "), trace.rfind("car "));  // nothing after the failure ran
     }
   }
+}
+
+// The module given with --plugin cannot take the host's "plugin" command, nor run "plugin ..."
+// from onLoad, onUnload or its destructor: each is refused and logged, and the run goes on.
+TEST_F(SimReliability, TheStartingModuleCannotReachThePluginCommand) {
+  writeText(dir / "s.vsim", "plugin list\n");
+  const Result result =
+      sh(std::string("SIM --plugin ") + MEDDLING_MODULE_PATH + " --trace t s.vsim");
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string trace = readText(dir / "t");
+  EXPECT_NE(trace.find("log console: plugin is a command of the host, which a module cannot "
+                       "replace; registration refused\n"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("log Meddling 1.0 ("), std::string::npos) << "the host's list ran";
+  std::size_t refusals = 0;
+  const std::string refused = "plugin: a plugin is being loaded or unloaded, refused";
+  for (std::size_t at = 0; (at = trace.find(refused, at)) != std::string::npos; ++at) ++refusals;
+  EXPECT_EQ(refusals, 3u) << "from onLoad, onUnload and the destructor:\n" << trace;
 }
 
 #if defined(FLUSH_TO_ZERO_PRELOAD_PATH)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/report/Base64.h"
 #include "sim/report/Deflate.h"
@@ -13,6 +14,13 @@
 namespace {
 
 using test::inflateRaw;
+
+// The data deflated; a failure fails the test and gives nothing.
+std::string deflated(std::string_view data, sim::DeflateBlocks blocks = sim::DeflateBlocks::any) {
+  Velkor::Result<std::string> packed = sim::deflateRaw(data, blocks);
+  EXPECT_TRUE(packed.ok()) << packed.message();
+  return packed ? *packed : std::string();
+}
 
 std::string drivelike(std::size_t ticks) {
   // Long runs of zeros with changes now and then, as second differences are, and some noise.
@@ -43,7 +51,7 @@ TEST(Deflate, InflatesBackToTheSameBytes) {
   for (const auto& c : cases) {
     for (const sim::DeflateBlocks blocks :
          {sim::DeflateBlocks::any, sim::DeflateBlocks::fixedOrStored}) {
-      const std::string packed = sim::deflateRaw(c.data, blocks);
+      const std::string packed = deflated(c.data, blocks);
       const std::optional<std::string> back = inflateRaw(packed);
       ASSERT_TRUE(back.has_value()) << c.name;
       EXPECT_EQ(*back, c.data) << c.name;
@@ -51,7 +59,7 @@ TEST(Deflate, InflatesBackToTheSameBytes) {
   }
   // Repetitive data shrinks many times over.
   const std::string drive = drivelike(40000);
-  EXPECT_LT(sim::deflateRaw(drive).size() * 4, drive.size());
+  EXPECT_LT(deflated(drive).size() * 4, drive.size());
 }
 
 // A frame's stream holds only what the page's small inflater reads: a block of the fixed codes,
@@ -68,10 +76,10 @@ TEST(Deflate, AFramesStreamHasOnlyFixedOrStoredBlocks) {
   const auto firstBlock = [](const std::string& packed) {
     return packed.empty() ? -1 : (static_cast<unsigned char>(packed[0]) >> 1) & 3;
   };
-  EXPECT_EQ(firstBlock(sim::deflateRaw(frame, sim::DeflateBlocks::fixedOrStored)), 1);
-  EXPECT_EQ(firstBlock(sim::deflateRaw(noise, sim::DeflateBlocks::fixedOrStored)), 0);
+  EXPECT_EQ(firstBlock(deflated(frame, sim::DeflateBlocks::fixedOrStored)), 1);
+  EXPECT_EQ(firstBlock(deflated(noise, sim::DeflateBlocks::fixedOrStored)), 0);
   // Left free, zlib takes dynamic codes for the same frame: the choice is what keeps them out.
-  EXPECT_EQ(firstBlock(sim::deflateRaw(frame)), 2);
+  EXPECT_EQ(firstBlock(deflated(frame)), 2);
 }
 
 TEST(Base64, MatchesTheStandardsExamples) {

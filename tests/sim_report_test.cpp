@@ -76,7 +76,9 @@ TEST(FrameEncoding, KeepsEveryCallInItsCompactForm) {
        "[4,\"a\\u0009b\"]"},
       // A projection is kept as the trace writes it, with its answer.
       {"projection kept whole",
-       [](Velkor::CanvasSink& c) { static_cast<void>(c.project({1.5f, -2.0f, 17.0f})); },
+       [](Velkor::CanvasSink& c) {
+         static_cast<void>(c.project({1.5f, -2.0f, 17.0f}));
+       },
        "[6,\"Project 1.5 -2 17 640 359\"]"},
   };
   for (const EncodingCase& c : cases) {
@@ -95,6 +97,24 @@ TEST(FrameEncoding, AFrameCutShortSaysSo) {
   EXPECT_EQ(encoded(three, 3), "[1,1,2,1,3,4,1,5,6]");
 }
 
+// The live window asks the frame's list whether it repeats the frame before: the very same
+// calls, arguments and texts, floats bit for bit.
+TEST(FrameCalls, SameCallsMeansEveryCallAndArgumentAlike) {
+  const auto frame = [](float scale, const char* text, int y) {
+    return framed([=](Velkor::CanvasSink& c) {
+      c.setColor(1, 2, 3, 4);
+      c.setPosition({5, y});
+      c.drawString(text, scale, 1.0f);
+    });
+  };
+  const Velkor::FrameCalls base = frame(1.0f, "a", 6);
+  EXPECT_TRUE(base.sameCalls(frame(1.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "b", 6)));
+  EXPECT_FALSE(base.sameCalls(frame(1.0f, "a", 7)));
+  EXPECT_FALSE(frame(0.0f, "a", 6).sameCalls(frame(-0.0f, "a", 6)));
+  EXPECT_FALSE(base.sameCalls(framed([](Velkor::CanvasSink&) {})));
+}
+
 TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
   const Velkor::Result<sim::CaptionPattern> lap = sim::CaptionPattern::parse("Lap: {ticks} t");
   ASSERT_TRUE(lap);
@@ -102,8 +122,9 @@ TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
     const char* text;
     std::optional<std::uint64_t> ticks;
   } cases[] = {
-      {"Lap: 121 t", 121u}, {"Lap: 0 t", 0u},  {"Lap:  t", std::nullopt},
-      {"Lap: 5x t", std::nullopt}, {"Lap: -5 t", std::nullopt}, {"Lap: +5 t", std::nullopt},
+      {"Lap: 121 t", 121u},        {"Lap: 0 t", 0u},
+      {"Lap:  t", std::nullopt},   {"Lap: 5x t", std::nullopt},
+      {"Lap: -5 t", std::nullopt}, {"Lap: +5 t", std::nullopt},
       {"Lap: 5 tt", std::nullopt}, {"Lap: 99999999999999999999999 t", std::nullopt},
       {"", std::nullopt},
   };
@@ -299,13 +320,15 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
   Velkor::CarState car;
   drive.tick(car, 0.0f);
-  const std::string page = sim::reportPage(drive, "a <b> & c");
+  const Velkor::Result<std::string> made = sim::reportPage(drive, "a <b> & c");
+  ASSERT_TRUE(made.ok()) << made.message();
+  const std::string& page = *made;
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(page.find("Drive report: a &lt;b&gt; &amp; c"), std::string::npos);
   std::string data;
   drive.writeJson(data);
   std::string packed;
-  sim::appendBase64(sim::deflateRaw(data), packed);
+  sim::appendBase64(sim::deflateRaw(data).value(), packed);
   EXPECT_NE(page.find("<script type=\"text/plain\" id=\"drive\">" + packed + "</script>"),
             std::string::npos);
   for (const char* marker : {"@DATA@", "@FRAMES@", "@TITLE@"}) {
@@ -327,7 +350,7 @@ TEST(ReportPage, AFileThatCannotBeWrittenIsAnOutputError) {
   ASSERT_FALSE(wrote);
   EXPECT_TRUE(wrote.is(Velkor::ErrorKind::output));
   ASSERT_TRUE(sim::writeReport((dir / "r.html").string(), drive, "t"));
-  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t"));
+  EXPECT_EQ(test::readText(dir / "r.html"), sim::reportPage(drive, "t").value());
   std::filesystem::remove_all(dir);
 }
 

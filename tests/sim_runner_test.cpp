@@ -65,6 +65,23 @@ TEST(SimRunner, DriveFiresInputEveryTickAndImpactAtContactStart) {
   EXPECT_EQ(r.impacts, 3);
 }
 
+// sim_car can start a drive at speed: the car coasts on from there, and a later sim_car
+// without a velocity puts it down standing still, not turning.
+TEST(SimRunner, CarPlacedAtSpeedDrivesOnFromIt) {
+  Runner r;
+  ASSERT_TRUE(r.run("sim_car 0 0 17 16384 speed=1000\nsim_drive 60").ok());
+  const Velkor::ActorState& car = r.host.game().car.actor;
+  EXPECT_NEAR(car.velocity.y, 1000.0 - 525.0 / 2.0, 0.1);  // half a second of coasting
+  EXPECT_NEAR(car.location.y, (1000.0 + 737.5) / 2.0 / 2.0, 3.0);
+  EXPECT_NEAR(car.location.x, 0.0f, 0.01f);
+  ASSERT_TRUE(r.run("sim_car 0 0 17 0 vx=1500 vy=200\nsim_drive 1 steer=1").ok());
+  EXPECT_GT(car.location.y, 1.0f);
+  ASSERT_TRUE(r.run("sim_car 5 5 17").ok());
+  EXPECT_EQ(car.velocity.x, 0.0f);
+  EXPECT_EQ(car.velocity.y, 0.0f);
+  EXPECT_EQ(car.angularVelocity.z, 0.0f);
+}
+
 TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
   Runner r;
   ASSERT_TRUE(
@@ -86,8 +103,8 @@ TEST(SimRunner, TraceHasFramesLogsAndStates) {
   ASSERT_TRUE(r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
                     "sim_autoframe 0\nsim_drive 5\nsim_ball 1 2 3 4 5 6\nsim_print")
                   .ok());
-  EXPECT_EQ(r.simulator.ticks(), 14u);
-  EXPECT_EQ(r.simulator.frames(), 3u);
+  EXPECT_EQ(r.simulator.game().ticks(), 14u);
+  EXPECT_EQ(r.simulator.game().frames(), 3u);
   EXPECT_EQ(r.trace.text(),
             "frame 1\nDrawLine 1 2 3 4\n"
             "frame 2 unchanged\n"
@@ -165,6 +182,7 @@ TEST(SimRunner, TypedLinesAnswerInOneLine) {
       {"turn_run", ""},
       {"  # a comment", ""},
       {"sim_car 10 20 17 1000", "car at 10 20 17, yaw 1000, standing still"},
+      {"sim_car 10 20 17 0 vx=300", "car at 10 20 17, yaw 0, velocity 300 0 0"},
       {"sim_ball 1 2 92.75 3 0 0", "ball at 1 2 92.75, velocity 3 0 0"},
       {"sim_boost 0.5", "boost tank 0.5"},
       {"sim_tick x=5 yaw=7", "1 tick: car at 5 0 0, yaw 7, speed 0"},
@@ -215,7 +233,7 @@ TEST(SimRunner, TypedLinesTraceAsScriptsAndQuitEndsAScript) {
   for (const char* word : {"quit", "exit"}) {
     Runner q;
     EXPECT_TRUE(q.run(std::string("sim_drive 2\n") + word + "\nsim_drive 5\nno_such_line\n").ok());
-    EXPECT_EQ(q.simulator.ticks(), 2u) << word;
+    EXPECT_EQ(q.simulator.game().ticks(), 2u) << word;
     EXPECT_TRUE(q.host.console().quitRequested());
   }
 }
@@ -249,9 +267,9 @@ TEST(SimRunner, UnchangedAndEmptyFramesAreCounted) {
             "frame 8\nDrawString \"any text 30\"\n"
             "frame 9\nSetColor 1 2 3 4\n"
             "frame 10\nDrawString \"any text 30\"\n");
-  EXPECT_EQ(simulator.frames(), 10u);
-  EXPECT_EQ(simulator.unchangedFrames(), 4u);
-  EXPECT_EQ(simulator.emptyFrames(), 3u);
+  EXPECT_EQ(simulator.game().frames(), 10u);
+  EXPECT_EQ(simulator.game().unchangedFrames(), 4u);
+  EXPECT_EQ(simulator.game().emptyFrames(), 3u);
 }
 
 // The plugin's freezing and releasing of car and ball shows in the trace, once per change.
@@ -318,10 +336,10 @@ TEST(SimRunner, WithoutTraceFramesAreCounted) {
     EXPECT_EQ(canvas.Project({0, 0, 0}), (Vector2{640, 360}));
   });
   ASSERT_TRUE(simulator.runScript("sim_autoframe 2\nsim_drive 10\nsim_frame 3", "x").ok());
-  EXPECT_EQ(simulator.frames(), 8u);
-  EXPECT_EQ(simulator.counted().colors, 8u);
-  EXPECT_EQ(simulator.counted().lines, 8u);
-  EXPECT_EQ(simulator.counted().projections, 8u);
+  EXPECT_EQ(simulator.game().frames(), 8u);
+  EXPECT_EQ(simulator.game().counted().colors, 8u);
+  EXPECT_EQ(simulator.game().counted().lines, 8u);
+  EXPECT_EQ(simulator.game().counted().projections, 8u);
 }
 
 TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
@@ -331,7 +349,7 @@ TEST(SimRunner, BudgetAndFileSwitchStopScriptsWithErrors) {
   Runner r(options);
   EXPECT_EQ(r.run("sim_frame 10\nsim_drive 100").message(),
             "test.vsim:2: step budget of 50 ticks and frames spent");
-  EXPECT_EQ(r.simulator.ticks(), 40u);
+  EXPECT_EQ(r.simulator.game().ticks(), 40u);
 
   Runner files(options);
   EXPECT_EQ(files.run("sim_replay a.csv").message(),
@@ -377,7 +395,7 @@ TEST(SimRunner, ExtremeValuesStayHarmless) {
   for (const std::string& text : garbage) {
     Runner g;
     static_cast<void>(g.run(text));  // any error will do
-    EXPECT_LE(g.simulator.ticks(), 5u);
+    EXPECT_LE(g.simulator.game().ticks(), 5u);
   }
 }
 

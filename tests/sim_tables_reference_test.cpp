@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/support/ExitStatus.h"
+#include "sim/app/ExitStatus.h"
 #include "sim/live/KeyBindings.h"
 #include "sim/script/TickColumns.h"
 

@@ -27,7 +27,8 @@ class CountingCanvas final : public CanvasSink {
   // no branch depends on the calls.
   void count(const FrameCalls& frame) {
     std::uint64_t byKind[kKinds] = {};
-    for (const FrameCalls::Call& call : frame.calls()) ++byKind[static_cast<std::size_t>(call.kind)];
+    for (const FrameCalls::Call& call : frame.calls())
+      ++byKind[static_cast<std::size_t>(call.kind)];
     colors += byKind[static_cast<std::size_t>(FrameCalls::Kind::Color)];
     positions += byKind[static_cast<std::size_t>(FrameCalls::Kind::Position)];
     lines += byKind[static_cast<std::size_t>(FrameCalls::Kind::Line)];

@@ -2,6 +2,7 @@
 #include "inprocess_host/canvas/FrameCalls.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -85,10 +86,13 @@ bool FrameCalls::sameCalls(const FrameCalls& other) const {
     const Call& b = other.calls_[i];
     // Every field, whatever the kind: the ones a kind leaves unset are zero in both.
     if (a.kind != b.kind || std::memcmp(a.color, b.color, sizeof a.color) != 0 || a.a.x != b.a.x ||
-        a.a.y != b.a.y || a.b.x != b.b.x || a.b.y != b.b.y ||
-        std::memcmp(a.values, b.values, sizeof a.values) != 0 || a.textStart != b.textStart ||
+        a.a.y != b.a.y || a.b.x != b.b.x || a.b.y != b.b.y || a.textStart != b.textStart ||
         a.textLength != b.textLength) {
       return false;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (std::bit_cast<std::uint32_t>(a.values[k]) != std::bit_cast<std::uint32_t>(b.values[k]))
+        return false;
     }
   }
   return true;

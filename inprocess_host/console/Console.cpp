@@ -38,12 +38,21 @@ void assign(CVarEntry& entry, std::string_view value) {
 }  // namespace
 
 CVarWrapper Console::registerCvar(int module, CVarRegistration registration) {
+  if (closing_.contains(module)) return CVarWrapper();  // its library is being released
   auto it = cvars_.find(registration.name);
   if (it != cvars_.end()) {
-    it->second->registration = std::move(registration);
-    it->second->module = module;
-    if (module != 0) it->second->holders.insert(module);
-    return CVarWrapper(this, it->second.get(), module);
+    CVarEntry& entry = *it->second;
+    if (entry.module != module) {
+      // Another's variable stays its own: taking it over would drop it, with the owner's
+      // callbacks, when this module unloads.
+      log("console: " + registration.name +
+          " is a console variable of another module; registration refused, it is shared as "
+          "it is");
+      return getCvar(module, registration.name);
+    }
+    entry.registration = std::move(registration);
+    if (module != 0) entry.holders.insert(module);
+    return CVarWrapper(this, &entry, module);
   }
   auto entry = std::make_unique<CVarEntry>();
   assign(*entry, registration.defaultValue);
@@ -137,26 +146,36 @@ Status Console::executeLine(std::string_view line) {
 Status Console::tryLine(std::string_view line) {
   ParsedLine parsed = parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
-  if (parsed.words.empty()) return {};
+  return tryWords(std::move(parsed.words));
+}
+
+Status Console::executeWords(std::vector<std::string> words) {
+  Status status = tryWords(std::move(words));
+  if (!status) log(status.message());
+  return status;
+}
+
+Status Console::tryWords(std::vector<std::string> words) {
+  if (words.empty()) return {};
   if (nesting_ >= kMaxNesting)
     return fail(Velkor::ErrorKind::usage, "console: commands nested too deeply, refused");
   NestingGuard guard(*this);
-  const std::string& name = parsed.words.front();
-  if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(parsed.words);
+  const std::string& name = words.front();
+  if (const Builtin* builtin = findBuiltin(name)) return (this->*builtin->run)(words);
   if (auto command = commands_.find(name); command != commands_.end()) {
     // Keep the command alive while it runs, even if it is replaced meanwhile.
     std::shared_ptr<CommandEntry> keep = command->second;
-    if (keep->hostCommand) return keep->hostCommand(parsed.words);
+    if (keep->hostCommand) return keep->hostCommand(words);
     const std::string commandName = name;  // the words go to the callback
     guard_.run(keep->module, {"command", commandName},
-               [&keep, &parsed] { keep->callback(std::move(parsed.words)); });
+               [&keep, &words] { keep->callback(std::move(words)); });
     return {};
   }
   if (auto cvar = cvars_.find(name); cvar != cvars_.end()) {
-    if (parsed.words.size() == 1) {
+    if (words.size() == 1) {
       log(name + " = \"" + cvar->second->value + "\"");
     } else {
-      setValue(*cvar->second, parsed.words[1]);
+      setValue(*cvar->second, words[1]);
     }
     return {};
   }
@@ -310,9 +329,10 @@ void Console::forgetModule(int module) {
 
 void Console::dropModule(int module) {
   std::erase_if(commands_, [module](const auto& item) { return item.second->module == module; });
-  for (auto& [name, entry] : cvars_) {
-    std::erase_if(entry->listeners, [module](const auto& l) { return l->module == module; });
-  }
+  auto mine = [module](const auto& listener) { return listener->module == module; };
+  for (auto& [name, entry] : cvars_) std::erase_if(entry->listeners, mine);
+  // A retired variable may still carry the module's callbacks, whose code goes with its library.
+  for (auto& entry : retired_) std::erase_if(entry->listeners, mine);
 }
 
 }  // namespace Velkor

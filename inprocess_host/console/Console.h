@@ -58,7 +58,7 @@ struct CVarRegistration {
 
 struct CVarEntry {
   CVarRegistration registration;
-  int module = 0;  // the module that registered it last
+  int module = 0;  // the module that registered it, its owner
   std::string value;
   // Typed readings of value, worked out when it is set (TextConversion.h).
   std::int32_t intValue = 0;
@@ -94,7 +94,10 @@ class Console {
   }
   void log(std::string_view line);
 
-  // Registering a name again keeps its current value and updates the rest.
+  // Registering a name again keeps its current value and updates the rest. A name another
+  // module (or the host) registered is refused and logged: the module gets that variable as
+  // getCvar gives it, and the variable stays its owner's. A module whose library is being
+  // released gets an empty wrapper.
   CVarWrapper registerCvar(int module, CVarRegistration registration);
   CVarWrapper getCvar(int module, std::string_view name);
   const CVarEntry* findCvar(std::string_view name) const;
@@ -120,6 +123,9 @@ class Console {
   Status executeLine(std::string_view line);
   // Runs the line as executeLine does; a refusal is returned and not logged.
   Status tryLine(std::string_view line);
+  // The same for a line already split into words (parseConsoleLine), which is not split again.
+  Status executeWords(std::vector<std::string> words);
+  Status tryWords(std::vector<std::string> words);
   // True once "quit" or "exit" ran: the host program ends the run as at the end of its input.
   bool quitRequested() const { return quitRequested_; }
   void dropModule(int module);

@@ -43,6 +43,10 @@ class DynamicLibrary {
   // Whether a library opened from the file at the path (a private copy of it) is still loaded
   // in this process.
   static bool isLoaded(const std::string& path);
+  // Removes the private folders (velkor-module-PID-...) that processes which no longer exist
+  // left in the temporary folder (killed, or ended while a copy could not yet go), so that even
+  // a kill leaves nothing for long. Folders of running processes are left alone.
+  static void removeStaleCopies();
   ~DynamicLibrary() { close(); }
   DynamicLibrary(DynamicLibrary&& other) noexcept
       : handle_(other.handle_), identity_(other.identity_), copy_(std::move(other.copy_)) {

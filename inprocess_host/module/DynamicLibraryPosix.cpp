@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 
 #include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/module/ElfCheck.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 
@@ -48,13 +50,22 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 };
 
-// The private folder and the copy in it, both removed when this goes out of scope.
+// The private folder and the copy in it, both removed when this goes out of scope, and told to
+// the host program meanwhile (TemporaryFileHook.h), so that a signal, a crash or exit() from the
+// module's static initializers removes them too.
 struct PrivateCopy {
   std::string folder;
   std::string file;
+  int folderSlot = -1;
+  int fileSlot = -1;
+  PrivateCopy() = default;
+  PrivateCopy(const PrivateCopy&) = delete;
+  PrivateCopy& operator=(const PrivateCopy&) = delete;
   ~PrivateCopy() {
     if (!file.empty()) ::unlink(file.c_str());
     if (!folder.empty()) ::rmdir(folder.c_str());
+    forgetTemporaryFile(fileSlot);
+    forgetTemporaryFile(folderSlot);
   }
 };
 
@@ -72,16 +83,20 @@ Status writeAll(int fd, const char* bytes, std::size_t size) {
 // Copies what the descriptor holds into a new file in a new private folder.
 Status copyInto(int from, const std::string& path, PrivateCopy& copy) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string folder =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/velkor-module-XXXXXX";
+  // The process's id in the name, so that a later run can tell a copy left by a process that
+  // no longer exists (removeStaleCopies).
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                       "/velkor-module-" + std::to_string(::getpid()) + "-XXXXXX";
   if (::mkdtemp(folder.data()) == nullptr)
     return systemError("cannot make a private folder for it: ");
   copy.folder = folder;
+  copy.folderSlot = noteTemporaryFile(folder.c_str());
   std::string name = std::filesystem::path(path).filename().string();
   if (name.empty() || name == "." || name == "..") name = "module";
   // Numbered, so that no two copies of a run ever share a name the loader knows them by.
   static std::uint64_t made = 0;
   copy.file = folder + "/" + std::to_string(++made) + "-" + name;
+  copy.fileSlot = noteTemporaryFile(copy.file.c_str());
   Descriptor to(::open(copy.file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (to.fd < 0) {
     copy.file.clear();
@@ -165,6 +180,32 @@ bool DynamicLibrary::isLoaded(const std::string& path) {
   const bool loaded = !found->second.empty();
   if (!loaded) copies.erase(found);
   return loaded;
+}
+
+void DynamicLibrary::removeStaleCopies() {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::filesystem::path folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  constexpr std::string_view kPrefix = "velkor-module-";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(kPrefix)) continue;
+    const std::size_t dash = name.find('-', kPrefix.size());
+    if (dash == std::string::npos || dash == kPrefix.size()) continue;
+    char* stop = nullptr;
+    const long pid = std::strtol(name.c_str() + kPrefix.size(), &stop, 10);
+    if (stop != name.c_str() + dash || pid <= 0) continue;
+    // Alive, or someone else's that this user may not signal: left alone.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    // Only a folder of this user's, never through a link.
+    if (::lstat(it->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::getuid())
+      continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
+  }
 }
 
 void* DynamicLibrary::symbol(const char* name) const {

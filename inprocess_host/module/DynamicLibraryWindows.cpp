@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inprocess_host/module/DynamicLibrary.h"
@@ -306,6 +308,49 @@ bool DynamicLibrary::isLoaded(const std::string& path) {
   const bool loaded = !found->second.empty();
   if (!loaded) copies.erase(found);
   return loaded;
+}
+
+void DynamicLibrary::removeStaleCopies() {
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  if (length == 0 || length > MAX_PATH) return;
+  const std::wstring folder(temp, length);
+  constexpr std::wstring_view kPrefix = L"velkor-module-";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + L"velkor-module-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !name.starts_with(kPrefix))
+      continue;
+    const std::size_t dash = name.find(L'-', kPrefix.size());
+    if (dash == std::wstring::npos || dash == kPrefix.size()) continue;
+    wchar_t* stop = nullptr;
+    const unsigned long pid = std::wcstoul(name.c_str() + kPrefix.size(), &stop, 10);
+    if (stop != name.c_str() + dash || pid == 0) continue;
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+      DWORD code = 0;
+      const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+      CloseHandle(process);
+      if (running) continue;
+    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+      continue;  // there, but not ours to ask: left alone
+    }
+    // The copies in it, then the folder; a copy still loaded by some process stays.
+    const std::wstring path = folder + name;
+    WIN32_FIND_DATAW inner{};
+    HANDLE files = FindFirstFileW((path + L"\\*").c_str(), &inner);
+    if (files != INVALID_HANDLE_VALUE) {
+      do {
+        if ((inner.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+          DeleteFileW((path + L"\\" + inner.cFileName).c_str());
+      } while (FindNextFileW(files, &inner));
+      FindClose(files);
+    }
+    RemoveDirectoryW(path.c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 void* DynamicLibrary::symbol(const char* name) const {

@@ -8,22 +8,22 @@
 namespace Velkor {
 namespace {
 
-// Runs a call into the module; on a throw, returns why (empty when it returned).
+// Runs a call into the module; a throw is a plugin error whose message is the reason.
 template <typename Call>
-std::string callModule(Call&& call) {
+Status callModule(Call&& call) {
   try {
     call();
     return {};
   } catch (const std::exception& error) {
-    return error.what();
+    return fail(ErrorKind::plugin, error.what());
   } catch (...) {
-    return "an exception that is not a std::exception";
+    return fail(ErrorKind::plugin, "an exception that is not a std::exception");
   }
 }
 
-Status pluginFailed(const std::string& name, const char* call, const std::string& reason) {
-  return fail(Velkor::ErrorKind::plugin,
-              "refused module " + name + ": " + call + " threw: " + reason);
+// A module refused because a call into it threw: "refused module NAME: CALL threw: REASON".
+Status refusedFor(const std::string& name, const char* call, const Status& thrown) {
+  return thrown.prefixed("refused module " + name + ": " + call + " threw: ");
 }
 
 }  // namespace
@@ -34,12 +34,12 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
   std::unique_ptr<ModuleFile> file = std::move(opened).value();
   const ExportRecord& record = file->record();
   PluginHandle* instance = nullptr;
-  if (std::string e = callModule([&] { instance = record.create(); }); !e.empty()) {
-    callModule(record.destroy);  // whatever create made before it threw
-    return pluginFailed(file->name(), "create", e);
+  if (Status created = callModule([&] { instance = record.create(); }); !created) {
+    static_cast<void>(callModule(record.destroy));  // whatever create made before it threw
+    return refusedFor(file->name(), "create", created);
   }
   if (instance == nullptr || !*instance) {
-    callModule(record.destroy);
+    static_cast<void>(callModule(record.destroy));
     return fail(Velkor::ErrorKind::module,
                 "refused module " + file->name() + ": create returned no plugin");
   }
@@ -48,35 +48,38 @@ Result<std::unique_ptr<LoadedModule>> LoadedModule::load(
   loaded->plugin_ = *instance;
   loaded->plugin_->gameWrapper = host.makeGameWrapper(module);
   loaded->plugin_->cvarManager = host.makeCVarManager(module);
-  std::string failure = callModule([&loaded] { loaded->plugin_->onLoad(); });
-  if (failure.empty() && host.failed(module)) failure = "a call it made while loading threw";
-  if (!failure.empty()) {
-    // Nothing of it stays: what onLoad registered, its own handle, the library.
+  Status started = callModule([&loaded] { loaded->plugin_->onLoad(); });
+  if (started && host.failed(module)) {
+    started = fail(ErrorKind::plugin, "a call it made while loading threw");
+  }
+  if (!started) {
+    // Nothing of it stays: what onLoad registered, its own handle, the library. What destroy
+    // throws now is logged; the refusal names onLoad, the first failure.
     const std::string name = loaded->file_->name();
-    loaded->release();
-    return pluginFailed(name, "onLoad", failure);
+    static_cast<void>(loaded->release());
+    return refusedFor(name, "onLoad", started);
   }
   return loaded;
 }
 
-bool LoadedModule::unload() {
-  if (!file_) return true;
-  bool clean = true;
-  if (std::string e = callModule([this] { plugin_->onUnload(); }); !e.empty()) {
-    host_.moduleFailed(module_, {"onUnload", {}}, e);
-    clean = false;
+Status LoadedModule::unload() {
+  if (!file_) return {};
+  Status stopped = callModule([this] { plugin_->onUnload(); });
+  if (!stopped) {
+    host_.moduleFailed(module_, {"onUnload", {}}, stopped.message());
+    stopped = stopped.prefixed("onUnload threw: ");
   }
-  if (!release()) clean = false;
-  return clean;
+  Status released = release();
+  return stopped ? released : stopped;
 }
 
-bool LoadedModule::release() {
-  bool clean = true;
+Status LoadedModule::release() {
   host_.dropModule(module_);
   host_.console().dropVariables(module_);
-  if (std::string e = callModule(file_->record().destroy); !e.empty()) {
-    host_.moduleFailed(module_, {"destroy", {}}, e);
-    clean = false;
+  Status destroyed = callModule(file_->record().destroy);
+  if (!destroyed) {
+    host_.moduleFailed(module_, {"destroy", {}}, destroyed.message());
+    destroyed = destroyed.prefixed("destroy threw: ");
   }
   plugin_.reset();  // the plugin's destructor may run here
   // What it registered goes while its code is still mapped (a callback's destructor is code
@@ -88,7 +91,7 @@ bool LoadedModule::release() {
   file_.reset();
   host_.console().dropVariables(module_);
   host_.removeModule(module_);
-  return clean;
+  return destroyed;
 }
 
 bool LoadedModule::failed() const {
@@ -96,7 +99,7 @@ bool LoadedModule::failed() const {
 }
 
 LoadedModule::~LoadedModule() {
-  unload();
+  static_cast<void>(unload());  // a throw is logged as it happens
 }
 
 }  // namespace Velkor

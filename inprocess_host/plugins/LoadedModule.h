@@ -35,15 +35,17 @@ class LoadedModule {
   // A call into the module threw since it loaded (the host has dropped what it registered);
   // its owner unloads it once that call has returned.
   bool failed() const;
-  // False when a call into the module threw while it unloaded (it is unloaded all the same).
-  bool unload();
+  // Fails (a plugin error, "onUnload threw: REASON" for the first call that threw) when a call
+  // into the module threw while it unloaded; it is unloaded all the same. Unloading again does
+  // nothing.
+  Status unload();
 
  private:
   LoadedModule(Host& host, std::unique_ptr<ModuleFile> file, int module)
       : host_(host), file_(std::move(file)), module_(module) {}
   // Drops what the module registered, destroys the plugin, closes the library, and drops again
-  // what its destructors registered; false when destroy threw.
-  bool release();
+  // what its destructors registered; fails when destroy threw.
+  Status release();
 
   Host& host_;
   std::unique_ptr<ModuleFile> file_;  // null once unloaded

@@ -123,14 +123,15 @@ Status PluginCommands::unloadEntry(std::size_t index) {
   Entry entry = std::move(modules_[index]);
   modules_.erase(modules_.begin() + static_cast<std::ptrdiff_t>(index));
   const std::string& name = entry.name;
-  bool clean = true;
+  Status unloaded;
   {
     Busy busy(busy_);
-    clean = entry.module->unload();
+    unloaded = entry.module->unload();
   }
-  if (!clean)
-    return fail(Velkor::ErrorKind::plugin,
+  if (!unloaded) {
+    return fail(unloaded.kind(),
                 "plugin " + name + " threw while unloading (see the log); it is unloaded");
+  }
   return {};
 }
 
@@ -207,6 +208,7 @@ Status PluginCommands::run(const std::vector<std::string>& words) {
     return fail(Velkor::ErrorKind::usage, kUsage);
   }
   if (action == "list") {
+    if (busy_) return refusedNow();  // as every request while a plugin loads or unloads
     const std::vector<std::string> lines = list();
     for (const std::string& line : lines) console.log(line);
     console.log(std::to_string(lines.size()) + (lines.size() == 1 ? " plugin" : " plugins"));

@@ -1,15 +1,17 @@
 // Atomic file replacement on POSIX systems: mkstemp, write, fsync, rename, fsync the folder.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "inprocess_host/settings/AtomicFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {
@@ -46,7 +48,7 @@ Status writeFileAtomically(const std::string& linkedPath, std::string_view text)
   }
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
-  std::string temporary = path + ".XXXXXX";
+  std::string temporary = path + ".tmp" + std::to_string(::getpid()) + "-XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
@@ -80,6 +82,26 @@ Status writeFileAtomically(const std::string& linkedPath, std::string_view text)
     if (!flushed) return failure("cannot flush the folder", folder.string());
   }
   return {};
+}
+
+void removeStaleTemporaryFiles(const std::string& path) {
+  const std::filesystem::path target(path);
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = target.filename().string() + ".tmp";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    char* stop = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix.size(), &stop, 10);
+    if (pid <= 0 || *stop != '-' || std::strlen(stop) != 7) continue;  // -XXXXXX
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace Velkor

@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 
 #include "inprocess_host/settings/AtomicFile.h"
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {
@@ -55,6 +56,35 @@ Status writeFileAtomically(const std::string& path, std::string_view text) {
   if (!error.ok()) DeleteFileW(wideTemporary.c_str());
   forgetTemporaryFile(slot);
   return error;
+}
+
+void removeStaleTemporaryFiles(const std::string& path) {
+  const std::wstring prefix = wide(path) + L".tmp";
+  const std::size_t slash = prefix.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : prefix.substr(0, slash + 1);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((prefix + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const std::size_t digitsAt = prefix.size() - folder.size();
+  do {
+    const std::wstring name = found.cFileName;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        name.size() <= digitsAt)
+      continue;
+    wchar_t* stop = nullptr;
+    const unsigned long pid = std::wcstoul(name.c_str() + digitsAt, &stop, 10);
+    if (pid == 0 || *stop != L'\0') continue;
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+      DWORD code = 0;
+      const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+      CloseHandle(process);
+      if (running) continue;
+    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
+      continue;  // there, but not ours to ask: left alone
+    }
+    DeleteFileW((folder + name).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
 }
 
 }  // namespace Velkor

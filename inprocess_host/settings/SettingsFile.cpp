@@ -10,6 +10,7 @@
 
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/settings/FolderLock.h"
 #include "inprocess_host/support/ByteOrderMark.h"
 #include "inprocess_host/support/ControlCharacters.h"
 
@@ -50,6 +51,16 @@ bool carriable(std::string_view value) {
     if (c == '"' || isLineControlCharacter(c)) return false;
   }
   return value.size() < kMaxLineLength / 2;
+}
+
+// A variable's name that a line NAME "VALUE" reads back as one word: no blank, quote or control
+// character, not a comment, and short enough to leave room for a value.
+bool writableName(std::string_view name) {
+  if (name.empty() || name.front() == '#' || name.front() == '[') return false;
+  for (char c : name) {
+    if (c == ' ' || c == '\t' || c == '"' || isControlCharacter(c)) return false;
+  }
+  return name.size() < kMaxLineLength / 2;
 }
 
 // Reads at most limit + 1 bytes of the file, so a huge file costs no more than that.
@@ -185,7 +196,7 @@ std::vector<std::string> SettingsFile::apply(Console& console, std::string_view 
       if (own) problems.push_back(where + name + " is not saved between runs, line ignored");
       continue;
     }
-    (void)console.executeLine(text);  // a refused value is logged by the console
+    (void)console.executeWords(parsed.words);  // a refused value is logged by the console
   }
   noteValues(console, std::string(plugin), module, false);
   return problems;
@@ -249,6 +260,11 @@ std::string SettingsFile::render(const Console& console, const std::string& sect
     const CVarEntry& entry = *console.findCvar(name);
     const std::string& value = valueToSave(console, section, name);
     if (value == entry.registration.defaultValue) return {};
+    if (!writableName(name)) {
+      skipped.push_back(excerpt(name, 60) +
+                        ": the name cannot be written as a console line, not saved");
+      return {};
+    }
     if (!carriable(value)) {
       skipped.push_back(name + ": the value cannot be written as a console line, not saved");
       return {};
@@ -303,8 +319,24 @@ std::string SettingsFile::render(const Console& console, const std::string& sect
   return text;
 }
 
+bool SettingsFile::writableSection(std::string_view name) {
+  if (name.empty() || name.size() > kMaxSectionName) return false;
+  if (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' || name.back() == '\t')
+    return false;
+  for (char c : name) {
+    if (c == '[' || c == ']' || isControlCharacter(c)) return false;
+  }
+  return true;
+}
+
 Result<SettingsFile::Saved> SettingsFile::save(const Console& console, std::string_view plugin,
                                                int module) {
+  if (!writableSection(plugin)) {
+    return fail(Velkor::ErrorKind::output,
+                path_ + ": the plugin name " + excerpt(plugin, 60) +
+                    " cannot name a section of the file (a bracket, a control character, "
+                    "blanks at an end or too long), so its values are not saved");
+  }
   return saveSection(console, std::string(plugin), module);
 }
 
@@ -319,6 +351,18 @@ Result<SettingsFile::Saved> SettingsFile::saveSection(const Console& console,
                 path_ + ": " + whyUnusable_ + ", so it is left as it is");
   Saved saved;
   if (!changed(console, section, module)) return saved;
+  // Another run may have saved its own section since this one read the file: the file is read
+  // again, under the lock that run took too, and this section is written into what it holds now.
+  const FolderLock lock(path_);
+  removeStaleTemporaryFiles(path_);  // of runs killed while they saved
+  auto noted = std::move(loadedValues_);
+  const std::vector<std::string> problems = read();
+  loadedValues_ = std::move(noted);
+  if (!usable_) {
+    return fail(Velkor::ErrorKind::output,
+                path_ + ": " + whyUnusable_ + " now, so it is left as it is");
+  }
+  (void)problems;  // they name the file as a whole, which usable_ sums up
   const std::string text = render(console, section, module, saved.skipped);
   if (Status written = writeFileAtomically(path_, text); !written) return written;
   exists_ = true;

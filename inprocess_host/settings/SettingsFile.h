@@ -2,8 +2,8 @@
 // variable registered with save-to-file whose value differs from its default, in one section per
 // plugin:
 //   # Saved console variables, ...
-//   [Corvane]
-//   turn_mode "fixed"
+//   [Speedometer]
+//   speedo_units "kph"
 //   [Other]
 //   other_speed "3"
 // Each plugin's variables are its own: the host runs a plugin's section right after that plugin
@@ -31,6 +31,12 @@ class SettingsFile {
  public:
   // Files larger than this are not read (a settings file is a few hundred bytes).
   static constexpr std::size_t kMaxSize = 1 << 20;
+  static constexpr std::size_t kMaxSectionName = 256;
+
+  // Whether a line [NAME] reads back as the section of that plugin name, and as nothing else:
+  // not empty, at most kMaxSectionName bytes, no bracket, no control character (a newline would
+  // start a line of its own), no blank at either end.
+  static bool writableSection(std::string_view name);
 
   // What a save did: whether it wrote the file (false: no saved value changed), and one message
   // for each value a console line cannot carry (a double quote, a control character), which is
@@ -51,8 +57,10 @@ class SettingsFile {
   // per problem of its section's lines ("PATH:LINE: what").
   std::vector<std::string> apply(Console& console, std::string_view plugin, int module);
   // Writes the plugin's section atomically (AtomicFile.h) when one of its saved values changed
-  // since apply or the last save. Fails, leaving the file as it is, when it is not usable() or
-  // cannot be written.
+  // since apply or the last save, into the file as it is then (read again under a FolderLock,
+  // so two runs saving at once both keep their sections). Fails, leaving the file as it is, when
+  // it is not usable() or cannot be written, or when the plugin's name cannot name a section
+  // (writableSection). A variable whose name or value a console line cannot carry is skipped.
   Result<Saved> save(const Console& console, std::string_view plugin, int module);
 
   // A host without plugins of its own: read, then every saved variable, whoever registered it,

@@ -1,4 +1,4 @@
-// Finding the known name a mistyped one was probably meant to be ("trun_mode" -> "turn_mode"),
+// Finding the known name a mistyped one was probably meant to be ("speedo_unit" -> "speedo_units"),
 // for the "did you mean" of the consoles.
 #pragma once
 

@@ -6,6 +6,8 @@
 // out/a.png: No space left on device". Nothing branches on the text of a message.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,13 +101,21 @@ inline Status fail(ErrorKind kind, std::string message) {
   return Status::failure(kind, std::move(message));
 }
 
+// A Result made from a successful Status has neither a value nor an error: that is a fault of
+// the code that made it, and it stops the program at once, saying so, rather than pass on as
+// an error of some kind that nothing failed with.
+[[noreturn]] inline void resultOfSuccess() {
+  std::fputs("velkor: a Result was made from a successful Status (no value, no error)\n", stderr);
+  std::abort();
+}
+
 template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::move(value)) {}
-  // A failed Status; a successful one is no result and counts as an internal failure.
+  // A failed Status (a successful one stops the program: resultOfSuccess).
   Result(Status error) : state_(std::move(error)) {
-    if (std::get<Status>(state_).ok()) state_ = fail(ErrorKind::internal, "no value");
+    if (std::get<Status>(state_).ok()) resultOfSuccess();
   }
 
   bool ok() const { return std::holds_alternative<T>(state_); }

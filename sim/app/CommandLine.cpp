@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "inprocess_host/support/ExitStatus.h"
+#include "sim/app/ExitStatus.h"
 #include "sim/script/Directives.h"
 
 namespace sim {

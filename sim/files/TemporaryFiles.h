@@ -4,8 +4,9 @@
 
 namespace sim {
 
-// Notes a new file to remove if the program is killed; returns its slot, or -1 when every slot
-// is taken (the file is then only removed by its owner).
+// Notes a new file (or an empty folder, removed after the files) to remove if the program is
+// killed; returns its slot, or -1 when every slot is taken (the file is then only removed by its
+// owner).
 int rememberTemporaryFile(const char* path);
 // Forgets the file in the slot (done once it was renamed into place or removed); -1 is ignored.
 void forgetTemporaryFile(int slot);

@@ -1,10 +1,12 @@
 // The table of new files a terminating signal removes, on POSIX systems. The signal handler
-// only reads the table and calls unlink(2) and raise(3), which are safe inside a handler.
+// only reads the table and calls unlink(2), rmdir(2) and raise(3), which are safe inside a
+// handler.
 #include "sim/files/TemporaryFiles.h"
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -27,9 +29,15 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 struct sigaction fatalBefore[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 
 void unlinkAll() {
+  const int saved = errno;
   for (Slot& slot : slots) {
     if (slot.used != 0) ::unlink(slot.path);
   }
+  // A folder (a module's private one) once the files in it are gone.
+  for (Slot& slot : slots) {
+    if (slot.used != 0) ::rmdir(slot.path);
+  }
+  errno = saved;
 }
 
 void removeAndCrash(int signal) {

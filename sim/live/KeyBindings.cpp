@@ -27,7 +27,7 @@ constexpr KeyBinding kBindings[] = {
      "try again: the car back where the scripts left it, then the console line of --try-again "
      "(the exercise reset)",
      "",
-     "R try again (car and drill)",
+     "R try again",
      {{{K::R, A::TryAgain}}}},
     {"C",
      "put only the car back",

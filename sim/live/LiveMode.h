@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "inprocess_host/support/ExitStatus.h"
 #include "inprocess_host/support/Result.h"
 
 namespace sim {
@@ -25,10 +24,10 @@ struct LiveOptions {
   std::string tryAgain;
 };
 
-// How a live run ended: its exit status (ExitStatus.h: a window that failed is kExitFailed, a
-// bad option kExitUsage), the frames the window showed and the pictures F12 saved.
+// How a live run ended: success, or its error (a window that could not open, a picture folder
+// that is none), already reported; the frames the window showed and the pictures F12 saved.
 struct LiveOutcome {
-  int status = kExitOk;
+  Velkor::Status status;
   std::uint64_t frames = 0;
   std::vector<std::string> pictures;
 };

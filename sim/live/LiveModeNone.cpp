@@ -1,8 +1,6 @@
 // The live mode of a build without SDL2: there is none, and it says so.
 #include "sim/live/LiveMode.h"
 
-#include "inprocess_host/support/ExitStatus.h"
-
 namespace sim {
 
 Velkor::Status liveModeAvailable() {
@@ -11,7 +9,7 @@ Velkor::Status liveModeAvailable() {
 }
 
 LiveOutcome runLive(Simulator&, const LiveOptions&) {
-  return {kExitFailed, 0, {}};
+  return {liveModeAvailable(), 0, {}};
 }
 
 }  // namespace sim

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
-#include "inprocess_host/support/ExitStatus.h"
 #include "sim/live/LiveMode.h"
 #include "sim/live/LiveSession.h"
 #include "sim/live/PictureFolder.h"
@@ -30,19 +30,28 @@ LiveOutcome runLive(Simulator& simulator, const LiveOptions& asked) {
     std::filesystem::create_directories(options.pictureDir, error);
   }
   if (!std::filesystem::is_directory(options.pictureDir, error)) {
-    std::cerr << "velkor-sim: --picture-dir " << options.pictureDir << " is not a folder\n";
-    return {kExitUsage, 0, {}};
+    Velkor::Status notFolder = Velkor::fail(
+        Velkor::ErrorKind::usage, "--picture-dir " + options.pictureDir + " is not a folder");
+    std::cerr << "velkor-sim: " << notFolder.message() << "\n";
+    return {std::move(notFolder), 0, {}};
   }
   auto window = SdlWindow::open("velkor-sim", kWindowWidth, kWindowHeight);
   if (!window) {
     std::cerr << "velkor-sim: " << window.message() << "\n";
-    return {kExitFailed, 0, {}};
+    return {window.status(), 0, {}};
   }
   LiveSession session(simulator, **window, options);
   session.run();
   session.printSummary();
   if (options.stats) session.printStats();
-  return {kExitOk, session.frames(), session.pictures()};
+  if (session.pluginFailed()) {
+    // The host has logged which call threw; the run fails as a script's does.
+    Velkor::Status stopped =
+        Velkor::fail(Velkor::ErrorKind::plugin, "live: stopped: the plugin failed (see the log)");
+    std::cerr << "velkor-sim: " << stopped.message() << "\n";
+    return {std::move(stopped), session.frames(), session.pictures()};
+  }
+  return {{}, session.frames(), session.pictures()};
 }
 
 }  // namespace sim

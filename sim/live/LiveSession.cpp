@@ -66,8 +66,8 @@ LiveSession::LiveSession(Simulator& simulator, LiveWindow& window, LiveOptions o
     scrollback_.added(console_.printed() - before);
   });
   practice_ = readPractice(simulator_.host().console(), simulator_.profile().exercises);
-  placements_ = simulator_.carPlacements();
-  contacts_ = simulator_.ballContacts();
+  placements_ = simulator_.game().carPlacements();
+  contacts_ = simulator_.game().ballContacts();
   simulator_.game().keepPreviousFrame(true);
   startTry(simulator_.game().ticks());
 }
@@ -80,17 +80,20 @@ void LiveSession::startTry(std::uint64_t tick) {
 // exercise starts a try; the first ball contact of a drill's try is judged by whether the
 // drill froze the car.
 void LiveSession::updatePractice() {
-  const PracticeState now = readPractice(simulator_.host().console(), simulator_.profile().exercises);
-  const std::uint64_t placements = simulator_.carPlacements();
+  const PracticeState now =
+      readPractice(simulator_.host().console(), simulator_.profile().exercises);
+  const std::uint64_t placements = simulator_.game().carPlacements();
   if (placements != placements_ || now.exercise != practice_.exercise) {
-    startTry(placements != placements_ ? simulator_.placedAtTick() : simulator_.game().ticks());
+    startTry(placements != placements_ ? simulator_.game().placedAtTick()
+                                       : simulator_.game().ticks());
   }
   placements_ = placements;
   practice_ = now;
-  if (simulator_.ballContacts() == contacts_) return;
-  contacts_ = simulator_.ballContacts();
+  if (simulator_.game().ballContacts() == contacts_) return;
+  contacts_ = simulator_.game().ballContacts();
   const bool frozen = !simulator_.host().game().car.actor.movable;
-  switch (counts_.touch(simulator_.contactAtTick(), practice_.drill, practice_.judged, frozen)) {
+  switch (
+      counts_.touch(simulator_.game().contactAtTick(), practice_.drill, practice_.judged, frozen)) {
     case PracticeCounts::Outcome::Passed:
     case PracticeCounts::Outcome::Failed:
     case PracticeCounts::Outcome::Touched:
@@ -113,6 +116,10 @@ void LiveSession::say(const std::string& text) {
   statusUntil_ = window_.now() + kStatusShown;
 }
 
+bool LiveSession::pluginFailed() const {
+  return simulator_.host().anyFailed();
+}
+
 void LiveSession::run() {
   // A first frame before the clock starts: loading fonts and mapping the window take longer
   // than any frame after, and are no reason to skip game time.
@@ -132,8 +139,8 @@ void LiveSession::run() {
     if (options_.quitAfterSeconds > 0.0 && now - started_ >= quitAfter) break;
 
     WindowEvent event;
-    while (running_ && window_.poll(event)) handle(event);
-    if (!running_) break;
+    while (running_ && !pluginFailed() && window_.poll(event)) handle(event);
+    if (!running_ || pluginFailed()) break;
 
     const bool startup = framesShown_ <= kStartupFrames;
     const std::int64_t droppedBefore = clock_.droppedTicks();
@@ -146,8 +153,11 @@ void LiveSession::run() {
       ++lateFrames_;
       lateDropped_ += clock_.droppedTicks() - droppedBefore;
     }
+    // A hook that threw while the ticks ran stops the plugin, and with it the run.
+    if (pluginFailed()) break;
     updatePractice();
     drawFrame();
+    if (pluginFailed()) break;  // a drawable threw
     const Clock done = window_.now();
     if (!startup) {
       stats_.add(milliseconds(done - frameStart), intervalMs,
@@ -173,6 +183,7 @@ void LiveSession::runTicks(std::int64_t count) {
       return;
     }
     keyLog_.tick(simulator_.game().ticks(), keys);
+    if (pluginFailed()) return;
   }
 }
 
@@ -485,8 +496,8 @@ bool LiveSession::drillHelpShown() const {
 }
 
 std::string LiveSession::summary() const {
-  std::string text = "practice: " + counts_.summary(simulator_.profile()) + "; " + std::to_string(lateFrames_) +
-                     " late frame" + (lateFrames_ == 1 ? "" : "s");
+  std::string text = "practice: " + counts_.summary(simulator_.profile()) + "; " +
+                     std::to_string(lateFrames_) + " late frame" + (lateFrames_ == 1 ? "" : "s");
   if (lateFrames_ > 0) {
     text +=
         " (over " +

@@ -46,8 +46,11 @@ class LiveSession {
   LiveSession(const LiveSession&) = delete;
   LiveSession& operator=(const LiveSession&) = delete;
 
-  // Runs until the window is closed, Esc is pressed or the time is up.
+  // Runs until the window is closed, Esc is pressed or the time is up, or until a call into
+  // the plugin threw (a hook, a drawable, the --try-again line, a typed line): the host has
+  // stopped the plugin, and the run ends as a script's does.
   void run();
+  bool pluginFailed() const;
   void printStats() const;
   // The run's practice counts and its late frames, in one line on standard error.
   void printSummary() const;

@@ -37,9 +37,9 @@ std::string PracticeCounts::summary(const Profile& profile) const {
   // Passes and fails mean something only for an exercise that judges its tries.
   if (!profile.anyJudged()) return text;
   const ProfileTexts& texts = profile.texts;
-  text += "; " + fillPlaceholders(texts.orGeneric(&ProfileTexts::counts),
-                                  {{"passed", std::to_string(passes_)},
-                                   {"failed", std::to_string(fails_)}});
+  text += "; " + fillPlaceholders(
+                     texts.orGeneric(&ProfileTexts::counts),
+                     {{"passed", std::to_string(passes_)}, {"failed", std::to_string(fails_)}});
   if (last_) {
     text += "; " + fillPlaceholders(texts.orGeneric(&ProfileTexts::last),
                                     {{"ticks", std::to_string(*last_)}});

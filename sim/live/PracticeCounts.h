@@ -37,8 +37,8 @@ class PracticeCounts {
   Outcome outcome() const { return outcome_; }
 
   // "3 tries", and with a judged exercise in the profile its counts, the last and the best in
-  // the profile's words: "3 tries; drill: 1 passed, 2 failed; last turn 130 ticks, best 122
-  // ticks" with Corvane's.
+  // the profile's words (or the host's): "3 tries; 1 passed, 2 failed; last 130 ticks, best 122
+  // ticks".
   std::string summary(const Profile& profile) const;
 
  private:

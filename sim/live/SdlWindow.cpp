@@ -10,6 +10,8 @@
 #include <thread>
 #include <utility>
 
+#include "sim/live/GraphicsDevices.h"
+
 namespace sim {
 namespace {
 
@@ -168,19 +170,26 @@ Velkor::Result<std::unique_ptr<SdlWindow>> SdlWindow::open(const std::string& ti
     return Velkor::fail(Velkor::ErrorKind::output,
                         std::string("cannot open a window: ") + SDL_GetError());
   }
-  sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
-  SDL_RendererInfo info;
-  const bool software = sdl->renderer != nullptr &&
-                        (renderedInSoftware(sdl->renderer) ||
-                         (SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
-                          SDL_GetRendererInfo(sdl->renderer, &info) == 0 && info.name != nullptr &&
-                          std::string_view(info.name) == "software"));
+  // Without a graphics device OpenGL could only be emulated on the CPU: no renderer is made to
+  // find that out, so no OpenGL driver is loaded only to be unloaded again.
+  bool software = SDL_getenv("SDL_RENDER_DRIVER") == nullptr && !hasGraphicsDevice();
+  if (!software) {
+    sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    software = sdl->renderer != nullptr &&
+               (renderedInSoftware(sdl->renderer) ||
+                (SDL_getenv("SDL_RENDER_DRIVER") == nullptr &&
+                 SDL_GetRendererInfo(sdl->renderer, &info) == 0 && info.name != nullptr &&
+                 std::string_view(info.name) == "software"));
+  }
   if (software) {
     // The frame is painted on the CPU already; OpenGL emulated on the CPU would only add an
     // upload and a read-back, and a software renderer a texture copy. The frame goes straight
     // into the window's own surface.
-    SDL_DestroyRenderer(sdl->renderer);
-    sdl->renderer = nullptr;
+    if (sdl->renderer != nullptr) {
+      SDL_DestroyRenderer(sdl->renderer);
+      sdl->renderer = nullptr;
+    }
     if (SDL_GetWindowSurface(sdl->window) != nullptr) {
       sdl->direct = true;
     } else {

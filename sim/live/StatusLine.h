@@ -12,13 +12,14 @@
 
 namespace sim {
 
-// "fixed drill | 3 tries; drill: 1 passed, 2 failed; last turn 130 ticks, best 122 ticks" with
-// Corvane's profile; "3 tries" without one.
+// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best 122 ticks" with a judged exercise
+// named drill and the host's words; "3 tries" without a judged exercise.
 std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
                        const Profile& profile);
 
 // The cue of a try's end, or empty while the try goes on. Its text's placeholders: {ticks}, and
-// {judging}, why a touch was not judged ("turn_fixed_freeze is 0", "judging is off").
+// {judging}, why a touch was not judged ("strict is 0" for a rule judged-by=strict, else "judging
+// is off").
 std::string outcomeCue(const PracticeState& state, const PracticeCounts& counts,
                        const ProfileTexts& texts);
 

@@ -39,8 +39,8 @@ constexpr Rgb kIce{0.62, 0.88, 1.0};
 constexpr double kBannerMargin = 12.0;
 constexpr double kBannerPadding = 5.0;
 
-// The host's text size in pixels: small enough that the turn graph's longest legend label,
-// at the plugin's default layout, ends left of the graph.
+// The host's text size in pixels: a plugin's text of two dozen letters is about 160 pixels
+// wide.
 constexpr double kFontSize = 12.0;
 constexpr const char* kFontFamily = "DejaVu Sans";
 // Width of the outline around lines and boxes, and around text, in pixels.

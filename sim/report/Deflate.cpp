@@ -7,20 +7,37 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <new>
-#include <stdexcept>
 
 namespace sim {
+namespace {
 
-std::string deflateRaw(std::string_view data, DeflateBlocks blocks) {
+// zlib's reason for a result code, in words.
+std::string zlibReason(int code, const z_stream& stream) {
+  if (code == Z_MEM_ERROR) return "zlib ran out of memory";
+  if (stream.msg != nullptr) return std::string("zlib: ") + stream.msg;
+  return "zlib failed with code " + std::to_string(code);
+}
+
+// Ends the stream however the compression ends.
+struct StreamEnd {
+  z_stream& stream;
+  ~StreamEnd() { deflateEnd(&stream); }
+};
+
+}  // namespace
+
+Velkor::Result<std::string> deflateRaw(std::string_view data, DeflateBlocks blocks) {
   z_stream stream{};
   // Negative window bits: raw deflate, with the largest window; 8: zlib's default memory.
   // Z_FIXED: no dynamic codes (zlib still stores a block that would not shrink).
   const int started =
       deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8,
                    blocks == DeflateBlocks::fixedOrStored ? Z_FIXED : Z_DEFAULT_STRATEGY);
-  if (started == Z_MEM_ERROR) throw std::bad_alloc();
-  if (started != Z_OK) throw std::logic_error("zlib refused its settings");
+  if (started != Z_OK) {
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        "cannot compress: " + zlibReason(started, stream));
+  }
+  const StreamEnd end{stream};
   std::string out(
       deflateBound(&stream, static_cast<uLong>(std::min<std::size_t>(data.size(), ULONG_MAX))),
       '\0');
@@ -45,8 +62,10 @@ std::string deflateRaw(std::string_view data, DeflateBlocks blocks) {
     produced += room - stream.avail_out;
     if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) break;
   }
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) throw std::logic_error("zlib could not compress the data");
+  if (result != Z_STREAM_END) {
+    return Velkor::fail(Velkor::ErrorKind::output,
+                        "cannot compress: " + zlibReason(result, stream));
+  }
   out.resize(produced);
   return out;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "inprocess_host/support/Result.h"
+
 namespace sim {
 
 // Which blocks the stream may hold: any (what a full inflater, such as the browser's
@@ -13,7 +15,9 @@ namespace sim {
 // inflater reads, synchronously, for a frame).
 enum class DeflateBlocks : unsigned char { any, fixedOrStored };
 
-// The compressed form of data.
-std::string deflateRaw(std::string_view data, DeflateBlocks blocks = DeflateBlocks::any);
+// The compressed form of data; fails (an output error naming zlib's reason) when zlib cannot
+// start or finish, for want of memory above all.
+Velkor::Result<std::string> deflateRaw(std::string_view data,
+                                       DeflateBlocks blocks = DeflateBlocks::any);
 
 }  // namespace sim

@@ -128,7 +128,15 @@ void DriveRecorder::frame(std::uint64_t number, std::uint64_t digest,
     found = byDigest_.emplace(digest, frames_.size()).first;
     encoded_.clear();
     encodeFrame(calls, kMaxCallsPerFrame, encoded_);
-    std::string packed = deflateRaw(encoded_, DeflateBlocks::fixedOrStored);
+    std::string packed;
+    if (status_) {
+      Velkor::Result<std::string> deflated = deflateRaw(encoded_, DeflateBlocks::fixedOrStored);
+      if (deflated) {
+        packed = std::move(*deflated);
+      } else {
+        status_ = deflated.status();
+      }
+    }
     packed.shrink_to_fit();
     frames_.push_back(std::move(packed));
     frameNumbers_.push_back(number);

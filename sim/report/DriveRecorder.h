@@ -16,6 +16,7 @@
 
 #include "inprocess_host/canvas/FrameCalls.h"
 #include "inprocess_host/game/GameState.h"
+#include "inprocess_host/support/Result.h"
 #include "sim/report/ReportProfile.h"
 
 namespace sim {
@@ -58,6 +59,9 @@ class DriveRecorder {
   // A distinct frame's calls in their compact form (FrameEncoding.h), raw-deflated in fixed-code
   // and stored blocks, as the page reads them.
   const std::string& packedFrame(std::size_t index) const { return frames_[index]; }
+  // The first failure to deflate a frame (zlib out of memory), which the page reports; the
+  // frames after it are kept empty.
+  const Velkor::Status& status() const { return status_; }
 
   // Appends the drive but its ticks and frames as one JSON object (the page's data; its keys are
   // read there), the profile's part for the page included.
@@ -113,6 +117,7 @@ class DriveRecorder {
   bool anyFrame_ = false;
   std::size_t lastFrame_ = 0;
   std::vector<ReportTurn> turns_;
+  Velkor::Status status_;
   // Frames above this many calls keep only their first calls: a runaway plugin must not fill
   // the memory.
   static constexpr std::size_t kMaxCallsPerFrame = 200000;

@@ -91,13 +91,13 @@ void encodeFrame(const Velkor::FrameCalls& frame, std::size_t maxCalls, std::str
         text(frame.text(call));
         // The scales as the trace prints them: the page's list shows them as text.
         char scales[64];
-        const int length = std::snprintf(scales, sizeof scales, "%g %g",
-                                         static_cast<double>(call.values[0]),
-                                         static_cast<double>(call.values[1]));
-        text(std::string_view(scales, length > 0 ? std::min<std::size_t>(
-                                                       static_cast<std::size_t>(length),
-                                                       sizeof scales - 1)
-                                                 : 0));
+        const int length =
+            std::snprintf(scales, sizeof scales, "%g %g", static_cast<double>(call.values[0]),
+                          static_cast<double>(call.values[1]));
+        text(std::string_view(
+            scales, length > 0
+                        ? std::min<std::size_t>(static_cast<std::size_t>(length), sizeof scales - 1)
+                        : 0));
         break;
       }
       case Kind::Project:

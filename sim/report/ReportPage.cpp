@@ -43,9 +43,17 @@ void replaceAll(std::string& text, std::string_view marker, const std::string& w
   }
 }
 
+// Appends data deflated, in Base64.
+Velkor::Status appendDeflated(std::string_view data, DeflateBlocks blocks, std::string& out) {
+  Velkor::Result<std::string> deflated = deflateRaw(data, blocks);
+  if (!deflated) return deflated.status();
+  appendBase64(*deflated, out);
+  return {};
+}
+
 }  // namespace
 
-std::string reportPage(const DriveRecorder& drive, const std::string& title) {
+Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::string& title) {
   std::string page(reportTemplate());
   // The data goes in raw-deflated and in Base64, a tenth of its size or less: the browser
   // reads and parses that much less before the page's script starts. The drive but its ticks and
@@ -56,11 +64,13 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
   json.reserve(1 << 20);
   drive.writeJson(json);
   std::string packed;
-  appendBase64(deflateRaw(json), packed);
+  if (Velkor::Status s = appendDeflated(json, DeflateBlocks::any, packed); !s) return s;
   std::string ticks;
   drive.writeTicks(ticks);
   std::string packedTicks;
-  appendBase64(deflateRaw(ticks), packedTicks);
+  if (Velkor::Status s = appendDeflated(ticks, DeflateBlocks::any, packedTicks); !s) return s;
+  // A frame that could not be deflated as it was recorded fails the page.
+  if (!drive.status()) return drive.status();
   std::string frames;
   for (std::size_t i = 0; i < drive.distinctFrames(); ++i) {
     if (i > 0) frames.push_back('\n');
@@ -76,7 +86,9 @@ std::string reportPage(const DriveRecorder& drive, const std::string& title) {
 
 Velkor::Status writeReport(const std::string& path, const DriveRecorder& drive,
                            const std::string& title) {
-  const std::string page = reportPage(drive, title);
+  const Velkor::Result<std::string> made = reportPage(drive, title);
+  if (!made) return made.status().prefixed("cannot write " + path + ": ");
+  const std::string& page = *made;
   auto created = OutputFile::create(path);
   if (!created) return created.status();
   OutputFile& file = **created;

@@ -1,6 +1,6 @@
 // The drive report page: one self-contained HTML file (its style, script and data inline, no
-// network) that shows a recorded drive: summary, field, timeline, scrubber, frame viewer and
-// turn graphs.
+// network) that shows a recorded drive: summary, field, timeline, scrubber, frame viewer and,
+// with a profile that gives a caption, the frames that showed items finished.
 #pragma once
 
 #include <string>
@@ -10,8 +10,9 @@
 
 namespace sim {
 
-// The whole page for the drive; title names what was run.
-std::string reportPage(const DriveRecorder& drive, const std::string& title);
+// The whole page for the drive; title names what was run. Fails (an output error) when its data
+// cannot be compressed.
+Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::string& title);
 
 // Writes the page to path through an OutputFile: the destination is replaced only when the
 // page was written whole. Errors name the file (ErrorKind::output).

@@ -8,6 +8,7 @@
 #include "host/GameEvents.h"
 #include "inprocess_host/console/ConsoleLine.h"
 #include "inprocess_host/support/ExactNumber.h"
+#include "sim/game/CarModel.h"
 #include "sim/script/ScriptNumbers.h"
 #include "sim/script/Simulator.h"
 
@@ -43,21 +44,65 @@ Status parseServer(const Words& w, Directive& d) {
   return {};
 }
 
+constexpr const char* kCarUsage =
+    "expected sim_car X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]";
+
+// sim_car's keys after its place and angles: a speed along the heading, or the velocity's
+// parts (those not given are 0), not both.
+Status parseCarVelocity(const Words& w, std::size_t first, Directive& d) {
+  d.velocity = {};
+  float speed = 0.0f;
+  unsigned seen = 0;
+  for (std::size_t i = first; i < w.size(); ++i) {
+    std::string_view key, value;
+    if (!splitKeyValue(w[i], key, value))
+      return fail(Velkor::ErrorKind::usage, "expected key=value, got " + quoted(w[i]));
+    float* field = nullptr;
+    unsigned bit = 0;
+    if (key == "speed") {
+      field = &speed;
+      bit = 1;
+    } else if (key == "vx") {
+      field = &d.velocity.x;
+      bit = 2;
+    } else if (key == "vy") {
+      field = &d.velocity.y;
+      bit = 4;
+    } else if (key == "vz") {
+      field = &d.velocity.z;
+      bit = 8;
+    } else {
+      return fail(Velkor::ErrorKind::usage,
+                  "unknown key " + quoted(key) + " (expected speed, vx, vy, vz)");
+    }
+    if (Status s = parseFloat(value, *field).prefixed(std::string(key) + ": "); !s) return s;
+    if (seen & bit)
+      return fail(Velkor::ErrorKind::usage, "key " + std::string(key) + " given twice");
+    seen |= bit;
+  }
+  if ((seen & 1) != 0 && seen != 1)
+    return fail(Velkor::ErrorKind::usage, "give speed or vx, vy, vz, not both");
+  if ((seen & 1) != 0) d.velocity = velocityAlongHeading(d.rotation.yaw, speed);
+  return {};
+}
+
 Status parseCar(const Words& w, Directive& d) {
-  if (w.size() != 4 && w.size() != 5 && w.size() != 7) {
-    return fail(Velkor::ErrorKind::usage, "expected sim_car X Y Z [YAW [PITCH ROLL]]");
+  std::size_t placeWords = 1;  // the name, then the words before the first key=value
+  while (placeWords < w.size() && w[placeWords].find('=') == std::string::npos) ++placeWords;
+  if (placeWords != 4 && placeWords != 5 && placeWords != 7) {
+    return fail(Velkor::ErrorKind::usage, kCarUsage);
   }
   static const char* const names[3] = {"X", "Y", "Z"};
   if (Status s = parseVector(w, 1, names, d.location); !s) return s;
   d.rotation = {};
-  if (w.size() >= 5) {
+  if (placeWords >= 5) {
     if (Status s = parseInt32(w[4], d.rotation.yaw).prefixed("YAW: "); !s) return s;
   }
-  if (w.size() == 7) {
+  if (placeWords == 7) {
     if (Status s = parseInt32(w[5], d.rotation.pitch).prefixed("PITCH: "); !s) return s;
     if (Status s = parseInt32(w[6], d.rotation.roll).prefixed("ROLL: "); !s) return s;
   }
-  return {};
+  return parseCarVelocity(w, placeWords, d);
 }
 
 Status parseBall(const Words& w, Directive& d) {
@@ -246,9 +291,9 @@ Status parseInputs(std::string_view text, std::uint8_t& out) {
     } else if (name == "steer") {
       bit = kPathSteer;
     } else {
-      return fail(Velkor::ErrorKind::usage,
-                  "INPUTS: expected none or boost, powerslide, steer joined by +, got " +
-                      quoted(name));
+      return fail(
+          Velkor::ErrorKind::usage,
+          "INPUTS: expected none or boost, powerslide, steer joined by +, got " + quoted(name));
     }
     if ((out & bit) != 0)
       return fail(Velkor::ErrorKind::usage, "INPUTS: " + std::string(name) + " given twice");
@@ -417,7 +462,7 @@ Status runServer(const Directive& d, Run& r) {
 }
 
 Status runCar(const Directive& d, Run& r) {
-  r.game.placeCar(d.location, d.rotation);
+  r.game.placeCar(d.location, d.rotation, d.velocity);
   return {};
 }
 
@@ -520,8 +565,10 @@ std::string describeServer(const Directive& d, const Outcome&) {
 
 std::string describeCar(const Directive&, const Outcome& o) {
   const Velkor::ActorState& car = o.game.state().car.actor;
+  const bool still = car.velocity.x == 0.0f && car.velocity.y == 0.0f && car.velocity.z == 0.0f;
   return "car at " + vectorText(car.location, number) + ", yaw " +
-         std::to_string(car.rotation.yaw) + ", standing still";
+         std::to_string(car.rotation.yaw) +
+         (still ? ", standing still" : ", velocity " + vectorText(car.velocity, number));
 }
 
 std::string describeBall(const Directive&, const Outcome& o) {
@@ -608,8 +655,8 @@ std::span<const DirectiveSpec> directiveTable() {
   static const DirectiveSpec kDirectives[] = {
       {"sim_server", "on|off", "a game event is present (default) or absent", parseServer,
        runServer, describeServer},
-      {"sim_car", "X Y Z [YAW [PITCH ROLL]]", "put the car there, standing still", parseCar, runCar,
-       describeCar},
+      {"sim_car", "X Y Z [YAW [PITCH ROLL]] [speed=F | vx=F vy=F vz=F]",
+       "put the car there, standing still or at that velocity", parseCar, runCar, describeCar},
       {"sim_ball", "X Y Z [VX VY VZ]", "put the ball there, with that velocity", parseBall, runBall,
        describeBall},
       {"sim_drive", "N [throttle=F] [steer=F] [boost=0|1] [powerslide=0|1]",
@@ -671,17 +718,20 @@ bool isDirective(std::string_view line) {
 
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table) {
-  Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty()) return fail(Velkor::ErrorKind::usage, parsed.error);
-  const Words& w = parsed.words;
+  return parseDirectiveWords(parsed.words, table);
+}
+
+Velkor::Result<Directive> parseDirectiveWords(const Words& w,
+                                              std::span<const DirectiveSpec> table) {
   if (w.empty()) return fail(Velkor::ErrorKind::usage, "empty directive");
   const DirectiveSpec* spec = findDirective(w.front(), table);
   if (spec == nullptr)
     return fail(Velkor::ErrorKind::unknown, "unknown directive " + quoted(w.front()));
   Directive directive;
   directive.spec = spec;
-  if (Status s = spec->parse(w, directive); !s)
-    return fail(Velkor::ErrorKind::usage, w.front() + ": " + s.message());
+  if (Status s = spec->parse(w, directive); !s) return s.prefixed(w.front() + ": ");
   return directive;
 }
 

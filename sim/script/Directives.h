@@ -36,7 +36,7 @@ struct Directive {
   float amount = 0.0f;     // sim_boost: the tank, 1.0 = full
   Vector location;         // sim_car, sim_ball
   Rotator rotation;        // sim_car
-  Vector velocity;         // sim_ball
+  Vector velocity;         // sim_car, sim_ball
   std::int64_t count = 0;  // sim_drive, sim_frame, sim_autoframe
   DriveInput drive;        // sim_drive
   TickFields tick;         // sim_tick
@@ -92,5 +92,8 @@ bool isDirective(std::string_view line);
 // Parses a directive line against a table; the error names the directive and what is wrong.
 Velkor::Result<Directive> parseDirective(std::string_view line,
                                          std::span<const DirectiveSpec> table = directiveTable());
+// The same for a line already split into words (parseConsoleLine).
+Velkor::Result<Directive> parseDirectiveWords(const DirectiveWords& words,
+                                              std::span<const DirectiveSpec> table);
 
 }  // namespace sim

@@ -36,13 +36,13 @@ Game::Game(Velkor::Host& host, TraceWriter* trace, const Velkor::ScreenProjectio
   ballMovable_ = host_.game().ball.movable;
 }
 
-void Game::placeCar(const Vector& location, const Rotator& rotation) {
+void Game::placeCar(const Vector& location, const Rotator& rotation, const Vector& velocity) {
   Velkor::CarState& car = host_.game().car;
   car.actor.location = location;
   car.actor.rotation = rotation;
-  car.actor.velocity = {};
+  car.actor.velocity = velocity;
   car.actor.angularVelocity = {};
-  model_.forgetContact();
+  model_.forgetCar();
   trackSize_ = 0;  // a placed car starts a new track
   remember(location);
   ++carPlacements_;

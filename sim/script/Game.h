@@ -42,8 +42,9 @@ class Game {
   Velkor::GameState& state() { return host_.game(); }
   const Velkor::GameState& state() const { return host_.game(); }
 
-  // Puts the car there, standing still; a placed car starts a new track.
-  void placeCar(const Vector& location, const Rotator& rotation);
+  // Puts the car there with that velocity (standing still by default), not turning; the car
+  // model forgets the car's last ticks, and a placed car starts a new track.
+  void placeCar(const Vector& location, const Rotator& rotation, const Vector& velocity = {});
   // Puts the ball there with that velocity and no spin.
   void placeBall(const Vector& location, const Vector& velocity);
   void setBoost(float amount) { host_.game().car.boostAmount = amount; }
@@ -138,8 +139,8 @@ class Game {
   Velkor::FrameCalls frame_;
   Velkor::FrameCalls previousFrame_;
   bool keepPreviousFrame_ = false;
-  bool anyFrameDrawn_ = false;  // since keepPreviousFrame
-  bool previousDrawn_ = false;  // previousFrame_ holds the frame before
+  bool anyFrameDrawn_ = false;      // since keepPreviousFrame
+  bool previousDrawn_ = false;      // previousFrame_ holds the frame before
   bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;

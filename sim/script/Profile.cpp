@@ -88,8 +88,7 @@ bool Profile::anyJudged() const {
 }
 
 std::string fillPlaceholders(
-    std::string_view text,
-    std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    std::string_view text, std::initializer_list<std::pair<std::string_view, std::string>> values) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {

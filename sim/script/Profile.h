@@ -60,7 +60,7 @@ struct Profile {
 };
 
 // Puts the values in place of their placeholders ("{ticks}" and so on) in text.
-std::string fillPlaceholders(std::string_view text,
-                             std::initializer_list<std::pair<std::string_view, std::string>> values);
+std::string fillPlaceholders(
+    std::string_view text, std::initializer_list<std::pair<std::string_view, std::string>> values);
 
 }  // namespace sim

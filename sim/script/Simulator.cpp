@@ -82,7 +82,7 @@ void Simulator::observeExercise() {
 }
 
 Velkor::Status Simulator::readProfile(const std::string& file, std::string_view scriptFile,
-                                     const std::string& at) {
+                                      const std::string& at) {
   if (!options_.allowFiles) {
     return Velkor::fail(Velkor::ErrorKind::usage, at + "sim_profile: reading files is disabled");
   }
@@ -106,9 +106,9 @@ Velkor::Status Simulator::readProfile(const std::string& file, std::string_view 
     Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
     if (!directive) return directive.status().prefixed(where);
     if (!directive->spec->profile) {
-      return Velkor::fail(Velkor::ErrorKind::usage,
-                          where + "a profile holds only " + profileDirectiveList() + ", not " +
-                              std::string(directive->spec->name));
+      return Velkor::fail(Velkor::ErrorKind::usage, where + "a profile holds only " +
+                                                        profileDirectiveList() + ", not " +
+                                                        std::string(directive->spec->name));
     }
     if (Velkor::Status e = runDirective(*directive, name, where); !e) return e;
   }
@@ -172,16 +172,27 @@ Velkor::Status Simulator::runCheckedLine(std::string_view rawLine, std::string_v
                                          std::int64_t lineNumber) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return {};
+  // The line is split into words once; the directive or the console takes the words.
+  Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!isDirective(line)) {
-    if (logDirectiveHelp(line)) return {};
-    Velkor::Status refused = host_.executeLine(line);
+    if (parsed.error.empty() && logDirectiveHelp(parsed.words)) return {};
+    const bool help = parsed.error.empty() && parsed.words.size() == 1 && parsed.words[0] == "help";
+    Velkor::Console& console = host_.console();
+    Velkor::Status refused;
+    if (!parsed.error.empty()) {
+      refused = Velkor::fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
+      console.log(refused.message());
+    } else {
+      refused = console.executeWords(std::move(parsed.words));
+    }
     game_.noteMovable();
     if (!refused) return refused.prefixed(location(file, lineNumber));
-    if (line == "help") logDirectiveList();
+    if (help) logDirectiveList();
     return {};
   }
   const std::string at = location(file, lineNumber);
-  Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+  if (!parsed.error.empty()) return Velkor::fail(Velkor::ErrorKind::usage, at + parsed.error);
+  Velkor::Result<Directive> directive = parseDirectiveWords(parsed.words, options_.directives);
   if (!directive) return directive.status().prefixed(at);
   return runDirective(*directive, file, at);
 }
@@ -193,16 +204,15 @@ void Simulator::logDirectiveList() {
   log("Simulator directives (velkor-sim --help tells each):" + names);
 }
 
-std::optional<std::string> Simulator::directiveHelp(std::string_view line) const {
-  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
-  if (parsed.words.size() != 2 || parsed.words[0] != "help") return std::nullopt;
-  const DirectiveSpec* spec = findDirective(parsed.words[1], options_.directives);
+std::optional<std::string> Simulator::directiveHelp(const std::vector<std::string>& words) const {
+  if (words.size() != 2 || words[0] != "help") return std::nullopt;
+  const DirectiveSpec* spec = findDirective(words[1], options_.directives);
   if (spec == nullptr) return std::nullopt;
   return directiveUsage(*spec) + ": " + std::string(spec->summary);
 }
 
-bool Simulator::logDirectiveHelp(std::string_view line) {
-  std::optional<std::string> help = directiveHelp(line);
+bool Simulator::logDirectiveHelp(const std::vector<std::string>& words) {
+  std::optional<std::string> help = directiveHelp(words);
   if (help) log(*help);
   return help.has_value();
 }
@@ -223,15 +233,17 @@ Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
 Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
   const std::string_view line = Velkor::trim(rawLine, Velkor::kLineBlanks);
   if (line.empty() || line.front() == '#') return std::string();
+  // The line is split into words once; the directive or the console takes the words.
+  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
+  const std::vector<std::string>& words = parsed.words;
   if (isDirective(line)) {
-    Velkor::Result<Directive> directive = parseDirective(line, options_.directives);
+    if (!parsed.error.empty()) return Velkor::fail(Velkor::ErrorKind::usage, parsed.error);
+    Velkor::Result<Directive> directive = parseDirectiveWords(words, options_.directives);
     if (!directive) {
       if (!directive.status().is(Velkor::ErrorKind::unknown)) return directive.status();
-      const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
       std::vector<std::string> names;
       for (const DirectiveSpec& spec : options_.directives) names.emplace_back(spec.name);
-      return directive.status().suffixed(
-          Velkor::didYouMean(parsed.words.empty() ? "" : parsed.words[0], names));
+      return directive.status().suffixed(Velkor::didYouMean(words.front(), names));
     }
     const std::uint64_t ticksBefore = game_.ticks();
     const std::uint64_t framesBefore = game_.frames();
@@ -240,12 +252,10 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
                                    game_.frames() - framesBefore};
     return directive->spec->describe(*directive, outcome);
   }
-  if (std::optional<std::string> help = directiveHelp(line)) return std::move(*help);
-  const Velkor::ParsedLine parsed = Velkor::parseConsoleLine(line);
   if (!parsed.error.empty())
     return Velkor::fail(Velkor::ErrorKind::usage, "console: " + parsed.error);
+  if (std::optional<std::string> help = directiveHelp(words)) return std::move(*help);
   Velkor::Console& console = host_.console();
-  const std::vector<std::string>& words = parsed.words;
   if (words.size() == 2 && words[0] == "help") {
     // Nothing by that name: the near name may be a directive too.
     const std::vector<std::string> names = completions("");
@@ -254,7 +264,7 @@ Velkor::Result<std::string> Simulator::typedLine(std::string_view rawLine) {
                           "help: nothing named " + words[1] + Velkor::didYouMean(words[1], names));
     }
   }
-  Velkor::Status status = console.tryLine(line);
+  Velkor::Status status = console.tryWords(words);
   game_.noteMovable();
   // An unknown first word: the near name may be a command, variable or directive.
   if (status.is(Velkor::ErrorKind::unknown) && !words.empty() && words[0] != "help" &&

@@ -18,7 +18,6 @@
 #include "inprocess_host/support/Result.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/OutputGuard.h"
-#include "sim/report/DriveRecorder.h"
 #include "sim/script/Directives.h"
 #include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
@@ -92,34 +91,11 @@ class Simulator {
                         const std::string& at);
   Velkor::Status record(const std::string& file, std::string_view scriptFile);
   Velkor::Status writePng(const std::string& file, std::string_view scriptFile);
-  // Starts a recording at path (--record), and ends the one under way, failing when any write
-  // failed; only a recording written whole counts as written.
+  // Starts a recording at path (--record), refused onto any file the run reads or writes; the
+  // game ends it (Game::stopRecording).
   Velkor::Status startRecording(const std::string& path);
-  Velkor::Status stopRecording() { return game_.stopRecording(); }
 
-  std::uint64_t ticks() const { return game_.ticks(); }
-  std::uint64_t frames() const { return game_.frames(); }
-  // Frames equal to the frame before them (one short trace line each).
-  std::uint64_t unchangedFrames() const { return game_.unchangedFrames(); }
-  // Frames without a line, box or text on them.
-  std::uint64_t emptyFrames() const { return game_.emptyFrames(); }
-  // Files written whole by directives (pictures, recordings), in order, each once.
-  const std::vector<std::string>& writtenFiles() const { return game_.writtenFiles(); }
-  // Canvas calls of frames drawn without a trace.
-  const Velkor::CountingCanvas& counted() const { return game_.counted(); }
   Velkor::Host& host() { return host_; }
-  // Also feeds every tick, game event and frame to a drive report; null for none. The report
-  // must outlive the simulator or be taken off first.
-  void setReport(DriveRecorder* report) {
-    if (report != nullptr) report->setProfile(&profile_.report);
-    game_.setReport(report);
-  }
-  // Ball contacts of the car model so far, car placements and the ticks of the last of each
-  // (Game.h).
-  std::uint64_t ballContacts() const { return game_.ballContacts(); }
-  std::uint64_t carPlacements() const { return game_.carPlacements(); }
-  std::uint64_t placedAtTick() const { return game_.placedAtTick(); }
-  std::uint64_t contactAtTick() const { return game_.contactAtTick(); }
   // The saved console variables that lines typed at a prompt (runTypedLine) changed, directly
   // or through a command: what a person set, as against what scripts set.
   const std::set<std::string>& typedSettings() const { return typedSettings_; }
@@ -150,8 +126,8 @@ class Simulator {
                               const std::string& at);
   Velkor::Result<std::string> typedLine(std::string_view line);
   // "help NAME" of a directive: its usage and meaning; nothing for any other line.
-  std::optional<std::string> directiveHelp(std::string_view line) const;
-  bool logDirectiveHelp(std::string_view line);
+  std::optional<std::string> directiveHelp(const std::vector<std::string>& words) const;
+  bool logDirectiveHelp(const std::vector<std::string>& words);
   void logDirectiveList();
   // The directives a profile file may hold, for its message.
   std::string profileDirectiveList() const;
@@ -161,7 +137,6 @@ class Simulator {
   Velkor::Host& host_;
   TraceWriter* trace_;
   std::function<void(std::string_view)> logListener_;
-  DriveRecorder* report_ = nullptr;
   Options options_;
   Game game_;
   std::set<std::string> typedSettings_;

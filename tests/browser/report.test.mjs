@@ -89,9 +89,9 @@ try {
     profile, "turn_mode free", "sim_autoframe 2", "sim_car 0 -3000 17 16384", "sim_ball 0 0 92.75",
     "sim_drive 120 throttle=1", "sim_drive 40 throttle=1 steer=1 boost=1",
     "sim_drive 30 throttle=1 steer=1 boost=1 powerslide=1", "sim_drive 20 throttle=1 steer=0.5",
-    "sim_drive 40 throttle=1", "sim_drive 7 throttle=1", "sim_print",
-    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 45 throttle=1", ""].join("\n"));
-  const printedAt = 120 + 40 + 30 + 20 + 40 + 7 - 1;  // the tick index sim_print follows
+    "sim_drive 80 throttle=1", "sim_drive 7 throttle=1", "sim_print",
+    "sim_drive 60 throttle=0.5 steer=-1 powerslide=1", "sim_drive 100 throttle=1", ""].join("\n"));
+  const printedAt = 120 + 40 + 30 + 20 + 80 + 7 - 1;  // the tick index sim_print follows
   const car = free.lines.find((l) => l.startsWith("car ")).split(" ");
   const { page, problems } = await open(free.report);
 
@@ -117,7 +117,8 @@ try {
   // Scrubbing: the car where sim_print put it.
   await page.evaluate((t) => window.velkorReport.seek(t), printedAt);
   await page.waitForFunction((t) => document.getElementById("scrub").value === String(t), printedAt);
-  await page.waitForFunction(() => document.getElementById("car").dataset.x !== undefined);
+  // The seek draws on the next animation frame: wait until the car's line names that tick.
+  await page.waitForFunction((t) => document.getElementById("car").dataset.tick === String(t), printedAt);
   const shown = await page.$eval("#car", (e) => [Number(e.dataset.x), Number(e.dataset.y)]);
   check(Math.abs(shown[0] - Number(car[1])) <= 0.006 && Math.abs(shown[1] - Number(car[2])) <= 0.006,
         `scrubbed to tick ${printedAt}, the car is at ${shown.join(" ")} (the trace: ${car[1]} ${car[2]})`);
@@ -152,7 +153,11 @@ try {
   await page.keyboard.press("Space");
   check(await page.$eval("#play", (b) => b.getAttribute("aria-pressed")) === "false", "Space plays and pauses");
   await page.evaluate(() => window.velkorReport.seek(window.velkorReport.turns[0].end));
-  await page.waitForFunction(() => document.querySelectorAll("#calls option").length > 0);
+  // Drawn at that tick, and the list holds the frame shown there (it follows 60 ms later).
+  await page.waitForFunction(() => document.getElementById("car").dataset.tick === String(window.velkorReport.turns[0].end));
+  await page.waitForFunction(() => document.getElementById("calls").dataset.shown ===
+    String(window.velkorReport.shownAt(window.velkorReport.turns[0].end)));
+  check(await page.$$eval("#calls option", (os) => os.length) > 0, "the list holds the calls of the frame shown");
   await page.evaluate(() => document.activeElement.blur());
   check(await focusBy("calls"), "Tab reaches the list of calls");
   await page.keyboard.press("ArrowDown");

@@ -1,6 +1,6 @@
-// velkor-sim's exit statuses, in one table: the constants every room of the program returns,
-// and what each means, as --help and the reference list them. Here, below every room of sim/,
-// so that each can name them.
+// velkor-sim's exit statuses, in one table: what each means, as --help and the reference list
+// them, and the status that follows from an error's kind. The rooms below the program report
+// errors with their kind; only the program turns a kind into a status.
 #pragma once
 
 #include <array>
@@ -56,6 +56,11 @@ constexpr int exitStatusFor(Velkor::ErrorKind kind) {
       return kExitFailed;
   }
   return kExitFailed;
+}
+
+// The status a run that ended with outcome exits with: 0 on success, else its kind's.
+inline int exitStatusOf(const Velkor::Status& outcome) {
+  return outcome ? kExitOk : exitStatusFor(outcome.kind());
 }
 
 }  // namespace sim

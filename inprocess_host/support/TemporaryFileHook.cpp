@@ -1,5 +1,5 @@
 // The host program's hook for the library's temporary files; see the header.
-#include "inprocess_host/settings/TemporaryFileHook.h"
+#include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
 namespace {
