@@ -54,7 +54,7 @@ constexpr KeyBinding kBindings[] = {
      "` console",
      {{{K::Backquote, A::Console}}}},
     {"G",
-     "choose the ghost: your best try, your last, or none",
+     "the ghost: your best try or your last (or none)",
      "the ghost of the exercise's tries: the best so far, the last, or none (in turn)",
      "",
      "G ghost",
