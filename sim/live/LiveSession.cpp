@@ -378,7 +378,11 @@ void LiveSession::drawFrame() {
   const int width = window_.width();
   const int height = window_.height();
   if (width <= 0 || height <= 0) return;
-  Scene scene{game.state().car, game.state().ball, game.recentTrack()};
+  Scene scene;
+  scene.car = game.state().car;
+  scene.ball = game.state().ball;
+  scene.track = game.recentTrack();
+  placeGhost(scene);
   const Velkor::ScreenProjection view = viewFor(width, height);
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: a new canvas for it.
@@ -450,7 +454,6 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
     textRow(canvas, kMargin, y, band, text);
     y += kRowHeight;
   };
-  drawGhost(canvas);
   if (showHelp_) {
     row(helpLine());
     if (drillHelpShown()) row(simulator_.profile().texts.help);
@@ -495,13 +498,13 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
   textRow(canvas, kMargin, line, band, "] " + console_.line() + "_");
 }
 
-void LiveSession::drawGhost(SceneRenderer& canvas) {
+void LiveSession::placeGhost(Scene& scene) {
   const TryLog& log = simulator_.tries();
   ghost_.choose(log, practice_.exercise, ghostChoice_);
   const Try* shown = ghost_.ghost(log);
   if (shown == nullptr) return;
   if (const auto at = ghost_.placement(log, simulator_.game().state().car)) {
-    TryGhost::draw(canvas, *shown, *at);
+    TryGhost::place(*shown, *at, scene);
   }
 }
 

@@ -101,7 +101,8 @@ class LiveSession {
   // The profile's help line for the drill, shown while one runs (and the profile gives one).
   bool drillHelpShown() const;
   void startTry(std::uint64_t tick);
-  void drawGhost(SceneRenderer& canvas);
+  // The ghost chosen, in the scene the window paints.
+  void placeGhost(Scene& scene);
   void drawTriesColumn(SceneRenderer& canvas, int top);
   // Height of the host's text rows at the top of the window, and the console's output rows.
   int topRowsHeight() const;

@@ -9,13 +9,6 @@
 #include "sim/report/TryFigures.h"
 
 namespace sim {
-namespace {
-
-// The car's box, in world units, as the picture draws the car.
-constexpr float kHalfLength = 59.0f;
-constexpr float kHalfWidth = 42.0f;
-
-}  // namespace
 
 const char* ghostChoiceName(GhostChoice choice) {
   switch (choice) {
@@ -78,45 +71,31 @@ std::optional<TryGhost::Placement> TryGhost::placement(const TryLog& log,
   return Placement{{first.x, first.y, first.yaw}, last.path.size() - 1};
 }
 
-void TryGhost::draw(Velkor::CanvasSink& canvas, const Try& ghost, const Placement& at) {
+void TryGhost::place(const Try& ghost, const Placement& at, Scene& scene) {
+  scene.ghostPath.clear();
+  scene.ghostCar = false;
   if (ghost.path.empty()) return;
   const TrySample& start = ghost.path.front();
   constexpr double kRadiansPerUnit = 2.0 * std::numbers::pi / Velkor::kYawUnitsPerTurn;
-  const double turn = static_cast<double>(at.anchor.yaw - start.yaw) * kRadiansPerUnit;
+  const std::int32_t turnUnits = at.anchor.yaw - start.yaw;
+  const double turn = static_cast<double>(turnUnits) * kRadiansPerUnit;
   const auto c = static_cast<float>(std::cos(turn));
   const auto s = static_cast<float>(std::sin(turn));
   // A world point of the ghost's try, moved and turned onto the anchor.
-  const auto placed = [&](float x, float y) {
-    const float dx = x - start.x;
-    const float dy = y - start.y;
+  const auto placed = [&](const TrySample& p) {
+    const float dx = p.x - start.x;
+    const float dy = p.y - start.y;
     return Vector{at.anchor.x + dx * c - dy * s, at.anchor.y + dx * s + dy * c, 0.0f};
   };
   const std::size_t n = ghost.path.size();
   const std::size_t step = std::max<std::size_t>(1, (n + kMostSegments - 1) / kMostSegments);
-  canvas.setColor(190, 200, 255, 110);
-  Vector2 from = canvas.project(placed(start.x, start.y));
-  for (std::size_t i = step; i < n + step; i += step) {
-    const TrySample& p = ghost.path[std::min(i, n - 1)];
-    const Vector2 to = canvas.project(placed(p.x, p.y));
-    canvas.drawLine(from, to);
-    from = to;
-    if (i >= n - 1) break;
-  }
-  // The car at the tick: its box's outline and a line to its nose.
+  scene.ghostPath.reserve(n / step + 2);
+  for (std::size_t i = 0; i < n; i += step) scene.ghostPath.push_back(placed(ghost.path[i]));
+  if ((n - 1) % step != 0) scene.ghostPath.push_back(placed(ghost.path[n - 1]));
   const TrySample& car = ghost.path[std::min(at.tick, n - 1)];
-  const Vector centre = placed(car.x, car.y);
-  const double heading = static_cast<double>(car.yaw) * kRadiansPerUnit + turn;
-  const auto hx = static_cast<float>(std::cos(heading));
-  const auto hy = static_cast<float>(std::sin(heading));
-  const auto corner = [&](float along, float across) {
-    return canvas.project({centre.x + along * hx - across * hy, centre.y + along * hy + across * hx,
-                           0.0f});
-  };
-  const Vector2 corners[4] = {corner(kHalfLength, kHalfWidth), corner(kHalfLength, -kHalfWidth),
-                              corner(-kHalfLength, -kHalfWidth), corner(-kHalfLength, kHalfWidth)};
-  canvas.setColor(220, 225, 255, 150);
-  for (int i = 0; i < 4; ++i) canvas.drawLine(corners[i], corners[(i + 1) % 4]);
-  canvas.drawLine(canvas.project(centre), corner(kHalfLength * 1.3f, 0.0f));
+  scene.ghostCar = true;
+  scene.ghostCarAt = placed(car);
+  scene.ghostCarYaw = car.yaw + turnUnits;
 }
 
 }  // namespace sim

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "inprocess_host/canvas/CanvasSink.h"
+#include "sim/picture/Scene.h"
 #include "sim/report/TryLog.h"
 
 namespace sim {
@@ -48,8 +48,9 @@ class TryGhost {
   };
   std::optional<Placement> placement(const TryLog& log, const Velkor::CarState& car) const;
 
-  // Draws the ghost's path and its car at that tick, faintly, in the canvas's projection.
-  static void draw(Velkor::CanvasSink& canvas, const Try& ghost, const Placement& at);
+  // Puts the ghost's path (through every n-th tick, at most kMostSegments lines) and its car
+  // at that tick into the scene, moved and turned onto the anchor; the scene draws them.
+  static void place(const Try& ghost, const Placement& at, Scene& scene);
 
  private:
   std::optional<std::size_t> index_;

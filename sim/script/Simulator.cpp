@@ -348,7 +348,10 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
         "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist");
   }
   const Velkor::GameState& game = host_.game();
-  Scene scene{game.car, game.ball, game_.recentTrack()};
+  Scene scene;
+  scene.car = game.car;
+  scene.ball = game.ball;
+  scene.track = game_.recentTrack();
   // The frame is drawn once onto the picture and, as every frame, counted or traced.
   if (svg) {
     SceneSvg picture(options_.projection, std::move(scene));
