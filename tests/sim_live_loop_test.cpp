@@ -564,9 +564,9 @@ TEST_F(LiveLoop, TheSecondTryOfTheDrillShowsTheFirstAsItsGhost) {
     sim::GhostChoice choice;
     const sim::Try* shown;
   };
-  for (const Case& c : {Case{1, sim::GhostChoice::last, &first},
-                        Case{2, sim::GhostChoice::none, nullptr},
-                        Case{3, sim::GhostChoice::best, &first}}) {
+  for (const Case& c :
+       {Case{1, sim::GhostChoice::last, &first}, Case{2, sim::GhostChoice::none, nullptr},
+        Case{3, sim::GhostChoice::best, &first}}) {
     ScriptedWindow keys(640, 360);
     for (int i = 0; i < c.presses; ++i) keys.press(UiKey::G);
     keys.idle(1);

@@ -61,8 +61,8 @@ TEST(TryLog, KeepsEachTryAsTheRulesReadTheDrive) {
   sim::TryLog log;
   log.setRules({rule("drill", sim::kTryExercise | sim::kTryPlaced,
                      sim::kTryContact | sim::kTryCaption, sim::TryClock::moved),
-                rule("free", sim::kTryExercise | sim::kTryPlaced | sim::kTryEnded,
-                     sim::kTryCaption, sim::TryClock::steer)});
+                rule("free", sim::kTryExercise | sim::kTryPlaced | sim::kTryEnded, sim::kTryCaption,
+                     sim::TryClock::steer)});
   const auto ticks = [&](int count, const Car& c) {
     for (int i = 0; i < count; ++i) log.tick(carAt(c));
   };
@@ -77,16 +77,16 @@ TEST(TryLog, KeepsEachTryAsTheRulesReadTheDrive) {
   EXPECT_TRUE(log.waiting());
   log.caption(30);  // the turn's ticks, drawn after the touch
   log.placed({0.0f, 0.0f, 17.0f});
-  ticks(1, {});                                // tick 7
-  ticks(2, {.x = 5, .powerslide = true});      // ticks 8-9
-  log.contact(true);                           // frozen at the touch: failed
-  ticks(1, {.x = 6, .powerslide = true});      // tick 10
-  log.placed({0.0f, 0.0f, 17.0f});             // R before any caption: no number
-  ticks(2, {.x = 1});                          // ticks 11-12
-  log.placed({0.0f, 0.0f, 17.0f});             // R again: the try under way is left unfinished
+  ticks(1, {});                            // tick 7
+  ticks(2, {.x = 5, .powerslide = true});  // ticks 8-9
+  log.contact(true);                       // frozen at the touch: failed
+  ticks(1, {.x = 6, .powerslide = true});  // tick 10
+  log.placed({0.0f, 0.0f, 17.0f});         // R before any caption: no number
+  ticks(2, {.x = 1});                      // ticks 11-12
+  log.placed({0.0f, 0.0f, 17.0f});         // R again: the try under way is left unfinished
   log.exercise("free", false, false);
-  ticks(1, {});                                // tick 13, no steering
-  ticks(3, {.x = 4, .steer = 1});              // ticks 14-16
+  ticks(1, {});                    // tick 13, no steering
+  ticks(3, {.x = 4, .steer = 1});  // ticks 14-16
   log.caption(25);
   ticks(1, {.x = 5, .steer = -1, .boost = true});  // tick 17: the next turn, ready at once
   log.caption(20);
@@ -145,9 +145,12 @@ Try made(const char* exercise, TryResult result, std::optional<std::int64_t> num
 // Six drill tries and three of a higher-is-better exercise, with every figure worked by hand.
 std::vector<Try> session() {
   std::vector<Try> tries = {
-      made("drill", TryResult::passed, 130),       made("drill", TryResult::failed, 100),
-      made("drill", TryResult::passed, 122),       made("drill", TryResult::none, std::nullopt),
-      made("drill", TryResult::passed, 140),       made("drill", TryResult::passed, 118),
+      made("drill", TryResult::passed, 130),
+      made("drill", TryResult::failed, 100),
+      made("drill", TryResult::passed, 122),
+      made("drill", TryResult::none, std::nullopt),
+      made("drill", TryResult::passed, 140),
+      made("drill", TryResult::passed, 118),
       made("jump", TryResult::none, 50, false, "points"),
       made("jump", TryResult::none, 60, false, "points"),
       made("jump", TryResult::none, 60, false, "points"),
@@ -204,7 +207,7 @@ TEST(TryFigures, ConsistencyOfEachExercise) {
   EXPECT_EQ(*c[1].best, 60);
   EXPECT_DOUBLE_EQ(*c[1].median, 60.0);
   EXPECT_NEAR(*c[1].spread, std::sqrt(200.0 / 9.0), 1e-12);  // 50, 60, 60 about 56 2/3
-  EXPECT_EQ(c[2].tries, 1u);  // no number: no value, not 0
+  EXPECT_EQ(c[2].tries, 1u);                                 // no number: no value, not 0
   EXPECT_FALSE(c[2].best.has_value());
   EXPECT_FALSE(c[2].median.has_value());
   EXPECT_FALSE(c[2].spread.has_value());
@@ -260,7 +263,8 @@ TEST(SimTries, TheRunnerKeepsTriesByTheScriptsProfile) {
   h.caption = "Lap: 41 ticks";
   ASSERT_TRUE(h.run("sim_frame\nsim_frame\nsim_tick x=30 steer=1 powerslide=1\n").ok());
   h.caption = "Lap: 38 ticks";
-  ASSERT_TRUE(h.run("sim_frame\nsim_car 0 0 17\nsim_tick x=1 steer=0 powerslide=0\nsim_tick x=2\n").ok());
+  ASSERT_TRUE(
+      h.run("sim_frame\nsim_car 0 0 17\nsim_tick x=1 steer=0 powerslide=0\nsim_tick x=2\n").ok());
   h.caption = "";
   ASSERT_TRUE(h.run("sim_frame\n").ok());
   const std::vector<Try>& tries = h.simulator.tries().tries();
@@ -280,10 +284,10 @@ TEST(SimTries, TheRunnerKeepsTriesByTheScriptsProfile) {
 
 TEST(SimTries, RefusesARuleThatCannotMakeATry) {
   const char* const lines[] = {
-      "sim_try laps end=caption",                        // no start
-      "sim_try laps start=placed",                       // no end
-      "sim_try laps start=contact end=caption",          // contact starts nothing
-      "sim_try laps start=placed+placed end=caption",    // twice
+      "sim_try laps end=caption",                              // no start
+      "sim_try laps start=placed",                             // no end
+      "sim_try laps start=contact end=caption",                // contact starts nothing
+      "sim_try laps start=placed+placed end=caption",          // twice
       "sim_try laps start=placed end=contact number=caption",  // no caption to give it
       "sim_try laps start=placed end=caption better=faster",
       "sim_try laps start=placed end=caption clock=later",

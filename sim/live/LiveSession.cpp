@@ -10,8 +10,8 @@
 
 #include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
-#include "sim/report/TryFigures.h"
 #include "sim/picture/SceneRenderer.h"
+#include "sim/report/TryFigures.h"
 #include "sim/script/Simulator.h"
 
 namespace sim {

@@ -101,9 +101,8 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
 // The ghost of an earlier try's path: a faint line, one stroke. It changes once a try at most,
 // so it is painted with the field and copied with it.
 bool samePath(const std::vector<Vector>& a, const std::vector<Vector>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Vector& p, const Vector& q) {
-    return p.x == q.x && p.y == q.y;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Vector& p, const Vector& q) { return p.x == q.x && p.y == q.y; });
 }
 
 void paintGhostPath(cairo_t* cr, const Velkor::ScreenProjection& p,

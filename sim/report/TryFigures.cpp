@@ -113,13 +113,15 @@ std::vector<Consistency> consistency(std::span<const Try> tries) {
     std::sort(n.begin(), n.end());
     c.best = lower[i] ? n.front() : n.back();
     const std::size_t mid = n.size() / 2;
-    c.median = n.size() % 2 == 1 ? static_cast<double>(n[mid])
-                                 : (static_cast<double>(n[mid - 1]) + static_cast<double>(n[mid])) / 2.0;
+    c.median = n.size() % 2 == 1
+                   ? static_cast<double>(n[mid])
+                   : (static_cast<double>(n[mid - 1]) + static_cast<double>(n[mid])) / 2.0;
     double mean = 0.0;
     for (const std::int64_t v : n) mean += static_cast<double>(v);
     mean /= static_cast<double>(n.size());
     double sum = 0.0;
-    for (const std::int64_t v : n) sum += (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
+    for (const std::int64_t v : n)
+      sum += (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
     c.spread = std::sqrt(sum / static_cast<double>(n.size()));
   }
   return out;

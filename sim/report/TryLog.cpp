@@ -110,8 +110,8 @@ void TryLog::tick(const Velkor::CarState& car) {
   takeSample(car);
   if (closeAfterTick_) {
     closeAfterTick_ = false;
-    const bool waitForCaption = rule_ != nullptr && rule_->number == TryNumber::caption &&
-                                (rule_->ends & kTryCaption) != 0;
+    const bool waitForCaption =
+        rule_ != nullptr && rule_->number == TryNumber::caption && (rule_->ends & kTryCaption) != 0;
     close(false);
     waiting_ = waitForCaption;
   }

@@ -28,10 +28,10 @@ struct TrySample {
 };
 
 struct Try {
-  std::uint32_t index = 0;   // 1 for the run's first try
-  std::string exercise;      // as the profile names it
-  std::uint64_t start = 0;   // the index of its first tick in the run
-  std::uint64_t ticks = 0;   // its ticks, its first to its last
+  std::uint32_t index = 0;  // 1 for the run's first try
+  std::string exercise;     // as the profile names it
+  std::uint64_t start = 0;  // the index of its first tick in the run
+  std::uint64_t ticks = 0;  // its ticks, its first to its last
   TryResult result = TryResult::none;
   std::optional<std::int64_t> number;  // the profile's number; none when nothing gave one
   std::uint64_t boostTicks = 0;

@@ -337,8 +337,10 @@ Status parseTryEvents(std::string_view key, std::string_view text, std::uint8_t 
     std::string_view name;
     std::uint8_t bit;
   };
-  static constexpr Name kNames[] = {{"placed", kTryPlaced},   {"exercise", kTryExercise},
-                                    {"ended", kTryEnded},     {"contact", kTryContact},
+  static constexpr Name kNames[] = {{"placed", kTryPlaced},
+                                    {"exercise", kTryExercise},
+                                    {"ended", kTryEnded},
+                                    {"contact", kTryContact},
                                     {"caption", kTryCaption}};
   out = 0;
   while (true) {
@@ -379,8 +381,8 @@ Status parseTry(const Words& w, Directive& d) {
     std::string_view value;
     if (!splitKeyValue(w[i], key, value)) return usage();
     if (key == "start") {
-      if (Status s = parseTryEvents(key, value, kTryPlaced | kTryExercise | kTryEnded,
-                                    d.tryRule.starts);
+      if (Status s =
+              parseTryEvents(key, value, kTryPlaced | kTryExercise | kTryEnded, d.tryRule.starts);
           !s)
         return s;
     } else if (key == "end") {
@@ -596,8 +598,9 @@ std::string describeCaption(const Directive& d, const Outcome&) {
 }
 
 std::string describeTry(const Directive& d, const Outcome&) {
-  return "a try of " + (d.tryRule.exercise == "*" ? std::string("any exercise")
-                                                   : "\"" + d.tryRule.exercise + "\"") +
+  return "a try of " +
+         (d.tryRule.exercise == "*" ? std::string("any exercise")
+                                    : "\"" + d.tryRule.exercise + "\"") +
          " is kept, " + (d.tryRule.lowerIsBetter ? "lower" : "higher") + " " + d.tryRule.unit +
          " better";
 }
@@ -688,8 +691,8 @@ std::span<const DirectiveSpec> directiveTable() {
       {"sim_text", "KEY TEXT", "profile: a text of the live window's cues (help, passed, ...)",
        parseText, runText, describeText, true},
       {"sim_try", "EXERCISE|* start=EVENTS end=EVENTS [clock=..] [number=..] [better=..]",
-       "profile: what a try of EXERCISE is, where its number comes from, which is better",
-       parseTry, runTry, describeTry, true},
+       "profile: what a try of EXERCISE is, where its number comes from, which is better", parseTry,
+       runTry, describeTry, true},
       {"sim_profile", "FILE", "read the plugin's profile from FILE (profile directives only)",
        parseFile, runProfile, describeProfile},
       {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,
