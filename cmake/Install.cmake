@@ -75,7 +75,8 @@ endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
   VERSION ${velkor_api_version} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VelkorConfig.cmake ${PROJECT_BINARY_DIR}/VelkorConfigVersion.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
+  ${CMAKE_CURRENT_LIST_DIR}/VelkorAddPlugin.cmake ${CMAKE_CURRENT_LIST_DIR}/VelkorAddValidation.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/VelkorPlugin.map
   DESTINATION ${velkor_cmakedir} COMPONENT Development)
 # A Windows kit brings the toolchain file it was cross-built with, for authors who build their
 # plugin for it on Linux: beside the package's files, it makes the kit a place to look for it.
@@ -86,8 +87,15 @@ endif()
 
 # The guides with their pictures, so that the README's and the guides' links work in the
 # unpacked folder.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-  ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${corvane_docdir} COMPONENT Runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DESTINATION ${corvane_docdir} COMPONENT Runtime)
+# The README of an installed or unpacked folder is the release's, which names what that folder
+# holds (the source checkout's README leads with its scripts and build folder).
+install(FILES ${PROJECT_SOURCE_DIR}/README-release.md DESTINATION ${corvane_docdir}
+  RENAME README.md COMPONENT Runtime)
+# The template plugin beside the kit, for an author to copy (the Windows zip holds the kit).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/template/ DESTINATION ${corvane_docdir}/template
+  COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${corvane_docdir}/docs
   COMPONENT Runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${corvane_docdir}/examples

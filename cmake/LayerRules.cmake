@@ -30,5 +30,6 @@ set(corvane_layer_rules
   "sim/report       |host inprocess_host sim/files sim/game sim/trace  |system"
   "sim/script       |host inprocess_host sim/files sim/game sim/trace sim/picture sim/report|system"
   "sim/live         |host inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/report|system"
-  "sim/app          |host base inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live sim/report|system"
+  "sim/validate     |host inprocess_host sim/files sim/game sim/trace sim/picture sim/report sim/script|system"
+  "sim/app          |host base inprocess_host sim/files sim/game sim/trace sim/picture sim/script sim/live sim/report sim/validate|system"
 )

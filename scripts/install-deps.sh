@@ -2,8 +2,10 @@
 # Installs the Debian packages a job needs, if any is missing.
 #   scripts/install-deps.sh main   the module and velkor-sim with pictures, live window and
 #                                  line editing (what scripts/run.sh builds)
-#   scripts/install-deps.sh kit    the above and clang, which the kit stage builds the template
-#                                  with beside g++ (scripts/test-kit.sh)
+#   scripts/install-deps.sh kit    the above, GoogleTest and Google Benchmark (a build of the
+#                                  project configures its tests and benchmarks, so installing
+#                                  the kit needs them) and clang, which the kit stage builds the
+#                                  template with beside g++ (scripts/test-kit.sh)
 #   scripts/install-deps.sh test   the above and what the tests need (GoogleTest, Google
 #                                  Benchmark, clang with its sanitizer runtime, clang-format,
 #                                  clang-tidy, Xvfb and xdotool for the live window's test)
@@ -18,7 +20,7 @@ browser=(chromium)
 # The main job names every package it uses and takes nothing they merely recommend.
 case "${1:-test}" in
   main) packages=(--only-named "${main[@]}") ;;
-  kit) packages=("${main[@]}" clang) ;;
+  kit) packages=("${main[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang) ;;
   test) packages=("${main[@]}" "${test[@]}") ;;
   browser) packages=("${browser[@]}") ;;
   *) echo "usage: scripts/install-deps.sh main|kit|test|browser" >&2; exit 2 ;;

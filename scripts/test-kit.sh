@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks the plugin kit as an author uses it, and the author's guide (docs/plugin-authors.md) as
 # an author follows it:
-#   - runs the guide's shell commands as written, in order, in one shell that starts in this
-#     folder, with HOME a temporary folder: they install the kit into ~/velkor-kit and build and
-#     test a copy of the template in ~/my-plugin, both outside the project. The blocks run are
-#     those fenced as ```sh; plain ``` blocks (output, text) are not (scripts/guide-code.py);
+#   - runs the guide's shell commands as written, in order, in one shell that starts in an
+#     empty folder, with HOME a temporary folder: they clone the project (from a snapshot of this
+#     checkout, which git takes for the guide's address), install the kit into ~/velkor-kit and
+#     build, test and validate a copy of the template in ~/my-plugin, all outside this folder.
+#     The blocks run are those fenced as ```sh; plain ``` blocks (output, text) are not
+#     (scripts/guide-code.py);
 #   - builds the template against the installed kit with g++ and with clang++, neither setting
 #     the C++ standard (the kit's targets ask for C++20), runs its golden-trace test with each
 #     and compares the two runs' traces byte for byte;
@@ -35,10 +37,19 @@ quietly() {
   fi
 }
 
-echo "test-kit: the guide's shell commands, as written"
-cmake --build build -j "$jobs" --target Corvane velkor-sim velkor_test >/dev/null
+echo "test-kit: the guide's shell commands, as written, from an empty folder"
+# The guide clones the project from its address; git takes a bare repository of this checkout
+# as it stands in the address's place (the tracked files, committed or not: a snapshot).
+snapshot=$(git stash create)
+git init -q --bare "$work/corvane.git"
+git push -q "$work/corvane.git" "${snapshot:-HEAD}:refs/heads/main"
+git --git-dir="$work/corvane.git" symbolic-ref HEAD refs/heads/main
 python3 scripts/guide-code.py docs/plugin-authors.md template "$work/guide"
-quietly env HOME="$work/home" bash -euo pipefail "$work/guide/commands.sh"
+mkdir "$work/home/empty"
+(cd "$work/home/empty" && quietly env HOME="$work/home" GIT_CONFIG_COUNT=1 \
+  GIT_CONFIG_KEY_0="url.$work/corvane.git.insteadOf" \
+  GIT_CONFIG_VALUE_0=https://example.org/corvane.git \
+  bash -euo pipefail "$work/guide/commands.sh")
 [ -x "$kit/bin/velkor-sim" ] && [ -f "$work/home/my-plugin/build/TouchCounter.so" ] || {
   echo "test-kit: the guide's commands made no kit in ~/velkor-kit or no module in ~/my-plugin" >&2
   exit 1
@@ -80,7 +91,9 @@ fi
 
 echo "test-kit: a plugin of the guide's code blocks alone"
 plugin=$work/guide/plugin
-cp template/touches.vsim template/touches.trace "$plugin"
+# The scenario, its trace and the library test are files of their own, not code the guide quotes
+# whole.
+cp template/touches.vsim template/touches.trace template/TouchCounterTest.cpp "$plugin"
 quietly cmake -S "$plugin" -B "$work/guide-build" -DCMAKE_PREFIX_PATH="$kit" \
   -DCMAKE_CXX_COMPILER=g++ "${flags[@]}"
 quietly cmake --build "$work/guide-build" -j "$jobs"

@@ -58,7 +58,9 @@ kit=(include/velkor/host/VelkorPlugin.h include/velkor/host/Export.h
   lib/libvelkor_host.dll.a lib/libvelkor_plugin.a
   lib/libvelkor_test.a lib/cmake/Velkor/VelkorConfig.cmake
   lib/cmake/Velkor/VelkorConfigVersion.cmake lib/cmake/Velkor/VelkorTargets.cmake
-  lib/cmake/Velkor/VelkorAddPlugin.cmake lib/cmake/Velkor/mingw-w64-x86_64.cmake)
+  lib/cmake/Velkor/VelkorAddPlugin.cmake lib/cmake/Velkor/VelkorAddValidation.cmake
+  lib/cmake/Velkor/mingw-w64-x86_64.cmake template/CMakeLists.txt template/TouchCounter.cpp
+  template/touches.vsim template/touches.trace)
 cmake -E tar tf "dist/$windows.zip" | sed 's,/$,,' >"$work/windows.txt"
 check_listing "$windows.zip" "$work/windows.txt" "${common[@]/#/$windows/}" \
   "$windows/bin/velkor-sim.exe" "$windows/bin/Corvane.dll" "$windows/bin/libvelkor_host.dll" \
@@ -117,6 +119,13 @@ run_examples "$work/$linux" png bin/velkor-sim
 export WINEPREFIX=$work/wine-prefix
 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY= wineboot --init >/dev/null 2>&1 || true
 run_examples "$work/$windows" svg "$(pwd)/scripts/wine-run.sh" bin/velkor-sim.exe
+# The unpacked README is the release's: it names no script or build folder of the sources.
+for folder in "$work/$linux" "$work/$windows"; do
+  if grep -n 'scripts/\|build/' "$folder/README.md"; then
+    echo "test-package: $(basename "$folder")'s README names files of the source checkout" >&2
+    failed=1
+  fi
+done
 # Every link of the unpacked README and guides finds its file (a guide, a picture) and heading.
 python3 scripts/check-links.py "$work/$linux" . || failed=1
 [ "$failed" = 0 ] && echo "test-package: passed ($linux.tar.gz, $windows.zip)"

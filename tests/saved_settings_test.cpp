@@ -25,6 +25,7 @@
 #include "inprocess_host/support/TemporaryFileHook.h"
 #include "support/ConsoleLines.h"
 #include "support/Files.h"
+#include "support/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -301,12 +302,10 @@ TEST_F(SavedSettings, TwoRunsSavingTheirPluginsBothKeepTheirValues) {
 // A save removes the temporary files that runs killed while they saved left beside the file;
 // those of running processes, and files of other names, stay.
 TEST_F(SavedSettings, ASaveRemovesTheTemporaryFilesOfRunsThatAreGone) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
+  const std::string gone = test::endedProcessId();
+  ASSERT_NE(gone, "");
   const fs::path path = dir / "s.cfg";
-  const fs::path stale = dir / ("s.cfg.tmp" + std::to_string(gone) + "-a1B2c3");
+  const fs::path stale = dir / ("s.cfg.tmp" + gone + "-a1B2c3");
   const fs::path running = dir / ("s.cfg.tmp" + std::to_string(getpid()) + "-d4E5f6");
   const fs::path other = dir / "s.cfg.tmpnotes";
   for (const fs::path& file : {stale, running, other}) test::writeText(file, "a \"half\n");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/Files.h"
+#include "support/Process.h"
 #include "support/RunSummaryLine.h"
 
 namespace fs = std::filesystem;
@@ -712,12 +713,10 @@ TEST_F(SimReliability, AModuleThatEndsTheProcessNeverSucceedsNorLeavesTemporaryF
 // The private copies that processes which no longer exist left behind (a kill during the copy,
 // a crash) are removed by the next run; those of running processes stay.
 TEST_F(SimReliability, ARunRemovesTheModuleCopiesOfProcessesThatAreGone) {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  ASSERT_GT(gone, 0);
-  waitpid(gone, nullptr, 0);
+  const std::string gone = test::endedProcessId();
+  ASSERT_NE(gone, "");
   const fs::path tmp = dir / "tmp";
-  const fs::path stale = tmp / ("velkor-module-" + std::to_string(gone) + "-a1B2c3");
+  const fs::path stale = tmp / ("velkor-module-" + gone + "-a1B2c3");
   const fs::path running = tmp / ("velkor-module-" + std::to_string(getpid()) + "-d4E5f6");
   const fs::path other = tmp / "velkor-module-notanumber";
   for (const fs::path& folder : {stale, running, other}) {

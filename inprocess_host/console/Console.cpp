@@ -83,6 +83,13 @@ std::vector<std::string> Console::cvarNames() const {
   return names;
 }
 
+std::vector<std::string> Console::commandNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : commands_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void Console::setValue(CVarEntry& entry, std::string_view value) {
   NestingGuard guard(*this);
   if (guard.refused) return;

@@ -113,6 +113,8 @@ class Console {
   void registerHostCommand(std::string_view name, HostCommand command,
                            std::string_view description);
   const CommandEntry* findCommand(std::string_view name) const;
+  // The names of every registered command (modules' and the host's), sorted.
+  std::vector<std::string> commandNames() const;
   // Built-ins, commands and console variables whose names start with prefix, sorted, each once.
   std::vector<std::string> completions(std::string_view prefix) const;
 

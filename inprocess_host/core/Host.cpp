@@ -30,6 +30,17 @@ void Host::removeModule(int module) {
   failed_.erase(module);
 }
 
+bool Host::acceptsFrom(int module, std::string_view what) {
+  if (closing(module)) return false;
+  if (module > 0 && module <= lastModule_ && !names_.contains(module)) {
+    if (lateRegistrations_++ == 0) {
+      firstLateRegistration_ = std::string(what) + " by module " + std::to_string(module);
+    }
+    return false;
+  }
+  return true;
+}
+
 std::string Host::moduleName(int module) const {
   auto it = names_.find(module);
   return it == names_.end() ? "module " + std::to_string(module) : it->second;
@@ -57,6 +68,18 @@ void Host::dropModule(int module) {
   hooks_.dropModule(module);
   drawables_.dropModule(module);
   console_.dropModule(module);
+}
+
+void Host::noteForeignCall(std::string_view call) {
+  if (foreignCalls_.fetch_add(1) == 0) {
+    const std::lock_guard<std::mutex> lock(foreignMutex_);
+    firstForeignCall_ = std::string(call);
+  }
+}
+
+std::string Host::firstForeignCall() const {
+  const std::lock_guard<std::mutex> lock(foreignMutex_);
+  return firstForeignCall_;
 }
 
 void Host::fireEvent(std::string_view eventName, void* params) {

@@ -2,11 +2,15 @@
 // through which modules reach them. Tests and host programs drive it directly.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "host/CVarManagerWrapper.h"
 #include "host/GameWrapper.h"
@@ -36,6 +40,13 @@ class Host {
   // drawables, commands, value-changed callbacks) is refused.
   void closeModule(int module);
   bool closing(int module) const { return closing_.contains(module); }
+  // Whether a registration (what: "hook NAME", "drawable", ...) through the module's wrappers is
+  // taken: not while its library is released, and never once it is gone, when a wrapper kept
+  // from an earlier load would leave a callback whose code is unloaded. Such a registration is
+  // counted and the first one remembered.
+  bool acceptsFrom(int module, std::string_view what);
+  std::uint64_t registrationsAfterUnload() const { return lateRegistrations_; }
+  const std::string& firstRegistrationAfterUnload() const { return firstLateRegistration_; }
   // Forgets the module once its library is released (what it held goes: console.forgetModule).
   void removeModule(int module);
   std::string moduleName(int module) const;
@@ -63,6 +74,17 @@ class Host {
   Status executeLine(std::string_view line) { return console_.executeLine(line); }
   void setLogSink(LogSink sink) { console_.setLogSink(std::move(sink)); }
 
+  // A module's call through its wrappers is the host's only on the thread that made the host.
+  // From any other thread it is refused and remembered: false, and the call does nothing.
+  bool onHostThread(std::string_view call) {
+    if (std::this_thread::get_id() == thread_) return true;
+    noteForeignCall(call);
+    return false;
+  }
+  // Calls refused for coming from another thread, and the name of the first.
+  std::uint64_t foreignCalls() const { return foreignCalls_.load(); }
+  std::string firstForeignCall() const;
+
   ServerWrapper server() { return ServerWrapper(game_.serverPresent ? &game_ : nullptr); }
 
  private:
@@ -75,6 +97,13 @@ class Host {
   std::set<int> failed_;
   std::set<int> closing_;
   int moduleCalls_ = 0;
+  std::uint64_t lateRegistrations_ = 0;
+  std::string firstLateRegistration_;
+  std::thread::id thread_ = std::this_thread::get_id();
+  void noteForeignCall(std::string_view call);
+  std::atomic<std::uint64_t> foreignCalls_{0};
+  mutable std::mutex foreignMutex_;
+  std::string firstForeignCall_;
 };
 
 }  // namespace Velkor

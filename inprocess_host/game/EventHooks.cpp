@@ -1,6 +1,9 @@
 // Named game-event hooks.
 #include "inprocess_host/game/EventHooks.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace Velkor {
 
 CallbackList<EventHooks::Hook>& EventHooks::listFor(std::string_view eventName) {
@@ -54,6 +57,19 @@ void EventHooks::fire(std::string_view eventName, CarWrapper caller, void* param
 std::size_t EventHooks::count(std::string_view eventName) const {
   auto it = hooks_.find(eventName);
   return it == hooks_.end() ? 0 : it->second.size();
+}
+
+std::vector<std::pair<int, std::string>> EventHooks::hooked() const {
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& entry : hooks_) {
+    const std::string& name = entry.first;
+    entry.second.forEach(
+        [&found, &name](const Hook& hook) { found.emplace_back(hook.module, name); });
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.second, a.first) < std::tie(b.second, b.first);
+  });
+  return found;
 }
 
 }  // namespace Velkor

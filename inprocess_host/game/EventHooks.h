@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "host/ActorWrappers.h"
 #include "inprocess_host/support/CallbackList.h"
@@ -33,6 +35,8 @@ class EventHooks {
   // Calls every hook of the name in the order they were registered.
   void fire(std::string_view eventName, CarWrapper caller, void* params);
   std::size_t count(std::string_view eventName) const;
+  // Every hook registered: its module and event name, sorted by name, then module.
+  std::vector<std::pair<int, std::string>> hooked() const;
 
  private:
   struct Hook {

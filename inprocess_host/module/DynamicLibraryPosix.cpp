@@ -21,6 +21,7 @@
 
 #include "inprocess_host/module/DynamicLibrary.h"
 #include "inprocess_host/module/ElfCheck.h"
+#include "inprocess_host/support/ProcessGone.h"
 #include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
@@ -197,7 +198,7 @@ void DynamicLibrary::removeStaleCopies() {
     const long pid = std::strtol(name.c_str() + kPrefix.size(), &stop, 10);
     if (stop != name.c_str() + dash || pid <= 0) continue;
     // Alive, or someone else's that this user may not signal: left alone.
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!processGone(static_cast<unsigned long>(pid))) continue;
     struct stat status {};
     // Only a folder of this user's, never through a link.
     if (::lstat(it->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||

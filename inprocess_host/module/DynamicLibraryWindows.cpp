@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "inprocess_host/module/DynamicLibrary.h"
+#include "inprocess_host/support/ProcessGone.h"
 
 namespace Velkor {
 namespace {
@@ -329,14 +330,7 @@ void DynamicLibrary::removeStaleCopies() {
     wchar_t* stop = nullptr;
     const unsigned long pid = std::wcstoul(name.c_str() + kPrefix.size(), &stop, 10);
     if (stop != name.c_str() + dash || pid == 0) continue;
-    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-      DWORD code = 0;
-      const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-      CloseHandle(process);
-      if (running) continue;
-    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
-      continue;  // there, but not ours to ask: left alone
-    }
+    if (!processGone(pid)) continue;  // running, or not ours to ask: left alone
     // The copies in it, then the folder; a copy still loaded by some process stays.
     const std::wstring path = folder + name;
     WIN32_FIND_DATAW inner{};

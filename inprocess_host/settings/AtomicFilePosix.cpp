@@ -1,6 +1,5 @@
 // Atomic file replacement on POSIX systems: mkstemp, write, fsync, rename, fsync the folder.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/support/ProcessGone.h"
 #include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
@@ -97,7 +97,7 @@ void removeStaleTemporaryFiles(const std::string& path) {
     char* stop = nullptr;
     const long pid = std::strtol(name.c_str() + prefix.size(), &stop, 10);
     if (pid <= 0 || *stop != '-' || std::strlen(stop) != 7) continue;  // -XXXXXX
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!processGone(static_cast<unsigned long>(pid))) continue;
     struct stat status {};
     if (::lstat(it->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
     ::unlink(it->path().c_str());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "inprocess_host/settings/AtomicFile.h"
+#include "inprocess_host/support/ProcessGone.h"
 #include "inprocess_host/support/TemporaryFileHook.h"
 
 namespace Velkor {
@@ -74,14 +75,7 @@ void removeStaleTemporaryFiles(const std::string& path) {
     wchar_t* stop = nullptr;
     const unsigned long pid = std::wcstoul(name.c_str() + digitsAt, &stop, 10);
     if (pid == 0 || *stop != L'\0') continue;
-    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
-      DWORD code = 0;
-      const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-      CloseHandle(process);
-      if (running) continue;
-    } else if (GetLastError() != ERROR_INVALID_PARAMETER) {
-      continue;  // there, but not ours to ask: left alone
-    }
+    if (!processGone(pid)) continue;  // running, or not ours to ask: left alone
     DeleteFileW((folder + name).c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);

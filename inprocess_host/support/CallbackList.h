@@ -43,6 +43,14 @@ class CallbackList {
     }
   }
 
+  // Calls visit with each entry not removed, in order, without calling into it.
+  template <typename Visit>
+  void forEach(Visit visit) const {
+    for (const auto& entry : entries_) {
+      if (!entry->removed) visit(*entry);
+    }
+  }
+
   std::size_t size() const {
     return static_cast<std::size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return !e->removed; }));

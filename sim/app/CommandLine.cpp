@@ -33,6 +33,10 @@ are written back at the end. Interactive runs use the user's velkor-sim/settings
 (under $XDG_CONFIG_HOME or ~/.config; on Windows %APPDATA%), other runs none unless
 --settings FILE is given; --no-settings: none.
 
+validation: velkor-sim --validate MODULE runs a battery of checks on any plugin module, each in
+a process of its own (velkor-sim --validate --help for its options, --list-checks for the
+checks).
+
 golden traces: --expect FILE compares the run's trace (kept in memory; --trace also writes it)
 with FILE byte for byte and shows the first difference as a short diff with line numbers in
 both; after a deliberate change, --expect FILE --update-expected writes the run's trace to FILE.

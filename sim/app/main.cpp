@@ -14,6 +14,7 @@
 #include "sim/app/ProgramPath.h"
 #include "sim/app/Run.h"
 #include "sim/files/TemporaryFiles.h"
+#include "sim/validate/ValidationCommand.h"
 
 namespace {
 
@@ -39,8 +40,10 @@ std::string defaultPlugin(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --validate has options of its own; its checks run in this program, set up as a run is.
+  const bool validating = sim::asksForValidation(argc, argv);
   sim::Arguments args;
-  switch (sim::parseCommandLine(argc, argv, args)) {
+  switch (validating ? sim::ParseOutcome::Run : sim::parseCommandLine(argc, argv, args)) {
     case sim::ParseOutcome::Run:
       break;
     case sim::ParseOutcome::Exit:
@@ -68,7 +71,9 @@ int main(int argc, char** argv) {
   // What runs that were killed left behind goes now.
   Velkor::DynamicLibrary::removeStaleCopies();
   if (args.plugin.empty()) args.plugin = defaultPlugin(argv[0]);
-  const Velkor::Status outcome = sim::Run(std::move(args), sim::processPlace()).execute();
+  const Velkor::Status outcome =
+      validating ? sim::validationCommand(argc, argv, sim::programPath(argv[0]).string())
+                 : sim::Run(std::move(args), sim::processPlace()).execute();
   runFinished = true;
   return sim::exitStatusOf(outcome);
 }

@@ -268,6 +268,7 @@ Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   const FrameDigest digest = digestFrame(calls);
   const bool unchanged = frames_ > 1 && digest.value == lastDigest_;
   lastDigest_ = digest.value;
+  framesDigest_ = (framesDigest_ ^ digest.value) * 1099511628211u;
   if (!digest.drewSomething) ++emptyFrames_;
   if (unchanged) ++unchangedFrames_;
   reportedLastFrame_ = false;

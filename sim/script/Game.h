@@ -93,6 +93,9 @@ class Game {
   std::uint64_t frames() const { return frames_; }
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
   std::uint64_t emptyFrames() const { return emptyFrames_; }
+  // The digests of every frame so far, folded in order: two runs that drew the same frames
+  // have the same value, with a trace or without one.
+  std::uint64_t framesDigest() const { return framesDigest_; }
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   const Velkor::CountingCanvas& counted() const { return counter_; }
   const Velkor::ScreenProjection& projection() const { return projection_; }
@@ -148,6 +151,7 @@ class Game {
   std::uint64_t unchangedFrames_ = 0;
   std::uint64_t emptyFrames_ = 0;
   std::uint64_t lastDigest_ = 0;
+  std::uint64_t framesDigest_ = 14695981039346656037u;
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;

@@ -28,4 +28,8 @@ const char* userSettingsVariable();
 // This process's id, to keep scratch files of tests that run at once apart.
 std::string processId();
 
+// The id of a process that has ended (a child started and waited for), for the cleanup of what
+// runs that are gone left behind; empty when no child could be started.
+std::string endedProcessId();
+
 }  // namespace test

@@ -8,6 +8,14 @@
 
 namespace test {
 
+std::string endedProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  if (child < 0) return {};
+  waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
 int runCommand(const std::string& command) {
   const int raw = std::system(command.c_str());
   return raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
