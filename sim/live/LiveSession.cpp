@@ -95,6 +95,9 @@ void LiveSession::updatePractice() {
   }
   placements_ = placements;
   practice_ = now;
+  // A try's ticks count from its clock's start, as the profile's try rule gives it: standing
+  // still after R is no part of a drill's time.
+  if (const Try* running = simulator_.tries().current()) counts_.clockStarted(running->start);
   if (simulator_.game().ballContacts() == contacts_) return;
   contacts_ = simulator_.game().ballContacts();
   const bool frozen = !simulator_.host().game().car.actor.movable;

@@ -12,8 +12,8 @@
 
 namespace sim {
 
-// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best 122 ticks" with a judged exercise
-// named drill and the host's words; "3 tries" without a judged exercise.
+// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best passed 122 ticks" with a judged
+// exercise named drill and the host's words; "3 tries" without a judged exercise.
 std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
                        const Profile& profile);
 

@@ -30,7 +30,7 @@ const ProfileTexts& ProfileTexts::generic() {
       .touched = "Ball touched in {ticks} ticks (not judged: {judging}). R for another try",
       .counts = "{passed} passed, {failed} failed",
       .last = "last {ticks} ticks",
-      .best = "best {ticks} ticks",
+      .best = "best passed {ticks} ticks",
   };
   return texts;
 }
