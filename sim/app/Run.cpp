@@ -183,6 +183,7 @@ void Run::runWithTrace() {
   if (!args_.report.empty()) {
     report.emplace(options.projection, args_.width, args_.height);
     report->setProfile(&simulator.profile().report);  // as the scenario's profile gives it
+    report->setTries(&simulator.tries());
     simulator.game().setReport(&*report);
   }
 
