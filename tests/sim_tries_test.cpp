@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "sim/app/TryHistoryFile.h"
+#include "sim/live/TryGhost.h"
 #include "sim/report/TriesCsv.h"
 #include "sim/report/TryFigures.h"
+#include "sim/report/TryHistory.h"
 #include "sim/report/TryLog.h"
 #include "sim/script/Directives.h"
 #include "sim/script/Simulator.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -300,6 +306,134 @@ TEST(SimTries, RefusesARuleThatCannotMakeATry) {
     }
   }
   EXPECT_TRUE(sim::parseDirective("sim_try * start=placed end=contact better=higher").ok());
+}
+
+TEST(TryHistory, ReadsWhatItWroteAndKeepsTheBestAndTheLast) {
+  std::vector<Try> tries;
+  for (int i = 0; i < 25; ++i) {
+    // One exercise's numbers fall to 60 at the 3rd try and climb after; a failure is not best.
+    Try t = made("drill", i == 1 ? TryResult::failed : TryResult::passed, i == 2 ? 60 : 100 + i);
+    t.path = {{1.5f, -2.25f, 100, 1.0f, -0.5f, true, false},
+              {3.0f, -4.5f, 120, 1.0f, 0.0f, false, true}};
+    t.ticks = 2;
+    t.boostTicks = 1;
+    t.powerslideTicks = 1;
+    tries.push_back(t);
+  }
+  tries.push_back(made("free", TryResult::none, std::nullopt, false, "points"));
+  const std::vector<Try> kept =
+      sim::boundedHistory(std::vector<Try>(tries.begin(), tries.begin() + 10),
+                          std::vector<Try>(tries.begin() + 10, tries.end()));
+  // The drill's best (the 3rd) and its last 20 (the 6th to the 25th), and the free try.
+  ASSERT_EQ(kept.size(), 22u);
+  EXPECT_EQ(kept[0].number, 60);
+  EXPECT_EQ(kept[1].number, 105);
+  EXPECT_EQ(kept[21].exercise, "free");
+  EXPECT_EQ(kept[21].index, 22u);
+  const auto read = sim::parseTryHistory(sim::formatTryHistory(kept));
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read->size(), kept.size());
+  const Try& first = (*read)[0];
+  EXPECT_EQ(first.exercise, "drill");
+  EXPECT_EQ(first.result, TryResult::passed);
+  EXPECT_EQ(first.ticks, 2u);
+  EXPECT_EQ(first.boostTicks, 1u);
+  ASSERT_EQ(first.path.size(), 2u);
+  EXPECT_EQ(first.path[0].x, 1.5f);
+  EXPECT_EQ(first.path[0].y, -2.25f);
+  EXPECT_EQ(first.path[1].yaw, 120);
+  EXPECT_TRUE(first.path[0].boost);
+  EXPECT_TRUE(first.path[1].powerslide);
+  EXPECT_FALSE((*read)[21].number.has_value());
+  EXPECT_FALSE((*read)[21].lowerIsBetter);
+  EXPECT_EQ((*read)[21].unit, "points");
+}
+
+// A history that is not one, or not a plain file, is refused and left exactly as it was.
+TEST(TryHistory, AFileThatIsNoHistoryIsRefusedAndLeftAlone) {
+  test::ScratchFolder scratch{"velkor_try_history_"};
+  const std::filesystem::path path = scratch.path() / "tries-history.txt";
+  auto missing = sim::readTryHistoryFile(path.string());
+  ASSERT_TRUE(missing.ok());
+  EXPECT_TRUE(missing->empty());
+  const std::string good =
+      "velkor-sim tries 1\ntry\tdrill\tpassed\t7\tticks\t1\t1\t0\t0\npath\t1,2,3,1,0,0\n";
+  const std::string cases[] = {
+      "my notes\n",  // another file
+      "velkor-sim tries 1\ntry\tdrill\tpassed\tseven\tticks\t1\t1\t0\t0\npath\t1,2,3,1,0,0\n",
+      "velkor-sim tries 1\ntry\tdrill\tpassed\t7\tticks\t1\t2\t0\t0\npath\t1,2,3,1,0,0\n",  // cut
+      std::string("velkor-sim tries 1\n\0\x01binary", 22),  // binary
+  };
+  for (const std::string& text : cases) {
+    { std::ofstream(path, std::ios::binary) << text; }
+    const auto read = sim::readTryHistoryFile(path.string());
+    EXPECT_FALSE(read.ok()) << text;
+    if (!read.ok()) {
+      EXPECT_TRUE(read.status().is(Velkor::ErrorKind::input)) << read.message();
+    }
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+  }
+  { std::ofstream(path, std::ios::binary) << good; }
+  const auto read = sim::readTryHistoryFile(path.string());
+  ASSERT_TRUE(read.ok()) << read.message();
+  ASSERT_EQ(read->size(), 1u);
+  EXPECT_EQ((*read)[0].number, 7);
+  // A link to a good history is still refused, and so is a folder.
+  const std::filesystem::path link = scratch.path() / "linked.txt";
+  std::filesystem::create_symlink(path, link);
+  EXPECT_FALSE(sim::readTryHistoryFile(link.string()).ok());
+  EXPECT_FALSE(sim::readTryHistoryFile(scratch.path().string()).ok());
+  // Written: the bounded tries, readable again.
+  ASSERT_TRUE(sim::writeTryHistoryFile(path.string(), *read, *read).ok());
+  const auto again = sim::readTryHistoryFile(path.string());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->size(), 2u);
+}
+
+// Yesterday's best is the ghost until today's beats it.
+TEST(TryGhost, TheBestOfEarlierRunsIsTheGhostUntilBeaten) {
+  sim::TryLog log;
+  Try yesterday = made("drill", TryResult::passed, 120);
+  yesterday.path = {{0.0f, 0.0f, 0, 1.0f, 0.0f, false, false}};
+  log.setEarlier({yesterday});
+  log.setRules({rule("drill", sim::kTryPlaced, sim::kTryCaption, sim::TryClock::ready)});
+  log.exercise("drill", true, true);
+  sim::TryGhost ghost;
+  ghost.choose(log, "drill", sim::GhostChoice::best);
+  ASSERT_NE(ghost.ghost(log), nullptr);
+  EXPECT_EQ(ghost.ghost(log)->number, 120);
+  log.placed({});
+  log.tick(carAt({.x = 1}));
+  log.caption(130);  // worse: yesterday's stays
+  ghost.choose(log, "drill", sim::GhostChoice::best);
+  EXPECT_EQ(ghost.ghost(log)->number, 120);
+  ghost.choose(log, "drill", sim::GhostChoice::last);
+  EXPECT_EQ(ghost.ghost(log)->number, 130);
+  log.placed({});
+  log.tick(carAt({.x = 2}));
+  log.caption(110);  // better: today's
+  ghost.choose(log, "drill", sim::GhostChoice::best);
+  EXPECT_EQ(ghost.ghost(log)->number, 110);
+}
+
+// The ghost's path is moved and turned so that its start is the current try's.
+TEST(TryGhost, AlignsThePathAtTheStartPose) {
+  Try t = made("free", TryResult::none, 3);
+  t.path = {{100.0f, 50.0f, 0, 1.0f, 0.0f, false, false},
+            {110.0f, 50.0f, 0, 1.0f, 0.0f, false, false},
+            {110.0f, 60.0f, 16384, 1.0f, 0.0f, false, false}};
+  sim::Scene scene;
+  // A quarter turn (16384 units) onto (0, 0): +x of the try becomes +y.
+  sim::TryGhost::place(t, {{0.0f, 0.0f, 16384}, 1}, scene);
+  ASSERT_EQ(scene.ghostPath.size(), 3u);
+  EXPECT_NEAR(scene.ghostPath[1].x, 0.0f, 1e-4f);
+  EXPECT_NEAR(scene.ghostPath[1].y, 10.0f, 1e-4f);
+  EXPECT_NEAR(scene.ghostPath[2].x, -10.0f, 1e-4f);
+  EXPECT_NEAR(scene.ghostPath[2].y, 10.0f, 1e-4f);
+  ASSERT_TRUE(scene.ghostCar);
+  EXPECT_NEAR(scene.ghostCarAt.y, 10.0f, 1e-4f);  // at the tick asked for
+  EXPECT_EQ(scene.ghostCarYaw, 16384);
 }
 
 }  // namespace

@@ -129,6 +129,8 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       ->type_name("FILE")
       ->check(needsFileName);
   app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
+  app.add_flag("--no-history", args.noHistory,
+               "keep no tries between live runs (the history beside the settings)");
   app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
       ->type_name("FILE")
       ->check([](const std::string& value) {

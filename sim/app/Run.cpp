@@ -16,6 +16,7 @@
 #include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
 #include "sim/app/RunSummary.h"
+#include "sim/app/TryHistoryFile.h"
 #include "sim/app/UserPaths.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/LoadedLibraries.h"
@@ -74,6 +75,11 @@ void Run::decide() {
   settingsPath_ = args_.settings;
   if (settingsPath_.empty() && interactive) settingsPath_ = place_.userSettings;
   if (args_.noSettings) settingsPath_.clear();
+  // Tries are kept between live runs beside the settings they go with.
+  historyPath_.clear();
+  if (args_.live && !args_.noHistory && !settingsPath_.empty()) {
+    historyPath_ = tryHistoryBeside(settingsPath_);
+  }
 }
 
 Velkor::Status Run::checkLive() const {
@@ -109,6 +115,11 @@ Velkor::Status Run::guardFiles() {
     // The settings file is read and then written: no other input or output may be it.
     if (Velkor::Status clash = guard_.addReadWrite(settingsPath_, "settings file"); !clash) {
       return refused("refusing to keep settings in " + settingsPath_, clash);
+    }
+  }
+  if (!historyPath_.empty()) {
+    if (Velkor::Status clash = guard_.addReadWrite(historyPath_, "tries' history"); !clash) {
+      return refused("refusing to keep tries in " + historyPath_, clash);
     }
   }
   if (!args_.expect.empty()) {
@@ -291,8 +302,35 @@ void Run::runScripts(Simulator& simulator, TraceWriter* trace) {
     if (!ran || console.quitRequested()) return;
   }
   if (args_.live) {
+    readHistory(simulator);
     live_ = runLive(simulator, args_.liveOptions);
     noteFailure(live_.status);
+    writeHistory(simulator);
+  }
+}
+
+// The tries of earlier live runs, for the ghost; a history that cannot be used is said so and
+// left as it is.
+void Run::readHistory(Simulator& simulator) {
+  historyUsable_ = false;
+  if (historyPath_.empty()) return;
+  Velkor::Result<std::vector<Try>> earlier = readTryHistoryFile(historyPath_);
+  if (!earlier) {
+    errors_ << "velkor-sim: the tries' history " << historyPath_ << " is not used ("
+            << earlier.message() << "); it is left as it is\n";
+    return;
+  }
+  historyUsable_ = true;
+  simulator.setEarlierTries(std::move(*earlier));
+}
+
+void Run::writeHistory(const Simulator& simulator) {
+  if (!historyUsable_) return;
+  const TryLog& tries = simulator.tries();
+  if (tries.tries().empty()) return;  // nothing new: the file stays as it was
+  if (Velkor::Status wrote = writeTryHistoryFile(historyPath_, tries.earlier(), tries.tries());
+      !wrote) {
+    errors_ << "velkor-sim: the tries' history was not saved: " << wrote.message() << "\n";
   }
 }
 

@@ -40,18 +40,35 @@ void TryGhost::choose(const TryLog& log, const std::string& exercise, GhostChoic
   exercise_ = exercise;
   choice_ = choice;
   index_.reset();
-  const std::span<const Try> tries = log.tries();
-  const Try* chosen = choice == GhostChoice::best   ? bestTry(tries, exercise)
-                      : choice == GhostChoice::last ? lastTry(tries, exercise)
-                                                    : nullptr;
-  if (chosen != nullptr && !chosen->path.empty()) {
-    index_ = static_cast<std::size_t>(chosen - tries.data());
+  earlier_ = false;
+  if (choice == GhostChoice::none) return;
+  const std::span<const Try> now = log.tries();
+  const std::span<const Try> before = log.earlier();
+  const Try* chosen = nullptr;
+  bool fromEarlier = false;
+  if (choice == GhostChoice::best) {
+    const Try* a = bestTry(now, exercise);
+    const Try* b = bestTry(before, exercise);
+    // Yesterday's best stays the ghost until today's beats it.
+    fromEarlier = b != nullptr &&
+                  (a == nullptr || b->better(*b->number, *a->number) || *b->number == *a->number);
+    chosen = fromEarlier ? b : a;
+  } else {
+    chosen = lastTry(now, exercise);
+    if (chosen == nullptr) {
+      chosen = lastTry(before, exercise);
+      fromEarlier = chosen != nullptr;
+    }
   }
+  if (chosen == nullptr || chosen->path.empty()) return;
+  earlier_ = fromEarlier;
+  index_ = static_cast<std::size_t>(chosen - (fromEarlier ? before : now).data());
 }
 
 const Try* TryGhost::ghost(const TryLog& log) const {
-  if (!index_ || *index_ >= log.tries().size()) return nullptr;
-  return &log.tries()[*index_];
+  const std::vector<Try>& tries = earlier_ ? log.earlier() : log.tries();
+  if (!index_ || *index_ >= tries.size()) return nullptr;
+  return &tries[*index_];
 }
 
 std::optional<TryGhost::Placement> TryGhost::placement(const TryLog& log,
@@ -65,6 +82,7 @@ std::optional<TryGhost::Placement> TryGhost::placement(const TryLog& log,
   if (log.ready()) {
     return Placement{{car.actor.location.x, car.actor.location.y, car.actor.rotation.yaw}, 0};
   }
+  if (log.tries().empty()) return std::nullopt;
   const Try& last = log.tries().back();
   if (last.path.empty()) return std::nullopt;
   const TrySample& first = last.path.front();

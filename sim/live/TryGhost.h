@@ -33,7 +33,8 @@ class TryGhost {
   // Paths longer than this are drawn through every n-th tick, so a frame's cost stays small.
   static constexpr std::size_t kMostSegments = 240;
 
-  // Chooses the ghost among the log's tries of the exercise; looks again only when the log,
+  // Chooses the ghost among the log's tries of the exercise, and its earlier runs' (the best of
+  // them all; the last of this run, else of the earlier ones); looks again only when the log,
   // the exercise or the choice changed.
   void choose(const TryLog& log, const std::string& exercise, GhostChoice choice);
   // The try chosen, or null.
@@ -54,6 +55,7 @@ class TryGhost {
 
  private:
   std::optional<std::size_t> index_;
+  bool earlier_ = false;  // index_ is into the log's earlier tries
   std::uint64_t version_ = ~std::uint64_t{0};
   std::string exercise_;
   GhostChoice choice_ = GhostChoice::none;

@@ -65,6 +65,13 @@ class TryLog {
   // The tick just run, and the car after it.
   void tick(const Velkor::CarState& car);
 
+  // Tries of earlier runs (a player's history), for the ghost: not this run's tries.
+  void setEarlier(std::vector<Try> tries) {
+    earlier_ = std::move(tries);
+    ++version_;
+  }
+  const std::vector<Try>& earlier() const { return earlier_; }
+
   // Kept tries, in order; the last may still wait for its number (see waiting()).
   const std::vector<Try>& tries() const { return tries_; }
   // A try under way (its clock started), or null.
@@ -91,6 +98,7 @@ class TryLog {
   bool drill_ = false;
   bool judged_ = false;
   std::vector<Try> tries_;
+  std::vector<Try> earlier_;
   Try current_;
   bool ready_ = false;
   bool running_ = false;

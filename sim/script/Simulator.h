@@ -109,6 +109,8 @@ class Simulator {
                              const std::string& at);
   // The run's tries, as the profile's try rules read them (TryLog.h).
   const TryLog& tries() const { return tries_; }
+  // Tries of earlier runs (the player's history), for the window's ghost.
+  void setEarlierTries(std::vector<Try> tries) { tries_.setEarlier(std::move(tries)); }
   // A try rule (sim_try), into the profile and the run's try log.
   void addTryRule(const TryRule& rule);
   // Tells the try log which exercise runs now (after each line, and as the window sees fit).
