@@ -316,4 +316,14 @@ BENCHMARK(BM_Analyze)->Arg(1000)->Arg(10000)->Arg(100000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// As BENCHMARK_MAIN, but the last loaded plugin is unloaded before the program's statics go:
+// unloaded by the destructor of current()'s static, it would reach into the plugin's own
+// statics, made after that one and so destroyed before it.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  current().plugin.reset();
+  return 0;
+}

@@ -1,6 +1,7 @@
 // Benchmarks of velkor-sim's frames: the script's frame of the 1200-point turn graph of
 // bench/live_1200.vsim, with and without a trace, and the picture renderer as the live window
-// uses it: the graph painted over the field each frame, and its parts apart.
+// uses it: the graph painted over the field each frame, and its parts apart; and a plugin's
+// frame of very many lines, as a PNG and an SVG picture paint it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "inprocess_host/core/Host.h"
 #include "sim/live/TryGhost.h"
 #include "sim/picture/SceneRenderer.h"
+#include "sim/picture/SceneSvg.h"
 #include "sim/script/Simulator.h"
 #include "sim/trace/Trace.h"
 
@@ -124,6 +126,9 @@ void BM_ScriptFrame(benchmark::State& state) {
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
   runner.reset();
   static_cast<void>(trace.flush());
+  // Its drawable goes with it: left registered, it would draw into the live benchmarks' frames
+  // through a reference to this function's counter, gone by then.
+  live.host().dropModule(module);
   live.host().removeModule(module);
 }
 BENCHMARK(BM_ScriptFrame)->Arg(0)->Arg(1);
@@ -139,9 +144,15 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   const sim::Scene scene = live.scene();
   sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
   canvas.keepDrawingLayer(keepDrawingLayer);
+  sim::Game& game = live.simulator().game();
+  game.keepPreviousFrame(true);
+  // As the window paints a frame: the plugin's drawing only when it does not repeat the one
+  // before (then the kept layer stands, if the canvas keeps one).
   const auto frame = [&] {
     canvas.repaint(scene);
-    live.simulator().game().drawFrame(canvas.projection).replay(canvas);
+    const Velkor::FrameCalls& calls = game.drawFrame(canvas.projection);
+    canvas.setDrawingRepeats(game.frameRepeats());
+    if (canvas.needsDrawing()) calls.replay(canvas);
     benchmark::DoNotOptimize(canvas.pixels());
   };
   for (int i = 0; i < 3; ++i) frame();  // the lists' and masks' memory
@@ -149,6 +160,7 @@ void paintLiveFrames(benchmark::State& state, bool keepDrawingLayer) {
   for (auto _ : state) frame();
   state.counters["allocs_per_frame"] = benchmark::Counter(
       static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+  game.keepPreviousFrame(false);
 }
 
 // The frame painted whole, the plugin's drawing included.
@@ -221,6 +233,54 @@ void BM_LiveScene(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LiveScene)->Unit(benchmark::kMillisecond);
+
+// A frame of a plugin that draws n one-pixel lines of one colour (range 0), scattered over the
+// whole window: short slanting ones (range 2 = 0) or long ones that cross each other (range
+// 2 = 1). The renderer as a script's picture uses it (painted whole, range 1 = 0) or the SVG
+// writer (range 1 = 1). The frame list is drawn once; each iteration replays it onto a new
+// picture and makes its pixels or its document.
+void BM_HugeFrame(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  const bool svg = state.range(1) != 0;
+  const bool crossing = state.range(2) != 0;
+  Velkor::Host host;
+  sim::Options options;
+  options.projection = Velkor::ScreenProjection::forSize(kWidth, kHeight);
+  sim::Simulator simulator(host, nullptr, options);
+  host.makeGameWrapper(host.addModule())->RegisterDrawable([lines, crossing](CanvasWrapper canvas) {
+    canvas.SetColor(255, 200, 0, 255);
+    std::uint32_t random = 12345;
+    for (int i = 0; i < lines; ++i) {
+      random = random * 1664525u + 1013904223u;
+      const int x = static_cast<int>(random >> 8) % kWidth;
+      const int y = static_cast<int>(random >> 20) % kHeight;
+      if (crossing) {
+        canvas.DrawLine({x, y}, {(x * 7) % kWidth, (y * 13) % kHeight});
+      } else {
+        canvas.DrawLine({x, y}, {x + 3, y + 2});
+      }
+    }
+  });
+  const Velkor::FrameCalls& frame = simulator.game().drawFrame(options.projection);
+  sim::Scene scene;
+  scene.car = host.game().car;
+  scene.ball = host.game().ball;
+  for (auto _ : state) {
+    if (svg) {
+      sim::SceneSvg picture(options.projection, scene);
+      frame.replay(picture);
+      benchmark::DoNotOptimize(picture.document().size());
+    } else {
+      sim::SceneRenderer picture(options.projection, scene);
+      frame.replay(picture);
+      benchmark::DoNotOptimize(picture.pixels());
+    }
+  }
+}
+BENCHMARK(BM_HugeFrame)
+    ->ArgsProduct({{10000, 100000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace bench

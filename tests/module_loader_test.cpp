@@ -508,6 +508,147 @@ TEST_F(ModuleLoaderTest, RefusesForgedDynamicSections) {
   }
 }
 
+// Where the program header of the module's loadable segment number n (from 0) lies in the file.
+std::size_t loadSegment(const ModuleCopy& m, std::size_t n) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_phnum; ++i) {
+    const std::size_t at = file.e_phoff + i * sizeof(Elf64_Phdr);
+    if (headerAt<Elf64_Phdr>(m, at).p_type == PT_LOAD && n-- == 0) return at;
+  }
+  return 0;
+}
+// The address of the first loadable segment whose flags are exactly these.
+std::uint64_t segmentAddress(const ModuleCopy& m, std::uint32_t flags) {
+  for (std::size_t n = 0; loadSegment(m, n) != 0; ++n) {
+    const auto segment = headerAt<Elf64_Phdr>(m, loadSegment(m, n));
+    if (segment.p_flags == flags) return segment.p_vaddr;
+  }
+  return 0;
+}
+// Where relocation number index (of DT_RELA) lies in the file.
+std::size_t relocationAt(const ModuleCopy& m, std::uint64_t index) {
+  return fileOffset(m, m.get<std::uint64_t>(dynamicValue(m, DT_RELA))) + index * sizeof(Elf64_Rela);
+}
+// Where the relocation that fills the slot at this address lies in the file; 0 for none.
+std::size_t relocationOf(const ModuleCopy& m, std::uint64_t slot) {
+  const std::uint64_t count = m.get<std::uint64_t>(dynamicValue(m, DT_RELASZ)) / sizeof(Elf64_Rela);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (m.get<std::uint64_t>(relocationAt(m, i) + offsetof(Elf64_Rela, r_offset)) == slot)
+      return relocationAt(m, i);
+  }
+  return 0;
+}
+// The number of entries of the dynamic symbol table, from its section header.
+std::uint64_t dynamicSymbols(const ModuleCopy& m) {
+  const auto file = headerAt<Elf64_Ehdr>(m, 0);
+  for (std::size_t i = 0; i < file.e_shnum; ++i) {
+    const auto section = headerAt<Elf64_Shdr>(m, file.e_shoff + i * sizeof(Elf64_Shdr));
+    if (section.sh_type == SHT_DYNSYM) return section.sh_size / sizeof(Elf64_Sym);
+  }
+  return 0;
+}
+
+// Loads the module file in a child process, as a host would, and says what came of it: the
+// refusal's message, "loaded", or how the child ended when the system's loader took it down.
+std::string loadInChild(const std::string& path) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    Velkor::Host host;
+    auto module = Velkor::LoadedModule::load(host, Velkor::ModuleFile::open(path));
+    const std::string said = module ? std::string("loaded") : module.message();
+    const ssize_t written = write(pipeEnds[1], said.data(), said.size());
+    _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return "no child";
+  if (WIFSIGNALED(status))
+    return "the loader killed the host: signal " + std::to_string(WTERMSIG(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the loader ended the host: " + said;
+  return said;
+}
+
+// Forgeries at the edges of what the loader trusts, each alone: segments that overlap by one
+// byte of memory, initializers that are data, the last relocation the loader applies as
+// relative without looking, and a symbol just past the table. Each would have the loader run
+// data or write through a symbol it reads from past the table.
+TEST_F(ModuleLoaderTest, RefusesForgeriesAtTheEdgesOfTheLoadersTables) {
+  const ForgedCase cases[] = {
+      {"a segment's memory reaching one byte into the next one's",
+       [](ModuleCopy& m) {
+         // The last two segments: the read-only data's and the writable one's. The one before
+         // is lengthened in memory only, so that the file still holds the two apart.
+         std::size_t last = 0;
+         while (loadSegment(m, last + 1) != 0) ++last;
+         const std::size_t before = loadSegment(m, last - 1);
+         const auto next = headerAt<Elf64_Phdr>(m, loadSegment(m, last));
+         m.put<std::uint64_t>(before + offsetof(Elf64_Phdr, p_memsz),
+                              next.p_vaddr - headerAt<Elf64_Phdr>(m, before).p_vaddr + 1);
+       },
+       "loadable segments overlap"},
+      {"an initializer array's slot made the address of writable data",
+       [](ModuleCopy& m) {
+         const std::size_t slot =
+             relocationOf(m, m.get<std::uint64_t>(dynamicValue(m, DT_INIT_ARRAY)));
+         m.put<std::uint64_t>(slot + offsetof(Elf64_Rela, r_addend),
+                              segmentAddress(m, PF_R | PF_W));
+       },
+       "an initializer outside the module's code"},
+      {"a finalizer array's slot made the address of read-only data",
+       [](ModuleCopy& m) {
+         const std::size_t slot =
+             relocationOf(m, m.get<std::uint64_t>(dynamicValue(m, DT_FINI_ARRAY)));
+         m.put<std::uint64_t>(slot + offsetof(Elf64_Rela, r_addend), segmentAddress(m, PF_R));
+       },
+       "an initializer outside the module's code"},
+      {"the initializer function in data",
+       [](ModuleCopy& m) {
+         m.put<std::uint64_t>(dynamicValue(m, DT_INIT), segmentAddress(m, PF_R));
+       },
+       "an initializer outside the module's code"},
+      {"the last relocation counted as relative made an absolute one",
+       [](ModuleCopy& m) {
+         const std::uint64_t counted = m.get<std::uint64_t>(dynamicValue(m, DT_RELACOUNT));
+         const std::size_t last = relocationAt(m, counted - 1);
+         ASSERT_EQ(ELF64_R_TYPE(m.get<std::uint64_t>(last + offsetof(Elf64_Rela, r_info))),
+                   R_X86_64_RELATIVE);
+         m.put<std::uint64_t>(last + offsetof(Elf64_Rela, r_info), ELF64_R_INFO(0, R_X86_64_64));
+       },
+       "a relocation counted as relative that is not"},
+      {"a relocation of the symbol one past the table",
+       [](ModuleCopy& m) {
+         // The first relocation after the relative ones names a symbol.
+         const std::uint64_t counted = m.get<std::uint64_t>(dynamicValue(m, DT_RELACOUNT));
+         const std::size_t first = relocationAt(m, counted);
+         const auto info = m.get<std::uint64_t>(first + offsetof(Elf64_Rela, r_info));
+         ASSERT_NE(ELF64_R_SYM(info), 0u);
+         m.put<std::uint64_t>(first + offsetof(Elf64_Rela, r_info),
+                              ELF64_R_INFO(dynamicSymbols(m), ELF64_R_TYPE(info)));
+       },
+       "a relocation of a symbol the table does not hold"},
+  };
+  for (const ForgedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleCopy copy("forged_edge");
+    ASSERT_NE(dynamicValue(copy, DT_RELACOUNT), 0u) << "the module's relocations are not RELA";
+    c.change(copy);
+    if (::testing::Test::HasFatalFailure()) return;
+    // In a child: what the checker lets through, the loader may crash on.
+    const std::string path = copy.write();
+    const std::string said = loadInChild(path);
+    EXPECT_THAT(said, ::testing::StartsWith("refused module " + path +
+                                            ": a forged or damaged dynamic section: "));
+    EXPECT_THAT(said, HasSubstr(c.reason));
+  }
+}
+
 // Single bytes of a small module's ELF header and of the tables its dynamic section points to
 // set to other values: each copy is refused or loads, in a child process, and never takes the
 // process down. (The module's code is trusted as any host trusts it, and so are where its

@@ -86,6 +86,15 @@ class SimEndToEnd : public ::testing::Test {
     if (!userSettings.empty()) {
       command = test::withEnvironment(test::userSettingsVariable(), userSettings.string(), command);
     }
+    if (!temporaryFolder.empty()) {
+      // Where the module's private copy is made.
+#ifdef _WIN32
+      for (const char* name : {"TMP", "TEMP"})
+        command = test::withEnvironment(name, temporaryFolder.string(), command);
+#else
+      command = test::withEnvironment("TMPDIR", temporaryFolder.string(), command);
+#endif
+    }
     Result result;
     result.status = test::runCommand(command);
     result.err = readOutput(dir / "stderr");
@@ -108,6 +117,7 @@ class SimEndToEnd : public ::testing::Test {
 
   test::ScratchFolder scratch{"velkor_sim_"};
   const fs::path dir = scratch.path();
+  fs::path temporaryFolder;  // the system's temporary folder for the runs, when set
 };
 
 TEST_F(SimEndToEnd, FreeTurnLoopDrawsTheGraphAsRecorded) {
@@ -583,7 +593,8 @@ TEST_F(SimEndToEnd, FixedDrillFreezeShowsInTraceAndPicture) {
 
 // A module that ends the process with exit() (from a command, or from onUnload once the
 // recording is finished) fails the run and leaves no temporary file beside the outputs, which
-// stay as they were or are whole; on Windows as on Linux.
+// stay as they were or are whole; on Windows as on Linux. The module's private copy goes at
+// once on Linux; on Windows, where a loaded library cannot be removed, the next run removes it.
 TEST_F(SimEndToEnd, AModuleThatCallsExitFailsTheRunAndLeavesNoTemporaryFile) {
   const struct {
     const char* module;
@@ -593,6 +604,8 @@ TEST_F(SimEndToEnd, AModuleThatCallsExitFailsTheRunAndLeavesNoTemporaryFile) {
   for (int tick = 0; tick < 5; ++tick) whole += "0,0,0,0,0,0,0,0,0,0\n";
   const fs::path script = dir / "s.vsim";
   writeText(script, "sim_drive 5\nsim_frame\nexiting_command\nsim_print\n");
+  temporaryFolder = dir / "tmp";
+  fs::create_directories(temporaryFolder);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module);
     writeText(dir / "old.rec", "an earlier recording\n");
@@ -606,7 +619,21 @@ TEST_F(SimEndToEnd, AModuleThatCallsExitFailsTheRunAndLeavesNoTemporaryFile) {
     for (const auto& entry : fs::directory_iterator(dir)) {
       EXPECT_NE(entry.path().extension(), ".part") << entry.path();
     }
+#ifndef _WIN32
+    EXPECT_TRUE(fs::is_empty(temporaryFolder)) << "no private copy of the module is left";
+#endif
   }
+  // The next run removes what the ended runs left, and its own copy as it ends; the folder
+  // of a process that still runs (this one) stays.
+  const fs::path running = temporaryFolder / ("velkor-module-" + test::processId() + "-1");
+  fs::create_directories(running);
+  writeText(running / "Corvane.dll", "a copy in use");
+  const Result next = runText("sim_print\n");
+  EXPECT_EQ(next.status, 0) << next.err;
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(temporaryFolder)) left.push_back(entry.path());
+  EXPECT_EQ(left, std::vector<fs::path>{running});
+  EXPECT_TRUE(fs::exists(running / "Corvane.dll"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include "host/GameEvents.h"
 #include "sim/live/LiveSession.h"
+#include "sim/picture/DrawingLimit.h"
 #include "sim/report/DriveRecorder.h"
 #include "sim/script/Simulator.h"
 #include "support/Files.h"
@@ -499,6 +501,50 @@ TEST_F(LiveLoop, LateFramesAreCountedAfterStartUpAndSaidInTheSummary) {
       << summary;
   // The loop's first frame starts the clock; of the 27 after it, the two late ones run 12.
   EXPECT_EQ(ticks() - before, 25u * ScriptedWindow::kTicksPerFrame + 2u * 12u);
+}
+
+// A plugin's frame of more marks than the window paints: the window goes on showing frames,
+// paints the marks within the limit and the host's own text over them, leaves out those
+// beyond, and says so once.
+TEST_F(LiveLoop, AFrameBeyondWhatTheWindowPaintsIsPaintedInPartAndSaidOnce) {
+  setUp("turn_mode free");
+  const int module = fixture.host.addModule("huge");
+  std::uint64_t drawn = 0;
+  fixture.host.drawables().add(module, [&drawn](CanvasWrapper canvas) {
+    ++drawn;
+    canvas.SetColor(255, 255, 0, 255);
+    for (std::uint64_t i = 0; i < sim::kMaxPictureMarks; ++i) {
+      const int x = 300 + static_cast<int>(i % 200);
+      canvas.DrawLine({x, 200}, {x + 1, 200});
+    }
+    // Beyond the limit: a magenta box.
+    canvas.SetColor(255, 0, 255, 255);
+    canvas.SetPosition({300, 250});
+    canvas.FillBox({40, 40});
+  });
+  ScriptedWindow window;
+  window.idle(6);
+  ::testing::internal::CaptureStderr();
+  run(window);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  fixture.host.removeModule(module);
+  EXPECT_EQ(session->frames(), 7u);
+  EXPECT_EQ(drawn, 7u);
+  const std::string notice =
+      "velkor-sim: a frame drew 100001 lines, boxes and texts: the window paints the first "
+      "100000 of a frame (the trace keeps them all)\n";
+  EXPECT_NE(said.find(notice), std::string::npos) << said;
+  EXPECT_EQ(said.find(notice), said.rfind(notice)) << said;
+  const std::vector<unsigned char>& picture = window.lastPicture();
+  const auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * window.width() + x) * 4;
+    std::uint32_t value = 0;
+    std::memcpy(&value, picture.data() + i, 4);
+    return value & 0xffffffu;
+  };
+  ASSERT_EQ(picture.size(), static_cast<std::size_t>(window.width()) * window.height() * 4);
+  EXPECT_EQ(at(350, 200), 0xffff00u);
+  EXPECT_NE(at(320, 270), 0xff00ffu);
 }
 
 // A live drive's report keeps the frames the window showed, as a script's keeps its frames:

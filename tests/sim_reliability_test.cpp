@@ -299,6 +299,27 @@ TEST_F(SimReliability, FailedOutputsAreErrorsAndLeaveEarlierFilesWhole) {
   EXPECT_FALSE(fs::exists(dir / "new"));
 }
 
+// A destination of the longest name a file system takes is written: the temporary file beside
+// it takes a shorter form of the name (cut at a character's start), not a name over the limit.
+TEST_F(SimReliability, AnOutputOfTheLongestFileNameIsWritten) {
+  writeText(dir / "s.vsim", "sim_frame\n");
+  const std::string ascii = std::string(245, 'a') + ".trace";  // 251 bytes
+  std::string wide;  // 250 bytes of two-byte characters and ".html": the cut falls inside one
+  while (wide.size() < 244) wide += "\xC3\xA9";
+  wide += "x.html";
+  for (const std::string& name : {ascii, wide}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    const std::string option = name.ends_with(".html") ? "--report " : "--trace ";
+    const Result result = sh("SIM " + option + "'" + name + "' s.vsim");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / name));
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+    }
+  }
+}
+
 // A temporary file left by a killed run (of the same process number) blocks nothing: the run
 // writes its trace beside it under another name and leaves the stranger's file alone.
 TEST_F(SimReliability, ALeftoverTemporaryFileDoesNotBlockTheTrace) {
@@ -365,6 +386,7 @@ class PipedRun {
       // As nohup starts a program: the signal ignored across exec.
       if (ignoreHangUp) signal(SIGHUP, SIG_IGN);
       std::vector<char*> argv;
+      argv.reserve(arguments.size() + 1);
       for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
@@ -928,6 +950,27 @@ TEST_F(SimReliability, RefusesToRunWhereFloatingPointFlushesSubnormalsToZero) {
 }
 #endif
 
+#if defined(TERMINATE_IN_SETTINGS_SAVE_PRELOAD_PATH)
+// A run ended by a signal while it saves the settings (the preloaded library sends SIGTERM from
+// within the write of the new file) ends as the signal would, keeps the earlier settings file
+// whole and leaves no temporary file beside it.
+TEST_F(SimReliability, ASignalWhileTheSettingsAreSavedLeavesTheOldFileAndNoTemporaryFile) {
+  writeText(dir / "s.vsim", "sim_print\n");
+  writeText(dir / "typed", "turn_graph_x 124\n");  // typed, so saved as the run ends
+  writeText(dir / "set.cfg", "[Corvane]\nturn_graph_x \"5\"\n");
+  const Result result =
+      sh(std::string("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "
+                     "LD_PRELOAD=") +
+         TERMINATE_IN_SETTINGS_SAVE_PRELOAD_PATH + " SIM --settings set.cfg -i s.vsim <typed");
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.err;
+  EXPECT_EQ(readText(dir / "set.cfg"), "[Corvane]\nturn_graph_x \"5\"\n");
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename().string().find("set.cfg.tmp"), std::string::npos)
+        << entry.path();
+  }
+}
+#endif
+
 // Peak resident memory of one run of velkor-sim, in KiB.
 long peakMemory(const std::vector<std::string>& arguments, const fs::path& folder) {
   const pid_t child = fork();
@@ -940,6 +983,7 @@ long peakMemory(const std::vector<std::string>& arguments, const fs::path& folde
                                 "quarantine_size_mb=1:thread_local_quarantine_size_kb=64";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(argv[0], argv.data());

@@ -16,6 +16,7 @@
 #include "sim/report/DriveRecorder.h"
 #include "sim/report/FrameEncoding.h"
 #include "sim/report/ReportPage.h"
+#include "sim/report/ValidUtf8.h"
 #include "support/Files.h"
 #include "support/InflateRaw.h"
 #include "support/Process.h"
@@ -254,6 +255,18 @@ TEST_F(DriveRecorderTest, ACaptionDrawnAnewIsAnItemJustFinished) {
             (std::vector<std::int64_t>{0, 0, 0, 0, 10, 0, 100, 0, 10, 0, 0, 0}));
 }
 
+// A caption's number is any unsigned one, and the page's data keeps it so, never negative.
+TEST_F(DriveRecorderTest, ACaptionNumberPast2To63StaysPositive) {
+  sim::ReportProfile profile;
+  profile.finishedName = "lap";
+  profile.caption = *sim::CaptionPattern::parse("Lap done in {ticks} ticks");
+  drive.setProfile(&profile);
+  tickAt(0, 0);
+  frame(1, {"Lap done in 18446744073709551615 ticks"});
+  ASSERT_EQ(drive.turns().size(), 1u);
+  EXPECT_EQ(field(json(), "tu"), "0,0,18446744073709551615,0");
+}
+
 TEST_F(DriveRecorderTest, PositionsAreSecondDifferencesOfHundredthsAndSpeedIsTheGamesOwn) {
   tickAt(1.0f, 0.0f, 0.0f, 0.0f);
   tickAt(2.0f, -0.5f, 0.0f, 134.2f);
@@ -337,6 +350,42 @@ TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
   for (const char* outside : {"http:", "https:", "<link", "src=", "@import", "url("}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;
   }
+}
+
+// Bytes that are not UTF-8 (a script's name, a plugin's text) become U+FFFD, one for each byte
+// that begins no well-formed sequence; UTF-8 passes unchanged.
+TEST(ValidUtf8, ReplacesEachByteThatBeginsNoCharacter) {
+  const struct {
+    const char* what;
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"ASCII", "drive.vsim", "drive.vsim"},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x9A\x97"},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a byte never in UTF-8", "\xFF", "\xEF\xBF\xBD"},
+      {"a sequence cut at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"an overlong form", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"an overlong three-byte form", "\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sim::validUtf8(c.in), c.out) << c.what;
+}
+
+TEST(ReportPage, IsValidUtf8WhateverTheScriptIsNamed) {
+  sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  Velkor::CarState car;
+  drive.tick(car, 0.0f);
+  const Velkor::Result<std::string> made = sim::reportPage(drive, "dr\xFFive\xC3.vsim");
+  ASSERT_TRUE(made.ok()) << made.message();
+  EXPECT_NE(made->find("Drive report: dr\xEF\xBF\xBDive\xEF\xBF\xBD.vsim"), std::string::npos);
+  EXPECT_EQ(sim::validUtf8(*made), *made);
 }
 
 TEST(ReportPage, AFileThatCannotBeWrittenIsAnOutputError) {

@@ -3,6 +3,7 @@
 // that must neither crash nor leave the field.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,127 @@ TEST(SimRunner, TickSetsOnlyGivenKeysAndRunsNoPhysics) {
   EXPECT_EQ(car.input.Flags, ControllerInput::Powerslide);
 }
 
+// Each rotation column of sim_tick sets its own angle alone, and the trace's car line gives
+// pitch, yaw and roll in that order.
+TEST(SimRunner, TickSetsEachRotationColumnAlone) {
+  struct RotationCase {
+    const char* tick;
+    int pitch, yaw, roll;
+  };
+  const RotationCase cases[] = {
+      {"sim_tick pitch=-1234", -1234, 300, 77},
+      {"sim_tick yaw=16384", 5, 16384, 77},
+      {"sim_tick roll=-32768", 5, 300, -32768},
+      {"sim_tick roll=9 pitch=2147483647 yaw=-2147483648", 2147483647, -2147483647 - 1, 9},
+  };
+  for (const RotationCase& c : cases) {
+    SCOPED_TRACE(c.tick);
+    Runner r;
+    ASSERT_TRUE(r.run("sim_tick pitch=5 yaw=300 roll=77").ok());
+    ASSERT_TRUE(r.run(c.tick).ok());
+    const Rotator& rotation = r.host.game().car.actor.rotation;
+    EXPECT_EQ(rotation.pitch, c.pitch);
+    EXPECT_EQ(rotation.yaw, c.yaw);
+    EXPECT_EQ(rotation.roll, c.roll);
+    ASSERT_TRUE(r.run("sim_print").ok());
+    EXPECT_NE(r.trace.text().find("car 0 0 0 " + std::to_string(c.pitch) + " " +
+                                  std::to_string(c.yaw) + " " + std::to_string(c.roll) + " "),
+              std::string::npos)
+        << r.trace.text();
+  }
+}
+
+// The exercise rules of a scenario: a rule of a name given before replaces the
+// earlier one in its place; other names keep their order.
+TEST(SimRunner, AnExerciseRuleOfTheSameNameReplacesTheEarlierOne) {
+  Runner r;
+  ASSERT_TRUE(r.run("sim_exercise drill turn_mode=fixed\n"
+                    "sim_exercise \"free turns\" turn_mode=free\n"
+                    "sim_exercise drill turn_drill=1 drill judged-by=turn_freeze\n")
+                  .ok());
+  const std::vector<sim::ExerciseRule>& rules = r.simulator.profile().exercises;
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0].name, "drill");
+  EXPECT_EQ(rules[0].variable, "turn_drill");
+  EXPECT_EQ(rules[0].value, "1");
+  EXPECT_TRUE(rules[0].drill);
+  EXPECT_EQ(rules[0].judgedBy, "turn_freeze");
+  EXPECT_EQ(rules[1].name, "free turns");
+  // Given again without drill, the rule is no drill any more.
+  ASSERT_TRUE(r.run("sim_exercise drill turn_drill=2").ok());
+  ASSERT_EQ(rules.size(), 2u);
+  EXPECT_EQ(rules[0].value, "2");
+  EXPECT_FALSE(rules[0].drill);
+  EXPECT_EQ(rules[0].judgedBy, "");
+}
+
+// A text with quotes and backslashes is written in the trace escaped, so that its line reads
+// back as the text; scaled texts too.
+TEST(SimRunner, TextsWithQuotesAndBackslashesAreEscapedInTheTrace) {
+  Velkor::Host host;
+  sim::TraceWriter trace;
+  sim::Simulator simulator(host, &trace, {});
+  host.drawables().add(host.addModule(), [](CanvasWrapper canvas) {
+    canvas.DrawString("say \"hi\"");
+    canvas.DrawString("C:\\turns\\");
+    canvas.DrawString("\\\"", 2.0f, 0.5f);
+    canvas.DrawString("", 1.0f, 1.0f);
+  });
+  ASSERT_TRUE(simulator.game().frame().ok());
+  EXPECT_EQ(trace.text(),
+            "frame 1\n"
+            "DrawString \"say \\\"hi\\\"\"\n"
+            "DrawString \"C:\\\\turns\\\\\"\n"
+            "DrawString \"\\\\\\\"\" 2 0.5\n"
+            "DrawString \"\" 1 1\n");
+}
+
+// Past the ring of recent positions the track keeps the newest ones, oldest first: every two
+// neighbours are one tick's move apart (no line joins the newest point to the oldest), the
+// last is where the car is, and the plugin's placement of the car shows as one break while it is in
+// the ring.
+TEST(SimRunner, TheTrackPastItsRingKeepsTheNewestPointsInOrder) {
+  struct TrackCase {
+    const char* drive;
+    int breaks;
+  };
+  const TrackCase cases[] = {
+      {"sim_drive 1500 throttle=1 steer=1", 0},
+      {"sim_drive 2401 throttle=1 steer=0.5", 0},
+      {"sim_drive 1000 throttle=1 steer=1\nplace\nsim_drive 700 throttle=1", 1},
+      {"sim_drive 300 throttle=1 steer=1\nplace\nsim_drive 1300 throttle=1 "
+       "steer=-1",
+       0},
+  };
+  for (const TrackCase& c : cases) {
+    SCOPED_TRACE(c.drive);
+    Runner r;
+    // The plugin moving the car between two ticks, as a drill sets itself up.
+    r.host.console().registerNotifier(
+        r.host.addModule(), "place",
+        [&r](auto) {
+          r.host.game().car.actor.location = {3000.0f, 3000.0f, 17.0f};
+        },
+        "", 0);
+    ASSERT_TRUE(r.run(std::string("sim_car 0 0 17 0\n") + c.drive).ok());
+    const std::vector<Vector> track = r.simulator.game().recentTrack();
+    ASSERT_EQ(track.size(), 1200u);
+    int breaks = 0;
+    for (std::size_t i = 1; i < track.size(); ++i) {
+      if (!std::isfinite(track[i].x) || !std::isfinite(track[i - 1].x)) {
+        breaks += std::isfinite(track[i].x) ? 0 : 1;
+        continue;
+      }
+      ASSERT_LT(std::hypot(track[i].x - track[i - 1].x, track[i].y - track[i - 1].y), 60.0f)
+          << "between points " << i - 1 << " and " << i;
+    }
+    EXPECT_EQ(breaks, c.breaks);
+    const Vector& car = r.host.game().car.actor.location;
+    EXPECT_EQ(track.back().x, car.x);
+    EXPECT_EQ(track.back().y, car.y);
+  }
+}
+
 TEST(SimRunner, TraceHasFramesLogsAndStates) {
   Runner r;
   ASSERT_TRUE(r.run("# comment\n\n  \r\nsim_autoframe 3\r\nsim_drive 7\nsim_tick\nsim_tick\n"
@@ -156,8 +278,8 @@ TEST(SimRunner, ALineTheConsoleRefusesStopsTheScript) {
 }
 
 struct TypedLineCase {
-  const char* line;
-  const char* answer;  // the answer, or with error set the one error line
+  const char* line = nullptr;
+  const char* answer = nullptr;  // the answer, or with error set the one error line
   bool error = false;
 };
 
@@ -300,23 +422,25 @@ TEST(SimRunner, RecordingReplaysTheSameTicks) {
     host.hooks().hook(host.addModule(), kInput, [&host, &seen, run](const std::string&) {
       const Velkor::CarState& car = host.game().car;
       char line[200];
-      std::snprintf(line, sizeof line, "%a %a %a %d %a %a %u", car.actor.location.x,
-                    car.actor.location.y, car.actor.location.z, car.actor.rotation.yaw,
-                    car.input.Throttle, car.input.Steer, car.input.Flags);
+      std::snprintf(line, sizeof line, "%a %a %a %d %d %d %a %a %u", car.actor.location.x,
+                    car.actor.location.y, car.actor.location.z, car.actor.rotation.pitch,
+                    car.actor.rotation.yaw, car.actor.rotation.roll, car.input.Throttle,
+                    car.input.Steer, car.input.Flags);
       seen[run].push_back(line);
     });
     const auto error = run == 0 ? simulator.runScript(
                                       "sim_record rec.csv\nsim_car 10 -20 17 300\n"
                                       "sim_drive 50 throttle=1 steer=0.3 boost=1\n"
                                       "sim_drive 40 throttle=-0.7 steer=-1 powerslide=1\n"
-                                      "sim_tick x=1.1 yaw=-5 steer=0.25\nsim_record off\n"
+                                      "sim_tick x=1.1 pitch=-300 yaw=-5 roll=77 steer=0.25\n"
+                                      "sim_tick pitch=12\nsim_record off\n"
                                       "sim_drive 5\n",
                                       script)
                                 : simulator.runScript("sim_replay rec.csv\n", script);
     ASSERT_TRUE(error.ok()) << error.message();
   }
-  ASSERT_EQ(seen[0].size(), 96u);  // the last five after the recording ended
-  EXPECT_EQ(seen[1], std::vector<std::string>(seen[0].begin(), seen[0].begin() + 91));
+  ASSERT_EQ(seen[0].size(), 97u);  // the last five after the recording ended
+  EXPECT_EQ(seen[1], std::vector<std::string>(seen[0].begin(), seen[0].begin() + 92));
 
   // A header and nothing else is refused at the header's line.
   std::ofstream(dir / "empty.csv") << "x,y\r\n\r\n";

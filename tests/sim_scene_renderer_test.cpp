@@ -72,6 +72,28 @@ TEST(SceneRenderer, LinesKeepTheirColoursWhenStrokedTogether) {
   for (int y : {10, 20, 31, 40, 50}) EXPECT_EQ(pixel(data, stride, 20, y), background) << y;
 }
 
+// A run of one colour too long for one stroke is stroked in parts, and looks as one stroke
+// does: where its translucent lines cross, the colour and the outline beneath are laid on
+// once, as where one line lies alone; an opaque run keeps its colour.
+TEST(SceneRenderer, ALongRunOfLinesIsLaidOnOnceWhereItsLinesCross) {
+  const auto projection = Velkor::ScreenProjection::forSize(200, 100);
+  for (const int alpha : {128, 255}) {
+    SCOPED_TRACE(alpha);
+    sim::SceneRenderer canvas(projection, sim::Scene{});
+    // 300 lines through (30, 50), a fan of them from the left edge of the picture.
+    canvas.setColor(255, 0, 0, static_cast<std::uint8_t>(alpha));
+    for (int i = 0; i < 300; ++i) canvas.drawLine({10, i / 3}, {50, 100 - i / 3});
+    // One line alone, far from the others.
+    canvas.drawLine({kLeft, 99}, {kLeft + 3, 99});
+    const unsigned char* data = canvas.pixels();
+    const int stride = canvas.stride();
+    EXPECT_EQ(pixel(data, stride, 30, 50), pixel(data, stride, kLeft + 1, 99));
+    if (alpha == 255) {
+      EXPECT_EQ(pixel(data, stride, 30, 50), (Rgb{255, 0, 0}));
+    }
+  }
+}
+
 TEST(SceneRenderer, WrittenPictureHasTheLinesStillWaiting) {
   const auto projection = Velkor::ScreenProjection::forSize(200, 100);
   sim::SceneRenderer canvas(projection, sim::Scene{});

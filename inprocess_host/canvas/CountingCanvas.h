@@ -2,7 +2,6 @@
 // any canvas. For hosts that need to know how much was drawn but not what.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "inprocess_host/canvas/CanvasSink.h"
@@ -23,19 +22,16 @@ class CountingCanvas final : public CanvasSink {
     return CanvasSink::project(location);
   }
 
-  // Counts a recorded frame's calls as if they were made here: by kind, as an index, so that
-  // no branch depends on the calls.
+  // Counts a frame's calls, kept or not, as if they were made here.
   void count(const FrameCalls& frame) {
-    std::uint64_t byKind[kKinds] = {};
-    for (const FrameCalls::Call& call : frame.calls())
-      ++byKind[static_cast<std::size_t>(call.kind)];
-    colors += byKind[static_cast<std::size_t>(FrameCalls::Kind::Color)];
-    positions += byKind[static_cast<std::size_t>(FrameCalls::Kind::Position)];
-    lines += byKind[static_cast<std::size_t>(FrameCalls::Kind::Line)];
-    boxes += byKind[static_cast<std::size_t>(FrameCalls::Kind::Box)];
-    strings += byKind[static_cast<std::size_t>(FrameCalls::Kind::String)];
-    scaledStrings += byKind[static_cast<std::size_t>(FrameCalls::Kind::ScaledString)];
-    projections += byKind[static_cast<std::size_t>(FrameCalls::Kind::Project)];
+    using Kind = FrameCalls::Kind;
+    colors += frame.count(Kind::Color);
+    positions += frame.count(Kind::Position);
+    lines += frame.count(Kind::Line);
+    boxes += frame.count(Kind::Box);
+    strings += frame.count(Kind::String);
+    scaledStrings += frame.count(Kind::ScaledString);
+    projections += frame.count(Kind::Project);
   }
 
   std::uint64_t total() const {
@@ -49,9 +45,6 @@ class CountingCanvas final : public CanvasSink {
   std::uint64_t strings = 0;        // DrawString without scales
   std::uint64_t scaledStrings = 0;  // DrawString with scales
   std::uint64_t projections = 0;
-
- private:
-  static constexpr std::size_t kKinds = static_cast<std::size_t>(FrameCalls::Kind::Project) + 1;
 };
 
 }  // namespace Velkor

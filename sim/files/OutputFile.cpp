@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -20,6 +22,21 @@ namespace {
 
 // Names tried for the new file before giving up; each is taken by exclusive creation.
 constexpr int kTemporaryNames = 1000;
+// The longest file name, in bytes, that the usual file systems take (ext4, XFS, Btrfs, tmpfs).
+constexpr std::size_t kLongestName = 255;
+
+// The destination's name as the temporary's begins: cut, at a character's start, so that
+// "." NAME "." PID "-999" ".part" fits kLongestName even when the destination's own name does.
+std::string temporaryStem(std::string name, const std::string& pid) {
+  const std::size_t room = kLongestName - (std::string_view(".").size() + 1 + pid.size() +
+                                           std::string_view("-999.part").size());
+  if (name.size() <= room) return name;
+  name.resize(room);
+  // A cut UTF-8 character goes whole: its continuation bytes, then its lead byte.
+  while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+  if (!name.empty() && static_cast<unsigned char>(name.back()) >= 0xC0) name.pop_back();
+  return name;
+}
 
 }  // namespace
 
@@ -47,8 +64,9 @@ Velkor::Result<std::unique_ptr<OutputFile>> OutputFile::create(const std::string
     made.push_back(folder.string());
   }
   if (destination.has_parent_path()) fs::create_directories(destination.parent_path(), ignored);
-  const std::string stem = (destination.parent_path() / ("." + destination.filename().string() +
-                                                         "." + std::to_string(::getpid())))
+  const std::string pid = std::to_string(::getpid());
+  const std::string stem = (destination.parent_path() /
+                            ("." + temporaryStem(destination.filename().string(), pid) + "." + pid))
                                .string();
   std::string written;
   int fd = -1;

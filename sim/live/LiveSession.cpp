@@ -10,6 +10,7 @@
 
 #include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
+#include "sim/picture/DrawingLimit.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/TryFigures.h"
 #include "sim/script/Simulator.h"
@@ -402,11 +403,19 @@ void LiveSession::drawFrame() {
   }
   SceneRenderer& canvas = *canvas_;
   // The drawables draw once, onto the game's list of the frame; the list says whether it holds
-  // the calls of the frame before, whose painting the canvas keeps, and is painted only if not.
+  // the calls of the frame before, whose painting the canvas keeps, and is painted only if not
+  // (at most kMaxPictureMarks of it; the first frame beyond says so).
   const Velkor::FrameCalls& calls = game.drawFrame(view);
   const bool repeats = game.frameRepeats();
   canvas.setDrawingRepeats(repeats);
-  if (canvas.needsDrawing()) calls.replay(canvas);
+  if (canvas.needsDrawing()) {
+    DrawingLimit limited(canvas);
+    calls.replay(limited);
+    if (limited.leftOut() > 0 && !frameLimitSaid_) {
+      frameLimitSaid_ = true;
+      say(limited.leftOutNotice("the window"));
+    }
+  }
   game.reportShownFrame();
   // The picture is the game's view, without the host's text.
   if (pictureWanted_) {

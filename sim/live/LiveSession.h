@@ -138,6 +138,7 @@ class LiveSession {
   bool paused_ = false;
   bool showHelp_ = true;
   bool pictureWanted_ = false;
+  bool frameLimitSaid_ = false;  // a frame was painted in part, and the window said so
   std::string status_;
   std::chrono::nanoseconds statusUntil_{};
   std::chrono::nanoseconds started_{};

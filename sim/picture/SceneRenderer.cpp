@@ -27,6 +27,8 @@ using namespace style;
 constexpr double kMarkingsScale = 0.15;
 constexpr double kStripe = 256.0;
 constexpr double kGrid = 1024.0;
+// The lines of one colour stroked as one path.
+constexpr std::size_t kLinesPerStroke = 64;
 
 // Printable ASCII only, so that cairo always gets valid UTF-8; at most 256 characters. Written
 // into out, whose room is reused.
@@ -459,8 +461,7 @@ void SceneRenderer::outline(const Mark& mark) {
   const double shade = outlineShade(mark.color[0], mark.color[1], mark.color[2]);
   cairo_set_source_rgba(cr_.get(), shade, shade, shade, mark.color[3]);
   switch (mark.kind) {
-    case Mark::Kind::Line:
-      strokeLines(1.0 + 2 * kOutline);
+    case Mark::Kind::Line:  // stroked by runs (strokeRun)
       break;
     case Mark::Kind::Box:
       cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
@@ -482,8 +483,7 @@ void SceneRenderer::outline(const Mark& mark) {
 void SceneRenderer::paint(const Mark& mark) {
   cairo_set_source_rgba(cr_.get(), mark.color[0], mark.color[1], mark.color[2], mark.color[3]);
   switch (mark.kind) {
-    case Mark::Kind::Line:
-      strokeLines(1.0);
+    case Mark::Kind::Line:  // stroked by runs (strokeRun)
       break;
     case Mark::Kind::Box:
       cairo_set_antialias(cr_.get(), CAIRO_ANTIALIAS_NONE);
@@ -508,23 +508,55 @@ void SceneRenderer::strokeLines(double width) {
   cairo_stroke(cr_.get());
 }
 
-// One layer (outlines or drawing) in the plugin's order. Consecutive lines of one colour go
-// into one path and are stroked together: a graph of a thousand points is a few strokes.
+// Strokes a run of lines of one colour (its outlines, or the lines themselves) a few lines at a
+// time: cairo's time for one path grows with the square of its lines where they cross (100,000
+// long lines in one path take 19 s), a few at a time it grows with their number. A translucent
+// run of several strokes is stroked opaque into a group laid on with the colour's alpha, so that
+// where its lines cross the colour is laid on once, as by one stroke.
+void SceneRenderer::strokeRun(std::size_t begin, std::size_t end, bool outlines) {
+  const Mark& mark = marks_[begin];
+  std::array<double, 4> color = mark.color;
+  if (outlines) {
+    const double shade = outlineShade(mark.color[0], mark.color[1], mark.color[2]);
+    color = {shade, shade, shade, mark.color[3]};
+  }
+  const double width = outlines ? 1.0 + 2 * kOutline : 1.0;
+  std::size_t segments = 0;
+  for (std::size_t i = begin; i < end; ++i) segments += marks_[i].repeated ? 0 : 1;
+  const bool grouped = segments > kLinesPerStroke && color[3] < 1.0;
+  if (grouped) cairo_push_group(cr_.get());
+  cairo_set_source_rgba(cr_.get(), color[0], color[1], color[2], grouped ? 1.0 : color[3]);
+  cairo_new_path(cr_.get());
+  std::size_t inPath = 0;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (marks_[i].repeated) continue;
+    cairo_move_to(cr_.get(), marks_[i].x0, marks_[i].y0);
+    cairo_line_to(cr_.get(), marks_[i].x1, marks_[i].y1);
+    if (++inPath == kLinesPerStroke) {
+      strokeLines(width);
+      inPath = 0;
+    }
+  }
+  if (inPath > 0) strokeLines(width);
+  if (grouped) {
+    cairo_pop_group_to_source(cr_.get());
+    cairo_paint_with_alpha(cr_.get(), color[3]);
+  }
+}
+
+// One layer (outlines or drawing) in the plugin's order. Consecutive lines of one colour are
+// stroked together: a graph of a thousand points is a few strokes.
 void SceneRenderer::paintLayer(bool outlines) {
   for (std::size_t i = 0; i < marks_.size();) {
     const Mark& mark = marks_[i];
     std::size_t next = i + 1;
     if (mark.kind == Mark::Kind::Line) {
-      cairo_new_path(cr_.get());
-      for (next = i; next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
-                     marks_[next].color == mark.color;
-           ++next) {
-        if (marks_[next].repeated) continue;
-        cairo_move_to(cr_.get(), marks_[next].x0, marks_[next].y0);
-        cairo_line_to(cr_.get(), marks_[next].x1, marks_[next].y1);
+      while (next < marks_.size() && marks_[next].kind == Mark::Kind::Line &&
+             marks_[next].color == mark.color) {
+        ++next;
       }
-    }
-    if (outlines) {
+      strokeRun(i, next, outlines);
+    } else if (outlines) {
       outline(mark);
     } else {
       paint(mark);

@@ -99,6 +99,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   void markRepeatedLines();
   void paintLayer(bool outlines);
   void strokeLines(double width);
+  void strokeRun(std::size_t begin, std::size_t end, bool outlines);
   void outline(const Mark& mark);
   void paint(const Mark& mark);
   void textPath(const Mark& mark);

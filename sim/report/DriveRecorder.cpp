@@ -22,7 +22,9 @@ std::int64_t hundredths(float value) {
   return std::llround(std::clamp(scaled, -1.0e15, 1.0e15));
 }
 
-void appendNumber(std::int64_t value, std::string& out) {
+// A number as JSON writes it; an unsigned one keeps its sign beyond 2^63.
+template <typename Integer>
+void appendNumber(Integer value, std::string& out) {
   char digits[24];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, error == std::errc() ? end : digits);
@@ -48,7 +50,7 @@ void appendArray(std::string& out, const char* key, const Numbers& numbers) {
   for (const auto value : numbers) {
     if (!first) out.push_back(',');
     first = false;
-    appendNumber(static_cast<std::int64_t>(value), out);
+    appendNumber(value, out);
   }
   out.push_back(']');
 }
@@ -254,11 +256,11 @@ void DriveRecorder::writeJson(std::string& out) const {
   out += ",\"h\":";
   appendNumber(height_, out);
   out += ",\"n\":";
-  appendNumber(static_cast<std::int64_t>(ticks_), out);
+  appendNumber(ticks_, out);
   out += ",\"ni\":";
-  appendNumber(static_cast<std::int64_t>(inputChanges_), out);
+  appendNumber(inputChanges_, out);
   out += ",\"ns\":";
-  appendNumber(static_cast<std::int64_t>(shownChanges_), out);
+  appendNumber(shownChanges_, out);
   appendArray(out, "fn", frameNumbers_);
   appendArray(out, "pl", placements_);
   std::vector<std::uint64_t> turns;
@@ -267,7 +269,7 @@ void DriveRecorder::writeJson(std::string& out) const {
   out += ",\"ev\":[";
   for (std::size_t i = 0; i < events_.size(); ++i) {
     if (i > 0) out.push_back(',');
-    appendNumber(static_cast<std::int64_t>(events_[i].first), out);
+    appendNumber(events_[i].first, out);
     out.push_back(',');
     appendJsonString(events_[i].second, out);
   }

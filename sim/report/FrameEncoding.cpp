@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "sim/report/ValidUtf8.h"
+
 namespace sim {
 namespace {
 
@@ -18,7 +20,12 @@ void appendDigits(long long value, std::string& out) {
 
 }  // namespace
 
-void appendJsonString(std::string_view text, std::string& out) {
+void appendJsonString(std::string_view raw, std::string& out) {
+  // Bytes past ASCII are made valid UTF-8 first; the page is UTF-8.
+  const bool ascii = std::none_of(raw.begin(), raw.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  const std::string valid = ascii ? std::string() : validUtf8(raw);
+  const std::string_view text = ascii ? raw : std::string_view(valid);
   out.push_back('"');
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -31,7 +38,7 @@ void appendJsonString(std::string_view text, std::string& out) {
       out.push_back(kHex[byte >> 4]);
       out.push_back(kHex[byte & 15]);
     } else {
-      out.push_back(c);  // UTF-8 passes as it is; the page is UTF-8
+      out.push_back(c);
     }
   }
   out.push_back('"');

@@ -8,12 +8,15 @@
 #include "sim/report/Base64.h"
 #include "sim/report/Deflate.h"
 #include "sim/report/ReportTemplate.h"
+#include "sim/report/ValidUtf8.h"
 
 namespace sim {
 namespace {
 
-// Replaces every '<' of text by its HTML reference: the title goes into the page as text.
-std::string htmlText(std::string_view text) {
+// The text as HTML text: valid UTF-8, with '<', '>', '&' and '"' as references (the title goes
+// into the page as text).
+std::string htmlText(std::string_view raw) {
+  const std::string text = validUtf8(raw);
   std::string out;
   for (const char c : text) {
     switch (c) {

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "host/GameEvents.h"
-#include "sim/trace/FrameDigest.h"
 
 namespace sim {
 namespace {
@@ -216,14 +215,29 @@ Velkor::Status Game::tick(const TickFields& fields) {
 }
 
 const Velkor::FrameCalls& Game::drawFrame(const Velkor::ScreenProjection& projection) {
-  // For a window, the frame before is kept (both lists keep their memory) to tell a frame that
-  // repeats it; a script's frames compare by digest and use one list.
-  if (keepPreviousFrame_) std::swap(frame_, previousFrame_);
+  // The list is to hold another frame than the last script frame: that one's digest is kept,
+  // for the next script frame to be compared with.
+  if (listHoldsScriptFrame_) {
+    lastDigest_ = frame_.digest();
+    listHoldsScriptFrame_ = false;
+  }
+  return drawCalls(projection);
+}
+
+const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projection) {
   frame_.clear();
   frame_.projection = projection;
   host_.drawFrame(frame_);
   previousDrawn_ = keepPreviousFrame_ && anyFrameDrawn_;
   anyFrameDrawn_ = keepPreviousFrame_;
+  if (frame_.limited() && !saidLimited_) {
+    saidLimited_ = true;
+    host_.console().log("canvas: a frame drew more than " +
+                        std::to_string(Velkor::FrameCalls::kMaxCalls) + " calls or " +
+                        std::to_string(Velkor::FrameCalls::kMaxTextBytes >> 20) +
+                        " MiB of text; its calls past the limit are left out, in this frame "
+                        "and any other");
+  }
   if (tries_ != nullptr && tryProfile_ != nullptr && tryProfile_->hasCaption() && !frameRepeats())
     noteCaption(frame_);
   return frame_;
@@ -238,7 +252,7 @@ void Game::noteCaption(const Velkor::FrameCalls& calls) {
     const std::optional<std::uint64_t> ticks = tryProfile_->caption.match(calls.text(call));
     if (!ticks) continue;
     // Drawn anew: a frame of the caption not seen before, as the drive report counts them.
-    if (captionFrames_.insert(digestFrame(calls).value).second) {
+    if (captionFrames_.insert(calls.digest()).second) {
       tries_->caption(static_cast<std::int64_t>(std::min<std::uint64_t>(*ticks, INT64_MAX)));
     }
     return;
@@ -246,7 +260,7 @@ void Game::noteCaption(const Velkor::FrameCalls& calls) {
 }
 
 bool Game::frameRepeats() const {
-  return previousDrawn_ && frame_.sameCalls(previousFrame_);
+  return previousDrawn_ && frame_.repeatsPrevious();
 }
 
 void Game::reportShownFrame() {
@@ -255,24 +269,26 @@ void Game::reportShownFrame() {
   // The report notes only where the shown frame changes: a repeat of the frame it was given
   // last changes nothing there.
   if (reportedLastFrame_ && frameRepeats()) return;
-  report_->frame(shownFrames_, digestFrame(frame_).value, frame_);
+  report_->frame(shownFrames_, frame_.digest(), frame_);
   reportedLastFrame_ = true;
 }
 
-// A frame equal to the frame before (by its digest) is one trace line, "frame N unchanged";
-// otherwise "frame N" and its calls.
+// A frame equal to the script frame before is one trace line, "frame N unchanged"; otherwise
+// "frame N" and its calls. Drawn over that frame, the list itself says whether it repeats it;
+// after a window's frame, the digest kept of it does.
 Velkor::Status Game::frame(Velkor::CanvasSink* picture) {
   if (Velkor::Status e = spendStep(); !e) return e;
   ++frames_;
-  const Velkor::FrameCalls& calls = drawFrame(projection_);
-  const FrameDigest digest = digestFrame(calls);
-  const bool unchanged = frames_ > 1 && digest.value == lastDigest_;
-  lastDigest_ = digest.value;
-  framesDigest_ = (framesDigest_ ^ digest.value) * 1099511628211u;
-  if (!digest.drewSomething) ++emptyFrames_;
+  const bool overScriptFrame = listHoldsScriptFrame_;
+  const Velkor::FrameCalls& calls = drawCalls(projection_);
+  listHoldsScriptFrame_ = true;
+  const bool unchanged =
+      frames_ > 1 && (overScriptFrame ? calls.repeatsPrevious() : calls.digest() == lastDigest_);
+  if (!calls.drewSomething()) ++emptyFrames_;
+  if (digestEveryFrame_) framesDigest_ = (framesDigest_ ^ calls.digest()) * 1099511628211u;
   if (unchanged) ++unchangedFrames_;
   reportedLastFrame_ = false;
-  if (report_ != nullptr) report_->frame(frames_, digest.value, calls);
+  if (report_ != nullptr) report_->frame(frames_, calls.digest(), calls);
   if (picture != nullptr) calls.replay(*picture);
   if (trace_ == nullptr) {
     counter_.count(calls);

@@ -60,11 +60,11 @@ class Game {
   Velkor::Status drive(const DriveInput& input);
   // One tick with the given car state and input, no physics.
   Velkor::Status tick(const TickFields& fields);
-  // One frame: the drawables draw once onto the frame's list, which the digest, the trace (or
-  // the counter, without a trace) and the picture, when one is given, all read.
+  // One frame: the drawables draw once onto the frame's list, which the trace (or the counter,
+  // without a trace), the report and the picture, when one is given, all read.
   Velkor::Status frame(Velkor::CanvasSink* picture = nullptr);
   // Draws one frame onto the list in that projection, for a window that shows it: no trace,
-  // no step, not one of frames().
+  // no step, not one of frames(). The first frame past the list's limits is said in the log.
   const Velkor::FrameCalls& drawFrame(const Velkor::ScreenProjection& projection);
   // The frame drawFrame drew last, shown in a window: kept by the drive report, numbered among
   // the window's frames, as frame() keeps a script's. Nothing without a report.
@@ -73,7 +73,8 @@ class Game {
   // a window that shows the one before need not paint the plugin's drawing again. Only while
   // keepPreviousFrame is on (a window's frames); false otherwise.
   bool frameRepeats() const;
-  // Keeps the frame before each frame drawn, for frameRepeats (a second list, as large).
+  // Tells from now on whether a frame repeats the one before, for frameRepeats (the frame's
+  // list compares each call with the one in its place the frame before).
   void keepPreviousFrame(bool keep) {
     keepPreviousFrame_ = keep;
     anyFrameDrawn_ = false;
@@ -93,8 +94,11 @@ class Game {
   std::uint64_t frames() const { return frames_; }
   std::uint64_t unchangedFrames() const { return unchangedFrames_; }
   std::uint64_t emptyFrames() const { return emptyFrames_; }
-  // The digests of every frame so far, folded in order: two runs that drew the same frames
-  // have the same value, with a trace or without one.
+  // From now on each script frame's digest is folded into framesDigest (otherwise a frame's
+  // digest is worked out only for a reader that asks for it: the report, a window's frame).
+  void digestEveryFrame(bool digest) { digestEveryFrame_ = digest; }
+  // The digests of every frame since digestEveryFrame, folded in order: two runs that drew the
+  // same frames have the same value, with a trace or without one.
   std::uint64_t framesDigest() const { return framesDigest_; }
   const std::vector<std::string>& writtenFiles() const { return writtenFiles_; }
   const Velkor::CountingCanvas& counted() const { return counter_; }
@@ -128,6 +132,8 @@ class Game {
  private:
   Velkor::Status spendStep();
   Velkor::Status afterTick(float speed);
+  // The drawables draw onto the frame's list; the first frame past its limits is said.
+  const Velkor::FrameCalls& drawCalls(const Velkor::ScreenProjection& projection);
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
@@ -140,18 +146,20 @@ class Game {
   std::uint64_t maxSteps_;
   CarModel model_;
   Velkor::FrameCalls frame_;
-  Velkor::FrameCalls previousFrame_;
   bool keepPreviousFrame_ = false;
   bool anyFrameDrawn_ = false;      // since keepPreviousFrame
-  bool previousDrawn_ = false;      // previousFrame_ holds the frame before
+  bool previousDrawn_ = false;      // frame_ was drawn over the frame before
   bool reportedLastFrame_ = false;  // the report was given the frame before
   Velkor::CountingCanvas counter_;
   ReplayRecorder recorder_;
   std::vector<std::string> writtenFiles_;
   std::uint64_t unchangedFrames_ = 0;
   std::uint64_t emptyFrames_ = 0;
-  std::uint64_t lastDigest_ = 0;
+  std::uint64_t lastDigest_ = 0;       // of the last script frame, once a window's is drawn over it
+  bool listHoldsScriptFrame_ = false;  // frame_ holds the last script frame
+  bool saidLimited_ = false;           // a frame passed the list's limits, and the log said so
   std::uint64_t framesDigest_ = 14695981039346656037u;
+  bool digestEveryFrame_ = false;
   bool carMovable_ = true;
   bool ballMovable_ = true;
   std::uint64_t ticks_ = 0;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "sim/picture/DrawingLimit.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/picture/SceneSvg.h"
 #include "sim/script/CsvReplay.h"
@@ -353,13 +354,24 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
   scene.ball = game.ball;
   scene.track = game_.recentTrack();
   // The frame is drawn once onto the picture and, as every frame, counted or traced.
+  // A picture paints at most kMaxPictureMarks of the frame's calls; the first picture that
+  // leaves some out says so, once for the run.
+  const auto drawLimited = [this](Velkor::CanvasSink& picture) {
+    DrawingLimit limited(picture);
+    Velkor::Status drawn = game_.frame(&limited);
+    if (limited.leftOut() > 0 && !pictureLimitSaid_) {
+      pictureLimitSaid_ = true;
+      std::cerr << "velkor-sim: " << limited.leftOutNotice("a picture") << "\n";
+    }
+    return drawn;
+  };
   if (svg) {
     SceneSvg picture(options_.projection, std::move(scene));
-    if (Velkor::Status e = game_.frame(&picture); !e) return e;
+    if (Velkor::Status e = drawLimited(picture); !e) return e;
     if (Velkor::Status e = picture.write(path.string()); !e) return e;
   } else {
     SceneRenderer picture(options_.projection, scene);
-    if (Velkor::Status e = game_.frame(&picture); !e) return e;
+    if (Velkor::Status e = drawLimited(picture); !e) return e;
     if (Velkor::Status e = picture.writePng(path.string()); !e) return e;
   }
   game_.noteWritten(path.string());

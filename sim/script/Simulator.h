@@ -144,6 +144,7 @@ class Simulator {
   std::set<std::string> typedSettings_;
   Profile profile_;
   TryLog tries_;
+  bool pictureLimitSaid_ = false;  // a picture left some of a frame out, and the run said so
 };
 
 }  // namespace sim

@@ -27,6 +27,7 @@ Velkor::Result<DriveRun> driveOnce(ModuleSession& session, const CheckContext& c
   DriveRun run;
   {
     Simulator simulator(session.host(), traced ? &trace : nullptr, driveOptions());
+    simulator.game().digestEveryFrame(true);
     session.listenTo(simulator);
     if (Velkor::Status loaded = session.load(); !loaded) return loaded;
     Velkor::Status drove = runDrive(simulator, context.options);

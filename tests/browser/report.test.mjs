@@ -256,6 +256,24 @@ try {
   check(order.join(",") === "2,1", "sorted by ticks, the shorter try first", order.join(","));
   check(tries.problems.length === 0, "the tries' page: no console error and no network request", tries.problems.join("; "));
   await tries.page.close();
+  // A drive of 200,000 finished items (a plugin that finishes one a frame): the page shows,
+  // its list holds only the rows in view, and the last item is reached by scrolling.
+  const many = 200000;
+  const items = run("items", ['sim_caption item "done in {ticks} ticks"', "sim_autoframe 1",
+    `sim_drive ${many} throttle=1`, ""].join("\n"),
+    ["--plugin", path.join(build, "fixtures/item_counter_module.so")]);
+  const big = await open(items.report);
+  check(await big.page.evaluate(() => window.velkorReport.turns.length) === many, `the page lists ${many} items`);
+  const rows = await big.page.$$eval("#turns li", (ls) => ls.length);
+  check(rows > 0 && rows < 100, "the list holds only the rows in view", String(rows));
+  check(/shortest 5, longest 5, mean 5 ticks/.test(await big.page.$eval("#summary", (e) => e.innerText)), "the summary gives the items' lengths");
+  await big.page.$eval("#turns-scroll", (e) => { e.scrollTop = e.scrollHeight; });
+  await big.page.waitForSelector(`#turns button[data-turn="${many - 1}"]`);
+  await big.page.click(`#turns button[data-turn="${many - 1}"]`);
+  check(await big.page.$eval(`#turns button[data-turn="${many - 1}"]`, (b) => b.getAttribute("aria-current")) === "true", "the last item, scrolled to, is chosen");
+  console.log("first view of " + many + " items: " + await big.page.evaluate(() => document.body.dataset.readyAt) + " ms after the page began");
+  check(big.problems.length === 0, "the page of many items: no console error", big.problems.join("; "));
+  await big.page.close();
 } finally {
   await browser.close();
   rmSync(work, { recursive: true, force: true });
