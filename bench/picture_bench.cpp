@@ -4,6 +4,7 @@
 // frame of very many lines, as a PNG and an SVG picture paint it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "harness/LinkedPlugin.h"
 #include "inprocess_host/canvas/ScreenProjection.h"
 #include "inprocess_host/core/Host.h"
+#include "sim/live/TryGhost.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/picture/SceneSvg.h"
 #include "sim/script/Simulator.h"
@@ -49,7 +51,11 @@ class LiveScene {
   bool ok() const { return ok_ && log_ != nullptr; }
   sim::Scene scene() {
     const Velkor::GameState& game = host_.game();
-    return {game.car, game.ball, simulator_.game().recentTrack()};
+    sim::Scene scene;
+    scene.car = game.car;
+    scene.ball = game.ball;
+    scene.track = simulator_.game().recentTrack();
+    return scene;
   }
   Velkor::Host& host() { return host_; }
   sim::Simulator& simulator() { return simulator_; }
@@ -170,6 +176,52 @@ void BM_LiveFrameKeptLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveFrameKeptLayer)->Unit(benchmark::kMillisecond);
 
+// A try of 1200 ticks, a wide arc round the field's centre, as the live window's ghost.
+sim::Try ghostTry() {
+  sim::Try t;
+  t.exercise = "bench";
+  t.number = 1200;
+  for (int i = 0; i < 1200; ++i) {
+    const double a = i * 0.005;
+    t.path.push_back({static_cast<float>(2000.0 * std::cos(a)),
+                      static_cast<float>(2000.0 * std::sin(a)), static_cast<std::int32_t>(i * 52),
+                      1.0f, 0.5f, false, false});
+  }
+  t.ticks = t.path.size();
+  return t;
+}
+
+// The live window's frame as BM_LiveFrameKeptLayer paints it, with (1) or without (0) the
+// ghost of a 1200-tick try in its scene, its car a tick further each frame, moved and turned
+// onto another start: what the ghost adds to a frame.
+void BM_LiveFrameGhost(benchmark::State& state) {
+  LiveScene& live = liveScene();
+  if (!live.ok()) {
+    state.SkipWithError("the live benchmark's script failed");
+    return;
+  }
+  sim::Scene scene = live.scene();
+  sim::SceneRenderer canvas(Velkor::ScreenProjection::forSize(kWidth, kHeight), scene);
+  canvas.keepDrawingLayer(true);
+  const sim::Try ghost = ghostTry();
+  const bool withGhost = state.range(0) != 0;
+  std::size_t tick = 0;
+  const auto frame = [&] {
+    // The ghost's car moves on each frame, as in a try under way.
+    tick = (tick + 3) % ghost.path.size();
+    if (withGhost) sim::TryGhost::place(ghost, {{-500.0f, 300.0f, 9000}, tick}, scene);
+    canvas.repaint(scene);
+    live.simulator().game().drawFrame(canvas.projection).replay(canvas);
+    benchmark::DoNotOptimize(canvas.pixels());
+  };
+  for (int i = 0; i < 3; ++i) frame();
+  const std::uint64_t before = allocationCount();
+  for (auto _ : state) frame();
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(allocationCount() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LiveFrameGhost)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The part beneath the plugin's drawing alone: the field, car, ball and track.
 void BM_LiveScene(benchmark::State& state) {
   LiveScene& live = liveScene();
@@ -210,7 +262,9 @@ void BM_HugeFrame(benchmark::State& state) {
     }
   });
   const Velkor::FrameCalls& frame = simulator.game().drawFrame(options.projection);
-  const sim::Scene scene{host.game().car, host.game().ball, {}};
+  sim::Scene scene;
+  scene.car = host.game().car;
+  scene.ball = host.game().ball;
   for (auto _ : state) {
     if (svg) {
       sim::SceneSvg picture(options.projection, scene);

@@ -29,3 +29,11 @@ sim_text passed "DRILL PASSED in {ticks} ticks: approach within the red lines. R
 sim_text failed "DRILL FAILED in {ticks} ticks: approach outside the red lines, car and ball frozen. R to try again"
 sim_text counts "drill: {passed} passed, {failed} failed"
 sim_text last "last turn {ticks} ticks"
+
+# A try: a free turn from its first steering tick (after R, another exercise or the turn before)
+# to its graph; a drill's from the car's first move once it is set up (standing still does not
+# count) to its touch of the ball, judged there. Its number is the turn's ticks as the graph's
+# caption says; fewer is better.
+sim_try "free turns" start=exercise+placed+ended end=caption clock=steer number=caption better=lower unit=ticks
+sim_try "fixed drill" start=exercise+placed end=contact+caption clock=moved number=caption better=lower unit=ticks
+sim_try "custom training" start=exercise+placed end=contact+caption clock=moved number=caption better=lower unit=ticks

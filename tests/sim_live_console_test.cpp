@@ -218,13 +218,20 @@ TEST(PracticeCounts, CountsTriesAndJudgesOnlyTheFirstTouchOfADrillsTry) {
   sim::Profile profile;
   EXPECT_EQ(counts.summary(profile), "5 tries");
   profile.addExercise({"drill", "mode", "drill", true, ""});
-  EXPECT_EQ(counts.summary(profile), "5 tries; 2 passed, 1 failed; last 100 ticks, best 120 ticks");
+  EXPECT_EQ(counts.summary(profile),
+            "5 tries; 2 passed, 1 failed; last 100 ticks, best passed 120 ticks");
   profile.texts.counts = "drill: {passed} passed, {failed} failed";
   profile.texts.last = "last turn {ticks} ticks";
   EXPECT_EQ(counts.summary(profile),
-            "5 tries; drill: 2 passed, 1 failed; last turn 100 ticks, best 120 ticks");
+            "5 tries; drill: 2 passed, 1 failed; last turn 100 ticks, best passed 120 ticks");
   counts.startTry(1000);
   EXPECT_EQ(counts.outcome(), Outcome::None);
+  // Standing still after the placement does not count: the clock starts at the first move.
+  counts.clockStarted(1400);
+  EXPECT_EQ(counts.touch(1500, true, true, false), Outcome::Passed);
+  EXPECT_EQ(counts.lastTurn(), 100u);
+  counts.clockStarted(1600);  // after the try's end: nothing changes
+  EXPECT_EQ(counts.lastTurn(), 100u);
 }
 
 // The status line names the exercise by the scenario's rules, first rule first, from any

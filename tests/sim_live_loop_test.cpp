@@ -565,3 +565,61 @@ TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two tries of the drill, by held keys: the first passes; after R the second is under way and
+// the window shows the first as its ghost, aligned at the drill's start, at the same tick.
+TEST_F(LiveLoop, TheSecondTryOfTheDrillShowsTheFirstAsItsGhost) {
+  setUp("turn_clear_exercise\nturn_fixed_freeze 1\nturn_mode fixed");
+  ScriptedWindow window(640, 360);
+  window.idle(1);
+  passTheDrill(window, UiKey::Other);
+  window.idle(2).press(UiKey::R).idle(5).hold({DriveKey::W}, 20);
+  run(window);
+  const sim::TryLog& log = simulator.tries();
+  ASSERT_EQ(log.tries().size(), 1u);
+  const sim::Try& first = log.tries()[0];
+  EXPECT_EQ(first.result, sim::TryResult::passed);
+  ASSERT_TRUE(first.number.has_value());
+  ASSERT_NE(log.current(), nullptr);
+  // Standing still after R (five frames) is not part of the try: it started at the car's
+  // first move, within the first frame of W.
+  EXPECT_LE(log.current()->ticks, 20u * ScriptedWindow::kTicksPerFrame);
+  EXPECT_GT(log.current()->ticks, 19u * ScriptedWindow::kTicksPerFrame);
+  ASSERT_EQ(session->ghost(), &first);
+  EXPECT_EQ(session->ghostChoice(), sim::GhostChoice::best);
+  // Both tries start where the drill puts the car: the ghost is not moved.
+  sim::TryGhost ghost;
+  ghost.choose(log, "fixed drill", sim::GhostChoice::best);
+  const auto at = ghost.placement(log, simulator.game().state().car);
+  ASSERT_TRUE(at.has_value());
+  EXPECT_EQ(at->tick, log.current()->ticks - 1);
+  EXPECT_NEAR(at->anchor.x, first.path.front().x, 1.0f);
+  EXPECT_NEAR(at->anchor.y, first.path.front().y, 1.0f);
+  EXPECT_EQ(at->anchor.yaw, first.path.front().yaw);
+  // The first try's line and the column of numbers.
+  EXPECT_EQ(session->deltaText(), std::to_string(*first.number) + " ticks: your first, 1st of 1");
+  const std::vector<std::string> column = session->triesColumn();
+  ASSERT_EQ(column.size(), 1u);
+  EXPECT_EQ(column[0], "try 1: " + std::to_string(*first.number) + " ticks (best)");
+
+  // G steps through the last try, none, and the best again.
+  struct Case {
+    int presses;
+    sim::GhostChoice choice;
+    const sim::Try* shown;
+  };
+  for (const Case& c :
+       {Case{1, sim::GhostChoice::last, &first}, Case{2, sim::GhostChoice::none, nullptr},
+        Case{3, sim::GhostChoice::best, &first}}) {
+    ScriptedWindow keys(640, 360);
+    for (int i = 0; i < c.presses; ++i) keys.press(UiKey::G);
+    keys.idle(1);
+    run(keys);
+    EXPECT_EQ(session->ghostChoice(), c.choice) << c.presses;
+    EXPECT_EQ(session->ghost(), c.shown) << c.presses;
+  }
+}
+
+}  // namespace

@@ -96,6 +96,33 @@ TEST_F(SimRun, DecidesTheScriptsAndTheSettingsFile) {
   }
 }
 
+// The tries' history goes with the settings of a live run: beside them, and not at all with
+// --no-history, without settings or without the window.
+TEST_F(SimRun, KeepsTheTriesBesideTheSettingsOfALiveRun) {
+  struct Case {
+    bool live;
+    bool noSettings;
+    bool noHistory;
+    bool kept;
+  };
+  for (const Case& c : {Case{true, false, false, true}, Case{true, false, true, false},
+                        Case{true, true, false, false}, Case{false, false, false, false}}) {
+    sim::Arguments args;
+    args.live = c.live;
+    args.noSettings = c.noSettings;
+    args.noHistory = c.noHistory;
+    args.interactive = !c.live;
+    sim::RunPlace place;
+    place.userSettings = kUserSettings;
+    sim::Run run(std::move(args), place);
+    run.decide();
+    EXPECT_EQ(run.historyPath(),
+              c.kept ? (fs::path(kUserSettings).parent_path() / "tries-history.txt").string()
+                     : std::string())
+        << c.live << c.noSettings << c.noHistory;
+  }
+}
+
 // Outputs onto inputs or onto each other, and inputs that cannot be read, stop the run before
 // the plugin loads: nothing is written and the script is as it was.
 TEST_F(SimRun, RefusesBeforeRunningWithTheKindOfTheRefusal) {

@@ -129,6 +129,8 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       ->type_name("FILE")
       ->check(needsFileName);
   app.add_flag("--no-settings", args.noSettings, "read and write no settings file");
+  app.add_flag("--no-history", args.noHistory,
+               "keep no tries between live runs (the history beside the settings)");
   app.add_option("--record", args.record, "write every tick to FILE as a replay CSV")
       ->type_name("FILE")
       ->check([](const std::string& value) {
@@ -138,6 +140,13 @@ ParseOutcome parseCommandLine(int argc, char** argv, Arguments& args) {
       });
   app.add_option("--report", args.report,
                  "at the end, write the drive as a page to open in a browser (HTML)")
+      ->type_name("FILE")
+      ->check([](const std::string& value) {
+        return value == "-" ? std::string("needs a file name (- is not standard output here)")
+                            : needsFileName(value);
+      });
+  app.add_option("--tries", args.tries,
+                 "at the end, write the run's tries as CSV (one row a try, the profile's number)")
       ->type_name("FILE")
       ->check([](const std::string& value) {
         return value == "-" ? std::string("needs a file name (- is not standard output here)")

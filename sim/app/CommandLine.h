@@ -16,8 +16,10 @@ struct Arguments {
   bool stats = false;
   std::string settings;  // empty: the default for the kind of run
   bool noSettings = false;
+  bool noHistory = false;       // keep no tries between live runs
   std::string record;           // empty: no recording
   std::string report;           // empty: no drive report
+  std::string tries;            // empty: the tries are not written as CSV
   std::string expect;           // empty: no comparison; else the expected trace
   bool updateExpected = false;  // write the run's trace as the expected trace instead
   bool live = false;            // after the scripts, the live window

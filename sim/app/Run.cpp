@@ -16,12 +16,14 @@
 #include "sim/app/ExpectedTrace.h"
 #include "sim/app/LineEditor.h"
 #include "sim/app/RunSummary.h"
+#include "sim/app/TryHistoryFile.h"
 #include "sim/app/UserPaths.h"
 #include "sim/files/InputFile.h"
 #include "sim/files/LoadedLibraries.h"
 #include "sim/files/TextFile.h"
 #include "sim/picture/SceneRenderer.h"
 #include "sim/report/ReportPage.h"
+#include "sim/report/TriesCsv.h"
 #include "sim/script/Simulator.h"
 
 namespace sim {
@@ -73,6 +75,11 @@ void Run::decide() {
   settingsPath_ = args_.settings;
   if (settingsPath_.empty() && interactive) settingsPath_ = place_.userSettings;
   if (args_.noSettings) settingsPath_.clear();
+  // Tries are kept between live runs beside the settings they go with.
+  historyPath_.clear();
+  if (args_.live && !args_.noHistory && !settingsPath_.empty()) {
+    historyPath_ = tryHistoryBeside(settingsPath_);
+  }
 }
 
 Velkor::Status Run::checkLive() const {
@@ -110,6 +117,11 @@ Velkor::Status Run::guardFiles() {
       return refused("refusing to keep settings in " + settingsPath_, clash);
     }
   }
+  if (!historyPath_.empty()) {
+    if (Velkor::Status clash = guard_.addReadWrite(historyPath_, "tries' history"); !clash) {
+      return refused("refusing to keep tries in " + historyPath_, clash);
+    }
+  }
   if (!args_.expect.empty()) {
     if (!args_.updateExpected) {
       guard_.addInput(args_.expect, "expected trace");
@@ -123,6 +135,11 @@ Velkor::Status Run::guardFiles() {
   if (!args_.report.empty()) {
     if (Velkor::Status clash = guard_.claimOutput(args_.report, "report"); !clash) {
       return refused("refusing to write the report onto " + args_.report, clash);
+    }
+  }
+  if (!args_.tries.empty()) {
+    if (Velkor::Status clash = guard_.claimOutput(args_.tries, "tries"); !clash) {
+      return refused("refusing to write the tries onto " + args_.tries, clash);
     }
   }
   if (!args_.record.empty()) {
@@ -177,6 +194,7 @@ void Run::runWithTrace() {
   if (!args_.report.empty()) {
     report.emplace(options.projection, args_.width, args_.height);
     report->setProfile(&simulator.profile().report);  // as the scenario's profile gives it
+    report->setTries(&simulator.tries());
     simulator.game().setReport(&*report);
   }
 
@@ -217,6 +235,7 @@ void Run::runWithTrace() {
       simulator.game().setReport(nullptr);
       writeReport(*report);
     }
+    if (!args_.tries.empty()) writeTries(simulator.tries());
   }
   if (trace && !args_.expect.empty() && traceFile_ != nullptr) {
     // The trace was kept in memory; --trace writes it out too.
@@ -283,8 +302,35 @@ void Run::runScripts(Simulator& simulator, TraceWriter* trace) {
     if (!ran || console.quitRequested()) return;
   }
   if (args_.live) {
+    readHistory(simulator);
     live_ = runLive(simulator, args_.liveOptions);
     noteFailure(live_.status);
+    writeHistory(simulator);
+  }
+}
+
+// The tries of earlier live runs, for the ghost; a history that cannot be used is said so and
+// left as it is.
+void Run::readHistory(Simulator& simulator) {
+  historyUsable_ = false;
+  if (historyPath_.empty()) return;
+  Velkor::Result<std::vector<Try>> earlier = readTryHistoryFile(historyPath_);
+  if (!earlier) {
+    errors_ << "velkor-sim: the tries' history " << historyPath_ << " is not used ("
+            << earlier.message() << "); it is left as it is\n";
+    return;
+  }
+  historyUsable_ = true;
+  simulator.setEarlierTries(std::move(*earlier));
+}
+
+void Run::writeHistory(const Simulator& simulator) {
+  if (!historyUsable_) return;
+  const TryLog& tries = simulator.tries();
+  if (tries.tries().empty()) return;  // nothing new: the file stays as it was
+  if (Velkor::Status wrote = writeTryHistoryFile(historyPath_, tries.earlier(), tries.tries());
+      !wrote) {
+    errors_ << "velkor-sim: the tries' history was not saved: " << wrote.message() << "\n";
   }
 }
 
@@ -412,6 +458,19 @@ void Run::printStats(const Simulator& simulator, double seconds) const {
     errors_ << " (" << static_cast<double>(simulator.game().ticks()) / seconds << " ticks/s)";
   }
   errors_ << "\n";
+}
+
+// Writes the tries as CSV unless the run has since read the file (a replay).
+void Run::writeTries(const TryLog& tries) {
+  if (Velkor::Status clash = guard_.findInput(args_.tries); !clash) {
+    fail("the tries are not written onto " + args_.tries + ": ", clash);
+    return;
+  }
+  if (Velkor::Status wrote = writeTriesCsv(args_.tries, tries.tries()); !wrote) {
+    fail("", wrote);
+    return;
+  }
+  written_.push_back(args_.tries);
 }
 
 // Writes the drive report unless the run has since read its file (a replay).

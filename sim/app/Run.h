@@ -28,6 +28,7 @@ class SettingsFile;
 namespace sim {
 
 class DriveRecorder;
+class TryLog;
 class Simulator;
 class TraceWriter;
 
@@ -59,6 +60,8 @@ class Run {
   const std::vector<std::string>& scripts() const { return args_.scripts; }
   // The settings file the run reads and saves; empty for none.
   const std::string& settingsPath() const { return settingsPath_; }
+  // The file of the tries kept between live runs, beside the settings; empty for none.
+  const std::string& historyPath() const { return historyPath_; }
   // The files written whole, in the order the summary names them.
   const std::vector<std::string>& written() const { return written_; }
 
@@ -83,6 +86,9 @@ class Run {
                     const std::string& plugin, int module);
   void printStats(const Simulator& simulator, double seconds) const;
   void writeReport(const DriveRecorder& report);
+  void writeTries(const TryLog& tries);
+  void readHistory(Simulator& simulator);
+  void writeHistory(const Simulator& simulator);
   void checkExpected(std::string_view trace);
   bool finishTrace(TraceWriter& trace, bool ran);
   // Keeps the first failure: a later one never replaces it.
@@ -95,6 +101,8 @@ class Run {
   RunPlace place_;
   std::ostream& errors_;
   std::string settingsPath_;
+  std::string historyPath_;
+  bool historyUsable_ = false;  // read whole (or absent): the run may replace it
   OutputGuard guard_;
   std::set<std::string> guardedLibraries_;  // the libraries given to the guard so far
   std::FILE* traceFile_ = nullptr;

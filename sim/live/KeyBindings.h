@@ -25,6 +25,7 @@ enum class LiveAction : std::uint8_t {
   Picture,
   Pause,
   HideHelp,
+  Ghost,
   Quit,
 };
 

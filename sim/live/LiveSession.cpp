@@ -12,6 +12,7 @@
 #include "sim/live/PictureName.h"
 #include "sim/picture/DrawingLimit.h"
 #include "sim/picture/SceneRenderer.h"
+#include "sim/report/TryFigures.h"
 #include "sim/script/Simulator.h"
 
 namespace sim {
@@ -28,6 +29,11 @@ constexpr int kConsoleScrollPerNotch = 3;
 // their overruns are no late frames.
 constexpr std::uint64_t kStartupFrames = 5;
 constexpr std::chrono::seconds kStatusShown{4};
+// The delta line of a try stays this many ticks into the next one.
+constexpr std::uint64_t kDeltaShownTicks = 360;
+// The column of the last tries: how many, and its width.
+constexpr std::size_t kColumnTries = 8;
+constexpr int kColumnWidth = 190;
 
 double milliseconds(Clock duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -90,6 +96,9 @@ void LiveSession::updatePractice() {
   }
   placements_ = placements;
   practice_ = now;
+  // A try's ticks count from its clock's start, as the profile's try rule gives it: standing
+  // still after R is no part of a drill's time.
+  if (const Try* running = simulator_.tries().current()) counts_.clockStarted(running->start);
   if (simulator_.game().ballContacts() == contacts_) return;
   contacts_ = simulator_.game().ballContacts();
   const bool frozen = !simulator_.host().game().car.actor.movable;
@@ -242,6 +251,12 @@ void LiveSession::handle(const WindowEvent& event) {
     case LiveAction::HideHelp:
       showHelp_ = !showHelp_;
       break;
+    case LiveAction::Ghost:
+      ghostChoice_ = nextGhostChoice(ghostChoice_);
+      say(std::string("ghost: ") + (ghostChoice_ == GhostChoice::best   ? "your best try"
+                                    : ghostChoice_ == GhostChoice::last ? "your last try"
+                                                                        : "none"));
+      break;
     case LiveAction::None:
       break;
   }
@@ -367,7 +382,11 @@ void LiveSession::drawFrame() {
   const int width = window_.width();
   const int height = window_.height();
   if (width <= 0 || height <= 0) return;
-  Scene scene{game.state().car, game.state().ball, game.recentTrack()};
+  Scene scene;
+  scene.car = game.state().car;
+  scene.ball = game.state().ball;
+  scene.track = game.recentTrack();
+  placeGhost(scene);
   const Velkor::ScreenProjection view = viewFor(width, height);
   if (!canvas_ || canvas_->projection.width != width || canvas_->projection.height != height) {
     // A new size: a new canvas for it.
@@ -432,6 +451,7 @@ int LiveSession::topRowsHeight() const {
   int rows = 1;  // the status line
   if (showHelp_) rows += drillHelpShown() ? 2 : 1;
   if (paused_) ++rows;
+  if (!deltaText().empty()) ++rows;
   if (!status_.empty() && window_.now() < statusUntil_) ++rows;
   return kMargin + rows * kRowHeight +
          (counts_.outcome() != PracticeCounts::Outcome::None ? kCueHeight + 4 : 0);
@@ -451,6 +471,7 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
     if (drillHelpShown()) row(simulator_.profile().texts.help);
   }
   row(statusText());
+  if (const std::string delta = deltaText(); !delta.empty()) row(delta);
   if (paused_) row("paused (P goes on)");
   if (!status_.empty() && window_.now() < statusUntil_) row(status_);
   if (const std::string cue = cueText(); !cue.empty()) {
@@ -467,6 +488,7 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
     canvas.setPosition({kMargin + 2, y + 5});
     canvas.drawString(cue, kCueScale, kCueScale);
   }
+  drawTriesColumn(canvas, topRowsHeight() + kMargin);
 
   if (!console_.isOpen()) return;
   const std::deque<std::string>& output = console_.output();
@@ -486,6 +508,61 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
     line += kRowHeight;
   }
   textRow(canvas, kMargin, line, band, "] " + console_.line() + "_");
+}
+
+void LiveSession::placeGhost(Scene& scene) {
+  const TryLog& log = simulator_.tries();
+  ghost_.choose(log, practice_.exercise, ghostChoice_);
+  const Try* shown = ghost_.ghost(log);
+  if (shown == nullptr) return;
+  if (const auto at = ghost_.placement(log, simulator_.game().state().car)) {
+    TryGhost::place(*shown, *at, scene);
+  }
+}
+
+const Try* LiveSession::ghost() const {
+  return ghost_.ghost(simulator_.tries());
+}
+
+std::string LiveSession::deltaText() const {
+  const TryLog& log = simulator_.tries();
+  if (log.tries().empty() || log.waiting()) return {};
+  const Try& last = log.tries().back();
+  if (last.exercise != practice_.exercise) return {};
+  const Try* now = log.current();
+  if (now != nullptr && now->ticks > kDeltaShownTicks) return {};
+  return deltaLine(log.tries(), log.tries().size() - 1);
+}
+
+std::vector<std::string> LiveSession::triesColumn() const {
+  std::vector<std::string> rows;
+  const std::vector<Try>& tries = simulator_.tries().tries();
+  const Try* best = bestTry(tries, practice_.exercise);
+  for (auto it = tries.rbegin(); it != tries.rend() && rows.size() < kColumnTries; ++it) {
+    if (it->exercise != practice_.exercise) continue;
+    std::string row = "try " + std::to_string(it->index) + ": ";
+    if (!it->number) {
+      row += "no value";
+    } else {
+      row += std::to_string(*it->number) + " " + it->unit;
+    }
+    if (it->result == TryResult::failed) row += " failed";
+    if (&*it == best) row += " (best)";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void LiveSession::drawTriesColumn(SceneRenderer& canvas, int top) {
+  const std::vector<std::string> rows = triesColumn();
+  if (rows.empty()) return;
+  const int x = canvas.projection.width - kMargin - kColumnWidth + 4;
+  int y = top;
+  textRow(canvas, x, y, kColumnWidth, "last tries, newest first");
+  for (const std::string& text : rows) {
+    y += kRowHeight;
+    textRow(canvas, x, y, kColumnWidth, text);
+  }
 }
 
 void LiveSession::printSummary() const {

@@ -21,6 +21,7 @@
 #include "sim/live/LiveWindow.h"
 #include "sim/live/PracticeCounts.h"
 #include "sim/live/StatusLine.h"
+#include "sim/live/TryGhost.h"
 
 namespace sim {
 
@@ -74,6 +75,13 @@ class LiveSession {
   std::uint64_t framesPresented() const { return framesPresented_; }
   const std::vector<std::string>& pictures() const { return pictures_; }
   LiveView view() const { return view_; }
+  // The ghost chosen (G steps through best, last, none), the try it shows now (null for none),
+  // the line of the last try's delta (empty while none is shown) and the column of the last
+  // tries' numbers, newest first.
+  GhostChoice ghostChoice() const { return ghostChoice_; }
+  const Try* ghost() const;
+  std::string deltaText() const;
+  std::vector<std::string> triesColumn() const;
   float zoom() const { return zoom_; }
   // The projection the window's frames are drawn in now, for a window of that size.
   Velkor::ScreenProjection viewFor(int width, int height) const;
@@ -93,6 +101,9 @@ class LiveSession {
   // The profile's help line for the drill, shown while one runs (and the profile gives one).
   bool drillHelpShown() const;
   void startTry(std::uint64_t tick);
+  // The ghost chosen, in the scene the window paints.
+  void placeGhost(Scene& scene);
+  void drawTriesColumn(SceneRenderer& canvas, int top);
   // Height of the host's text rows at the top of the window, and the console's output rows.
   int topRowsHeight() const;
   std::size_t consoleRows() const;
@@ -109,6 +120,8 @@ class LiveSession {
   ConsoleScrollback scrollback_;
   PracticeCounts counts_;
   PracticeState practice_;
+  TryGhost ghost_;
+  GhostChoice ghostChoice_ = GhostChoice::best;
   std::uint64_t placements_ = 0;  // the simulator's car placements seen
   std::uint64_t contacts_ = 0;    // and ball contacts
   std::uint64_t lateFrames_ = 0;

@@ -23,6 +23,7 @@ enum class UiKey : std::uint8_t {
   C,
   V,
   H,
+  G,
   Plus,
   Minus,
   Return,

@@ -14,6 +14,10 @@ void PracticeCounts::startTry(std::uint64_t tick) {
   outcome_ = Outcome::None;
 }
 
+void PracticeCounts::clockStarted(std::uint64_t tick) {
+  if (tries_ > 0 && outcome_ == Outcome::None && tick > started_) started_ = tick;
+}
+
 PracticeCounts::Outcome PracticeCounts::touch(std::uint64_t tick, bool drill, bool judged,
                                               bool frozen) {
   if (!drill || outcome_ != Outcome::None || tries_ == 0) return Outcome::None;

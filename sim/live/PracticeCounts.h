@@ -22,6 +22,9 @@ class PracticeCounts {
   // A try begins at tick: the run's start, or the car placed for a new try (R, the drill set up
   // again). At the tick the try under way began, it goes on: one try may place the car twice.
   void startTry(std::uint64_t tick);
+  // The try under way started its clock at tick (the profile's try rule: the car's first move
+  // after it was placed): its ticks count from there, not from its placement.
+  void clockStarted(std::uint64_t tick);
   // The car touched the ball at tick. drill: the fixed drill runs; judged: it judges the
   // approach; frozen: the car is frozen after the touch. Only a try's first touch in the drill
   // counts; anything else is Outcome::None.
@@ -37,8 +40,8 @@ class PracticeCounts {
   Outcome outcome() const { return outcome_; }
 
   // "3 tries", and with a judged exercise in the profile its counts, the last and the best in
-  // the profile's words (or the host's): "3 tries; 1 passed, 2 failed; last 130 ticks, best 122
-  // ticks".
+  // the profile's words (or the host's): "3 tries; 1 passed, 2 failed; last 130 ticks, best passed
+  // 122 ticks".
   std::string summary(const Profile& profile) const;
 
  private:

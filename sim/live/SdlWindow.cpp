@@ -57,6 +57,8 @@ UiKey uiKey(const SDL_Keysym& key) {
       return UiKey::Minus;
     case SDLK_h:
       return UiKey::H;
+    case SDLK_g:
+      return UiKey::G;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return UiKey::Return;

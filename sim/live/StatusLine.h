@@ -4,31 +4,16 @@
 // profile's words (sim_text) or the host's generic ones.
 #pragma once
 
-#include <span>
 #include <string>
 
 #include "sim/live/PracticeCounts.h"
-#include "sim/script/ExerciseRule.h"
+#include "sim/script/PracticeState.h"
 #include "sim/script/Profile.h"
-
-namespace Velkor {
-class Console;
-}
 
 namespace sim {
 
-struct PracticeState {
-  // The rule's name; "no exercise" when rules are given and none holds; empty without rules.
-  std::string exercise;
-  bool drill = false;    // the exercise is a drill
-  bool judged = false;   // the drill freezes a wrong approach
-  std::string judgedBy;  // the variable that turns judging on and off, if any
-};
-
-PracticeState readPractice(const Velkor::Console& console, std::span<const ExerciseRule> rules);
-
-// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best 122 ticks" with a judged exercise
-// named drill and the host's words; "3 tries" without a judged exercise.
+// "drill | 3 tries; 1 passed, 2 failed; last 130 ticks, best passed 122 ticks" with a judged
+// exercise named drill and the host's words; "3 tries" without a judged exercise.
 std::string statusLine(const PracticeState& state, const PracticeCounts& counts,
                        const Profile& profile);
 

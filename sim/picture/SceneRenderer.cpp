@@ -100,6 +100,36 @@ void paintField(cairo_t* cr, const Velkor::ScreenProjection& p) {
   cairo_stroke(cr);
 }
 
+// The ghost of an earlier try's path: a faint line, one stroke. It changes once a try at most,
+// so it is painted with the field and copied with it.
+bool samePath(const std::vector<Vector>& a, const std::vector<Vector>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const Vector& p, const Vector& q) { return p.x == q.x && p.y == q.y; });
+}
+
+void paintGhostPath(cairo_t* cr, const Velkor::ScreenProjection& p,
+                    const std::vector<Vector>& path) {
+  if (path.size() < 2) return;
+  cairo_set_source_rgba(cr, kGhost.red, kGhost.green, kGhost.blue, kGhostAlpha);
+  cairo_set_line_width(cr, 2.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_new_path(cr);
+  bool joined = false;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    ScreenPoint a = toScreen(p, path[i - 1].x, path[i - 1].y);
+    ScreenPoint b = toScreen(p, path[i].x, path[i].y);
+    const ScreenPoint from = a;
+    if (!clipSegment(a.x, a.y, b.x, b.y, -10.0, -10.0, p.width + 10.0, p.height + 10.0)) {
+      joined = false;
+      continue;
+    }
+    if (!joined || a.x != from.x || a.y != from.y) cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    joined = true;
+  }
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 bool picturesAvailable() {
@@ -175,6 +205,9 @@ std::uint64_t SceneRenderer::sceneDigest(const Scene& scene) const {
   actor(scene.ball);
   for (const Vector& point : scene.track) add(point.x), add(point.y);
   add(scene.track.size());
+  for (const Vector& point : scene.ghostPath) add(point.x), add(point.y);
+  add(scene.ghostPath.size());
+  add(scene.ghostCar), add(scene.ghostCarAt.x), add(scene.ghostCarAt.y), add(scene.ghostCarYaw);
   add(projection.centreX), add(projection.centreY), add(projection.pixelsPerUnit);
   add(projection.width), add(projection.height), add(bannerTop_);
   return hash;
@@ -201,7 +234,7 @@ void SceneRenderer::paintScene(const Scene& scene) {
   // before that.
   const bool keep = field_ == nullptr || p == lastView_;
   lastView_ = p;
-  if (field_ == nullptr || !(fieldView_ == p)) {
+  if (field_ == nullptr || !(fieldView_ == p) || !samePath(fieldGhost_, scene.ghostPath)) {
     if (keep) {
       if (field_ == nullptr) {
         field_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
@@ -209,11 +242,14 @@ void SceneRenderer::paintScene(const Scene& scene) {
                                                 cairo_image_surface_get_height(surface_.get())));
       }
       fieldView_ = p;
+      fieldGhost_ = scene.ghostPath;
       const std::unique_ptr<cairo_t, Release> cr(cairo_create(field_.get()));
       paintField(cr.get(), p);
+      paintGhostPath(cr.get(), p, scene.ghostPath);
     } else {
       cairo_set_operator(cr_.get(), CAIRO_OPERATOR_OVER);
       paintField(cr_.get(), p);
+      paintGhostPath(cr_.get(), p, scene.ghostPath);
     }
   }
   if (fieldView_ == p) {
@@ -237,6 +273,31 @@ void SceneRenderer::paintScene(const Scene& scene) {
     cairo_line_to(cr_.get(), b.x, b.y);
   }
   cairo_stroke(cr_.get());
+
+  // The ghost's car (its path is part of the kept field).
+  if (scene.ghostCar) {
+    const ScreenPoint at = toScreen(p, scene.ghostCarAt.x, scene.ghostCarAt.y);
+    if (usable(at)) {
+      const double grow = std::max(1.0, kMinCarLengthPixels / (kCarLength * k));
+      const double halfLength = kCarLength * k * grow / 2.0;
+      const double halfWidth = kCarWidth * k * grow / 2.0;
+      cairo_save(cr_.get());
+      cairo_translate(cr_.get(), at.x, at.y);
+      cairo_rotate(cr_.get(), scene.ghostCarYaw / C::kYawUnitsPerRadian);
+      cairo_rectangle(cr_.get(), -halfLength, -halfWidth, 2 * halfLength, 2 * halfWidth);
+      cairo_set_source_rgba(cr_.get(), kGhost.red, kGhost.green, kGhost.blue, kGhostCarAlpha);
+      cairo_fill_preserve(cr_.get());
+      cairo_set_source_rgba(cr_.get(), kGhost.red, kGhost.green, kGhost.blue, kGhostAlpha);
+      cairo_set_line_width(cr_.get(), 1.5);
+      cairo_stroke(cr_.get());
+      cairo_move_to(cr_.get(), halfLength * 1.3, 0.0);
+      cairo_line_to(cr_.get(), halfLength * 0.4, -halfWidth * 0.8);
+      cairo_line_to(cr_.get(), halfLength * 0.4, halfWidth * 0.8);
+      cairo_close_path(cr_.get());
+      cairo_fill(cr_.get());
+      cairo_restore(cr_.get());
+    }
+  }
 
   // The ball.
   const ScreenPoint ball = toScreen(p, scene.ball.location.x, scene.ball.location.y);

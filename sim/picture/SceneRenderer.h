@@ -120,6 +120,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   // The field, painted once for the view it was painted in (fieldView_).
   std::unique_ptr<cairo_surface_t, Release> field_;
   Velkor::ScreenProjection fieldView_;
+  std::vector<Vector> fieldGhost_;     // the ghost's path painted on the field
   Velkor::ScreenProjection lastView_;  // the view of the picture before
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour

@@ -27,6 +27,10 @@ constexpr double kBorderAlpha = 0.6;  // white, 2 pixels wide
 constexpr double kLineAlpha = 0.3;    // the halfway line and centre circle: white, 1 pixel
 constexpr Rgb kTrack{1.0, 0.78, 0.25};
 constexpr double kTrackAlpha = 0.85;
+// The ghost of an earlier try: a pale blue, see-through, beside the orange track.
+constexpr Rgb kGhost{0.75, 0.85, 1.0};
+constexpr double kGhostAlpha = 0.6;
+constexpr double kGhostCarAlpha = 0.3;
 constexpr Rgb kBall{0.9, 0.9, 0.9};
 constexpr Rgb kBallEdge{0.2, 0.2, 0.2};
 constexpr Rgb kCar{0.29, 0.64, 1.0};

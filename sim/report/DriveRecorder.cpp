@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <span>
 
 #include "host/GameEvents.h"
 #include "sim/report/Deflate.h"
 #include "sim/report/FrameEncoding.h"
+#include "sim/report/TryFigures.h"
 
 namespace sim {
 namespace {
@@ -56,6 +59,73 @@ void appendKey(std::string& out, const char* key) {
   out += ",\"";
   out += key;
   out += "\":";
+}
+
+// A figure to three decimals, or null for no value.
+void appendFigure(const std::optional<double>& value, std::string& out) {
+  if (!value || !std::isfinite(*value)) {
+    out += "null";
+    return;
+  }
+  char text[40];
+  const int n = std::snprintf(text, sizeof text, "%.3f", *value);
+  out.append(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+// The tries, one array each: index, exercise, result (0 none, 1 passed, 2 failed), number or
+// null, unit, first tick, ticks, boost ticks, powerslide ticks, 1 when lower is better; and
+// each exercise's consistency: exercise, tries, passed, failed, pass rate, best, median,
+// spread (null where there is no value).
+void appendTries(std::span<const Try> tries, std::string& out) {
+  appendKey(out, "tries");
+  out.push_back('[');
+  for (std::size_t i = 0; i < tries.size(); ++i) {
+    const Try& t = tries[i];
+    if (i > 0) out.push_back(',');
+    out.push_back('[');
+    appendNumber(t.index, out);
+    out.push_back(',');
+    appendJsonString(t.exercise, out);
+    out.push_back(',');
+    appendNumber(t.result == TryResult::passed ? 1 : t.result == TryResult::failed ? 2 : 0, out);
+    out.push_back(',');
+    if (t.number) {
+      appendNumber(*t.number, out);
+    } else {
+      out += "null";
+    }
+    out.push_back(',');
+    appendJsonString(t.unit, out);
+    for (const std::uint64_t n : {t.start, t.ticks, t.boostTicks, t.powerslideTicks}) {
+      out.push_back(',');
+      appendNumber(static_cast<std::int64_t>(n), out);
+    }
+    out += t.lowerIsBetter ? ",1]" : ",0]";
+  }
+  out.push_back(']');
+  appendKey(out, "consistency");
+  out.push_back('[');
+  bool first = true;
+  for (const Consistency& c : consistency(tries)) {
+    if (!first) out.push_back(',');
+    first = false;
+    out.push_back('[');
+    appendJsonString(c.exercise, out);
+    for (const std::size_t n : {c.tries, c.passed, c.failed}) {
+      out.push_back(',');
+      appendNumber(static_cast<std::int64_t>(n), out);
+    }
+    out.push_back(',');
+    appendFigure(c.passRate, out);
+    out.push_back(',');
+    appendFigure(c.best ? std::optional<double>(static_cast<double>(*c.best)) : std::nullopt, out);
+    out.push_back(',');
+    appendFigure(c.median, out);
+    out.push_back(',');
+    appendFigure(c.spread, out);
+    out.push_back(']');
+  }
+  out.push_back(']');
 }
 
 }  // namespace
@@ -227,7 +297,10 @@ void DriveRecorder::writeJson(std::string& out) const {
       out.push_back(']');
     }
   }
-  out += "]}";
+  out.push_back(']');
+  appendTries(tries_ != nullptr ? std::span<const Try>(tries_->tries()) : std::span<const Try>(),
+              out);
+  out.push_back('}');
 }
 
 }  // namespace sim

@@ -18,6 +18,7 @@
 #include "inprocess_host/game/GameState.h"
 #include "inprocess_host/support/Result.h"
 #include "sim/report/ReportProfile.h"
+#include "sim/report/TryLog.h"
 
 namespace sim {
 
@@ -38,6 +39,10 @@ class DriveRecorder {
   // The plugin's profile, read at each new frame and when the page is written; null (the
   // default) for none. It must outlive the recorder or be taken off first.
   void setProfile(const ReportProfile* profile) { profile_ = profile; }
+
+  // The run's tries, written with the page's data (the table, the overlay, the consistency and
+  // the trend); null (the default) for none. It must outlive the recorder or be taken off.
+  void setTries(const TryLog* tries) { tries_ = tries; }
 
   // After each tick: the car as it now is (position, yaw, inputs; frozen when not movable) and
   // its speed as the game simulated it, in units a second.
@@ -82,6 +87,7 @@ class DriveRecorder {
   int width_;
   int height_;
   const ReportProfile* profile_ = nullptr;
+  const TryLog* tries_ = nullptr;
   std::uint64_t ticks_ = 0;
   // The tick streams and what their differences are taken from.
   std::string x_;

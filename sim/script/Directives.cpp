@@ -330,6 +330,86 @@ Status parseText(const Words& w, Directive& d) {
   return {};
 }
 
+// Events joined by '+', each of those allowed: placed, exercise, ended, contact, caption.
+Status parseTryEvents(std::string_view key, std::string_view text, std::uint8_t allowed,
+                      std::uint8_t& out) {
+  struct Name {
+    std::string_view name;
+    std::uint8_t bit;
+  };
+  static constexpr Name kNames[] = {{"placed", kTryPlaced},
+                                    {"exercise", kTryExercise},
+                                    {"ended", kTryEnded},
+                                    {"contact", kTryContact},
+                                    {"caption", kTryCaption}};
+  out = 0;
+  while (true) {
+    const std::size_t plus = text.find('+');
+    const std::string_view name = text.substr(0, plus);
+    std::uint8_t bit = 0;
+    std::string expected;
+    for (const Name& n : kNames) {
+      if ((n.bit & allowed) == 0) continue;
+      if (n.name == name) bit = n.bit;
+      expected += (expected.empty() ? "" : ", ") + std::string(n.name);
+    }
+    if (bit == 0) {
+      return fail(Velkor::ErrorKind::usage, std::string(key) + "=: expected " + expected +
+                                                " joined by +, got " + quoted(name));
+    }
+    if ((out & bit) != 0) {
+      return fail(Velkor::ErrorKind::usage,
+                  std::string(key) + "=: " + std::string(name) + " given twice");
+    }
+    out |= bit;
+    if (plus == std::string_view::npos) return {};
+    text.remove_prefix(plus + 1);
+  }
+}
+
+Status parseTry(const Words& w, Directive& d) {
+  const auto usage = [] {
+    return fail(Velkor::ErrorKind::usage,
+                "expected sim_try EXERCISE|* start=EVENTS end=EVENTS [clock=ready|moved|steer] "
+                "[number=ticks|caption] [better=lower|higher] [unit=WORD]");
+  };
+  if (w.size() < 4 || w[1].empty()) return usage();
+  d.tryRule = {};
+  d.tryRule.exercise = w[1];
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    std::string_view key;
+    std::string_view value;
+    if (!splitKeyValue(w[i], key, value)) return usage();
+    if (key == "start") {
+      if (Status s =
+              parseTryEvents(key, value, kTryPlaced | kTryExercise | kTryEnded, d.tryRule.starts);
+          !s)
+        return s;
+    } else if (key == "end") {
+      if (Status s = parseTryEvents(key, value, kTryContact | kTryCaption, d.tryRule.ends); !s)
+        return s;
+    } else if (key == "clock" && (value == "ready" || value == "moved" || value == "steer")) {
+      d.tryRule.clock = value == "ready"   ? TryClock::ready
+                        : value == "moved" ? TryClock::moved
+                                           : TryClock::steer;
+    } else if (key == "number" && (value == "ticks" || value == "caption")) {
+      d.tryRule.number = value == "ticks" ? TryNumber::ticks : TryNumber::caption;
+    } else if (key == "better" && (value == "lower" || value == "higher")) {
+      d.tryRule.lowerIsBetter = value == "lower";
+    } else if (key == "unit" && !value.empty()) {
+      d.tryRule.unit = value;
+    } else {
+      return usage();
+    }
+  }
+  if (d.tryRule.starts == 0 || d.tryRule.ends == 0) return usage();
+  if (d.tryRule.number == TryNumber::caption && (d.tryRule.ends & kTryCaption) == 0) {
+    return fail(Velkor::ErrorKind::usage,
+                "number=caption needs end=...caption: the caption gives the number");
+  }
+  return {};
+}
+
 Status parseBoost(const Words& w, Directive& d) {
   if (w.size() != 2)
     return fail(Velkor::ErrorKind::usage, "expected sim_boost F (the tank, 0 to 1)");
@@ -447,6 +527,11 @@ Status runProfile(const Directive& d, Run& r) {
   return r.simulator.readProfile(d.text, r.scriptFile, r.at);
 }
 
+Status runTry(const Directive& d, Run& r) {
+  r.simulator.addTryRule(d.tryRule);
+  return {};
+}
+
 Status runCaption(const Directive& d, Run& r) {
   ReportProfile& report = r.simulator.profile().report;
   report.finishedName = d.text;
@@ -510,6 +595,14 @@ std::string describeProfile(const Directive& d, const Outcome&) {
 std::string describeCaption(const Directive& d, const Outcome&) {
   return "a frame first drawing \"" + d.caption.prefix() + "N" + d.caption.suffix() +
          "\" is a finished " + d.text + " of N ticks";
+}
+
+std::string describeTry(const Directive& d, const Outcome&) {
+  return "a try of " +
+         (d.tryRule.exercise == "*" ? std::string("any exercise")
+                                    : "\"" + d.tryRule.exercise + "\"") +
+         " is kept, " + (d.tryRule.lowerIsBetter ? "lower" : "higher") + " " + d.tryRule.unit +
+         " better";
 }
 
 std::string describePathColour(const Directive& d, const Outcome&) {
@@ -597,6 +690,9 @@ std::span<const DirectiveSpec> directiveTable() {
        parsePathColour, runPathColour, describePathColour, true},
       {"sim_text", "KEY TEXT", "profile: a text of the live window's cues (help, passed, ...)",
        parseText, runText, describeText, true},
+      {"sim_try", "EXERCISE|* start=EVENTS end=EVENTS [clock=..] [number=..] [better=..]",
+       "profile: what a try of EXERCISE is, where its number comes from, which is better", parseTry,
+       runTry, describeTry, true},
       {"sim_profile", "FILE", "read the plugin's profile from FILE (profile directives only)",
        parseFile, runProfile, describeProfile},
       {"sim_boost", "F", "set the car's boost tank (0 to 1; it starts full)", parseBoost, runBoost,

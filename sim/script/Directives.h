@@ -45,6 +45,7 @@ struct Directive {
   CaptionPattern caption;  // sim_caption (text: what it marks)
   PathColour colour;       // sim_path_colour
   std::string ProfileTexts::*textKey = nullptr;  // sim_text (text: the text)
+  TryRule tryRule;                               // sim_try
 };
 
 using DirectiveWords = std::vector<std::string>;

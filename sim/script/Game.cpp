@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "host/GameEvents.h"
 
@@ -44,6 +47,7 @@ void Game::placeCar(const Vector& location, const Rotator& rotation, const Vecto
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
+  if (tries_ != nullptr) tries_->placed(location);
 }
 
 void Game::placeBall(const Vector& location, const Vector& velocity) {
@@ -123,6 +127,7 @@ Velkor::Status Game::afterTick(float speed) {
   ++ticks_;
   noteMovable();
   if (report_ != nullptr) report_->tick(host_.game().car, speed);
+  if (tries_ != nullptr) tries_->tick(host_.game().car);
   if (autoFrame_ > 0 && ++ticksSinceFrame_ >= autoFrame_) {
     ticksSinceFrame_ = 0;
     return frame();
@@ -150,6 +155,7 @@ void Game::breakTrackOnJump(const Vector& location) {
   ++carPlacements_;
   placedAtTick_ = ticks_;
   if (report_ != nullptr) report_->placed();
+  if (tries_ != nullptr) tries_->placed(location);
 }
 
 std::vector<Vector> Game::recentTrack() const {
@@ -178,6 +184,8 @@ Velkor::Status Game::drive(const DriveInput& input) {
     contactAtTick_ = ticks_;
     host_.fireEvent(Velkor::kBallImpactEvent);
     if (report_ != nullptr) report_->event(Velkor::kBallImpactEvent);
+    // The plugin's hook has run: a car frozen now was frozen for this touch.
+    if (tries_ != nullptr) tries_->contact(!game.car.actor.movable);
   }
   const Vector& velocity = game.car.actor.velocity;
   return afterTick(static_cast<float>(std::hypot(velocity.x, velocity.y)));
@@ -230,7 +238,25 @@ const Velkor::FrameCalls& Game::drawCalls(const Velkor::ScreenProjection& projec
                         " MiB of text; its calls past the limit are left out, in this frame "
                         "and any other");
   }
+  if (tries_ != nullptr && tryProfile_ != nullptr && tryProfile_->hasCaption() && !frameRepeats())
+    noteCaption(frame_);
   return frame_;
+}
+
+void Game::noteCaption(const Velkor::FrameCalls& calls) {
+  for (const Velkor::FrameCalls::Call& call : calls.calls()) {
+    if (call.kind != Velkor::FrameCalls::Kind::String &&
+        call.kind != Velkor::FrameCalls::Kind::ScaledString) {
+      continue;
+    }
+    const std::optional<std::uint64_t> ticks = tryProfile_->caption.match(calls.text(call));
+    if (!ticks) continue;
+    // Drawn anew: a frame of the caption not seen before, as the drive report counts them.
+    if (captionFrames_.insert(calls.digest()).second) {
+      tries_->caption(static_cast<std::int64_t>(std::min<std::uint64_t>(*ticks, INT64_MAX)));
+    }
+    return;
+  }
 }
 
 bool Game::frameRepeats() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "inprocess_host/canvas/CountingCanvas.h"
@@ -16,6 +17,7 @@
 #include "sim/files/OutputGuard.h"
 #include "sim/game/CarModel.h"
 #include "sim/report/DriveRecorder.h"
+#include "sim/report/TryLog.h"
 #include "sim/script/ReplayRecorder.h"
 #include "sim/script/TickColumns.h"
 #include "sim/trace/Trace.h"
@@ -109,6 +111,13 @@ class Game {
   // Also feeds every tick, game event and frame to a drive report; null for none. The report
   // must outlive the game or be taken off first.
   void setReport(DriveRecorder* report) { report_ = report; }
+  // Also feeds every tick, placement and ball contact to the run's try log, and each frame
+  // that draws the profile's caption anew (profile: its caption; null or without one, no
+  // caption is looked for). Both must outlive the game or be taken off first.
+  void setTries(TryLog* tries, const ReportProfile* profile) {
+    tries_ = tries;
+    tryProfile_ = profile;
+  }
   // The run's inputs, checked when a recording ends (a recording whose file the run has read
   // since is dropped); null for none.
   void setGuard(const OutputGuard* guard) { guard_ = guard; }
@@ -128,6 +137,8 @@ class Game {
   void remember(const Vector& location);
   // Starts a new stretch of the track when the car is not where the track last saw it.
   void breakTrackOnJump(const Vector& location);
+  // Hands the try log the caption of the frame just drawn, when it shows it anew.
+  void noteCaption(const Velkor::FrameCalls& calls);
 
   Velkor::Host& host_;
   TraceWriter* trace_;
@@ -162,6 +173,9 @@ class Game {
   std::size_t trackNext_ = 0;
   std::size_t trackSize_ = 0;
   DriveRecorder* report_ = nullptr;
+  TryLog* tries_ = nullptr;
+  const ReportProfile* tryProfile_ = nullptr;
+  std::unordered_set<std::uint64_t> captionFrames_;  // digests of frames that showed the caption
   const OutputGuard* guard_ = nullptr;
   std::uint64_t ballContacts_ = 0;
   std::uint64_t carPlacements_ = 0;

@@ -30,7 +30,7 @@ const ProfileTexts& ProfileTexts::generic() {
       .touched = "Ball touched in {ticks} ticks (not judged: {judging}). R for another try",
       .counts = "{passed} passed, {failed} failed",
       .last = "last {ticks} ticks",
-      .best = "best {ticks} ticks",
+      .best = "best passed {ticks} ticks",
   };
   return texts;
 }
@@ -68,6 +68,16 @@ void Profile::addExercise(const ExerciseRule& rule) {
       break;
     }
   }
+}
+
+void Profile::addTry(const TryRule& rule) {
+  for (TryRule& kept : tries) {
+    if (kept.exercise == rule.exercise) {
+      kept = rule;
+      return;
+    }
+  }
+  tries.push_back(rule);
 }
 
 bool Profile::anyJudged() const {

@@ -6,8 +6,8 @@
 //   exercises  the live window's status line and its drill counts (sim/live/StatusLine.cpp)
 //   report     the drive report's turns, path colours and judged tries (sim/report)
 //   texts      the live window's cues and help, with their placeholders (sim/live/StatusLine.cpp)
-// A later rule (a try's start and end, its number, whether lower is better) is one more part
-// here and one more directive in the table, read where the window and the report count tries.
+//   tries      what a try of each exercise is (sim_try): the run's try log (sim/report/TryLog.h),
+//              which the window's ghost, delta line and column and the report's table read
 #pragma once
 
 #include <string>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sim/report/ReportProfile.h"
+#include "sim/report/TryRule.h"
 #include "sim/script/ExerciseRule.h"
 
 namespace sim {
@@ -47,10 +48,13 @@ struct Profile {
   std::vector<ExerciseRule> exercises;
   ReportProfile report;
   ProfileTexts texts;
+  std::vector<TryRule> tries;
 
   // A rule of the same name as an earlier one takes its place; a judged one names the
   // report's judged tries.
   void addExercise(const ExerciseRule& rule);
+  // A try rule for the same exercise as an earlier one takes its place.
+  void addTry(const TryRule& rule);
   // Whether any exercise is judged (a drill): only then are there passes and fails to count.
   bool anyJudged() const;
 };

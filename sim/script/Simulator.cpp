@@ -63,11 +63,23 @@ Simulator::Simulator(Velkor::Host& host, TraceWriter* trace, Options options)
       options_(options),
       game_(host, trace, options.projection, options.maxSteps) {
   game_.setGuard(options.guard);
+  game_.setTries(&tries_, &profile_.report);
   host_.setLogSink([this](std::string_view line) { log(line); });
 }
 
 Simulator::~Simulator() {
   host_.setLogSink(nullptr);
+}
+
+void Simulator::addTryRule(const TryRule& rule) {
+  profile_.addTry(rule);
+  tries_.setRules(profile_.tries);
+}
+
+void Simulator::observeExercise() {
+  if (!tries_.anyRule()) return;
+  const PracticeState state = readPractice(host_.console(), profile_.exercises);
+  tries_.exercise(state.exercise, state.drill, state.judged);
 }
 
 Velkor::Status Simulator::readProfile(const std::string& file, std::string_view scriptFile,
@@ -148,6 +160,7 @@ Velkor::Status Simulator::runLines(LineReader& lines, std::string_view file) {
 Velkor::Status Simulator::runLine(std::string_view rawLine, std::string_view file,
                                   std::int64_t lineNumber) {
   Velkor::Status error = runCheckedLine(rawLine, file, lineNumber);
+  observeExercise();
   if (host_.anyFailed()) {
     // The host has logged which call threw and dropped the module's registrations.
     return Velkor::fail(Velkor::ErrorKind::plugin,
@@ -208,6 +221,7 @@ bool Simulator::logDirectiveHelp(const std::vector<std::string>& words) {
 Velkor::Result<std::string> Simulator::runTypedLine(std::string_view rawLine) {
   const std::map<std::string, std::string> before = savedValues();
   Velkor::Result<std::string> answer = typedLine(rawLine);
+  observeExercise();
   for (const auto& [name, value] : savedValues()) {
     const auto was = before.find(name);
     if (was == before.end() || was->second != value) typedSettings_.insert(name);
@@ -335,7 +349,10 @@ Velkor::Status Simulator::writePng(const std::string& file, std::string_view scr
         "cannot write " + path.string() + ": the folder " + parent.string() + " does not exist");
   }
   const Velkor::GameState& game = host_.game();
-  Scene scene{game.car, game.ball, game_.recentTrack()};
+  Scene scene;
+  scene.car = game.car;
+  scene.ball = game.ball;
+  scene.track = game_.recentTrack();
   // The frame is drawn once onto the picture and, as every frame, counted or traced.
   // A picture paints at most kMaxPictureMarks of the frame's calls; the first picture that
   // leaves some out says so, once for the run.

@@ -21,6 +21,7 @@
 #include "sim/script/Directives.h"
 #include "sim/script/ExerciseRule.h"
 #include "sim/script/Game.h"
+#include "sim/script/PracticeState.h"
 #include "sim/script/Profile.h"
 #include "sim/trace/Trace.h"
 
@@ -106,6 +107,14 @@ class Simulator {
   // or a comment. A relative file is taken beside scriptFile; at goes before its errors.
   Velkor::Status readProfile(const std::string& file, std::string_view scriptFile,
                              const std::string& at);
+  // The run's tries, as the profile's try rules read them (TryLog.h).
+  const TryLog& tries() const { return tries_; }
+  // Tries of earlier runs (the player's history), for the window's ghost.
+  void setEarlierTries(std::vector<Try> tries) { tries_.setEarlier(std::move(tries)); }
+  // A try rule (sim_try), into the profile and the run's try log.
+  void addTryRule(const TryRule& rule);
+  // Tells the try log which exercise runs now (after each line, and as the window sees fit).
+  void observeExercise();
   // Also hands every log line to the listener (a window that shows them); null for none.
   void setLogListener(std::function<void(std::string_view)> listener) {
     logListener_ = std::move(listener);
@@ -134,6 +143,7 @@ class Simulator {
   Game game_;
   std::set<std::string> typedSettings_;
   Profile profile_;
+  TryLog tries_;
   bool pictureLimitSaid_ = false;  // a picture left some of a frame out, and the run said so
 };
 

@@ -230,6 +230,32 @@ try {
   check(fastest > 0 && fastest <= 2300, "the fastest speed shown is at most the car's top speed", String(fastest));
   check(jumps.problems.length === 0, "the drive with placements: no console error and no network request", jumps.problems.join("; "));
   await jumps.page.close();
+  // Tries: two tries from the same place along +x, one at 10 units a tick for 20 ticks, one at
+  // 20 for 10 (each ended by the next placement, so neither has a number). Aligned at their
+  // starts they overlay with 19 and 9 segments; at 100 units travelled the first is at its
+  // 10th tick and the second at its 5th: the second is 5 ticks sooner.
+  const ticks = (step, count) => Array.from({ length: count }, (_, i) => "sim_tick x=" + step * (i + 1));
+  const practice = run("tries", [profile,
+    'sim_try "free turns" start=placed+exercise end=caption clock=moved number=caption', "turn_mode free",
+    "sim_car 0 0 17 0", ...ticks(10, 20), "sim_car 0 0 17 0", ...ticks(20, 10), "sim_car 0 0 17 0", ""].join("\n"));
+  const tries = await open(practice.report);
+  const listed = await tries.page.evaluate(() => window.velkorReport.tries.map((t) => [t.index, t.ticks, t.number]));
+  check(JSON.stringify(listed) === "[[1,20,null],[2,10,null]]", "the table lists both tries, without a number", JSON.stringify(listed));
+  await tries.page.evaluate(() => window.velkorReport.tick([1, 2]));
+  const segments = await tries.page.evaluate(() => window.velkorReport.overlaySegments());
+  check(JSON.stringify(segments) === "[19,9]", "the overlay draws 19 and 9 segments", JSON.stringify(segments));
+  const delta = await tries.page.evaluate(() => window.velkorReport.deltaAt(2, 100));
+  check(delta !== null && Math.abs(delta + 5) < 1e-9, "at 100 units travelled the second try is 5 ticks sooner", String(delta));
+  const cells = await tries.page.$$eval("#tries-table tbody td:nth-child(5)", (tds) => tds.map((td) => td.textContent));
+  check(cells.length === 2 && cells.every((c) => c === "no value"), "a try without a number shows no value, not 0", cells.join(", "));
+  const best = await tries.page.$eval("#consistency tbody td:nth-child(4)", (td) => td.textContent);
+  check(best === "no value", "the consistency panel's best shows no value", best);
+  // Sorting by ticks puts the shorter try first.
+  await tries.page.click("#tries-table thead button:text-is('ticks')");
+  const order = await tries.page.$$eval("#tries-table tbody td:nth-child(2)", (tds) => tds.map((td) => td.textContent));
+  check(order.join(",") === "2,1", "sorted by ticks, the shorter try first", order.join(","));
+  check(tries.problems.length === 0, "the tries' page: no console error and no network request", tries.problems.join("; "));
+  await tries.page.close();
   // A drive of 200,000 finished items (a plugin that finishes one a frame): the page shows,
   // its list holds only the rows in view, and the last item is reached by scrolling.
   const many = 200000;
