@@ -1,7 +1,6 @@
 // The report page: the page template with the drive's data put in its place.
 #include "sim/report/ReportPage.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "sim/files/OutputFile.h"
@@ -91,15 +90,7 @@ Velkor::Status writeReport(const std::string& path, const DriveRecorder& drive,
                            const std::string& title) {
   const Velkor::Result<std::string> made = reportPage(drive, title);
   if (!made) return made.status().prefixed("cannot write " + path + ": ");
-  const std::string& page = *made;
-  auto created = OutputFile::create(path);
-  if (!created) return created.status();
-  OutputFile& file = **created;
-  if (std::fwrite(page.data(), 1, page.size(), file.stream()) != page.size()) {
-    file.discard();
-    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path + ": write failed");
-  }
-  return file.commit();
+  return OutputFile::writeWhole(path, *made);
 }
 
 }  // namespace sim

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "sim/validate/ReportWriting.h"
+#include "sim/files/OutputFile.h"
 
 namespace sim {
 namespace {
@@ -83,7 +83,7 @@ std::string junitText(const ValidationSummary& summary) {
 }
 
 Velkor::Status writeJunit(const std::string& path, const ValidationSummary& summary) {
-  return writeWholeFile(path, junitText(summary));
+  return OutputFile::writeWhole(path, junitText(summary));
 }
 
 }  // namespace sim
