@@ -16,7 +16,7 @@
 #include "sim/report/DriveRecorder.h"
 #include "sim/report/FrameEncoding.h"
 #include "sim/report/ReportPage.h"
-#include "sim/report/ValidUtf8.h"
+#include "sim/files/ValidUtf8.h"
 #include "support/Files.h"
 #include "support/InflateRaw.h"
 #include "support/Process.h"

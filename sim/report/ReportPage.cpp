@@ -3,40 +3,14 @@
 
 #include <string_view>
 
+#include "sim/files/MarkupText.h"
 #include "sim/files/OutputFile.h"
 #include "sim/report/Base64.h"
 #include "sim/report/Deflate.h"
 #include "sim/report/ReportTemplate.h"
-#include "sim/report/ValidUtf8.h"
 
 namespace sim {
 namespace {
-
-// The text as HTML text: valid UTF-8, with '<', '>', '&' and '"' as references (the title goes
-// into the page as text).
-std::string htmlText(std::string_view raw) {
-  const std::string text = validUtf8(raw);
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
 
 void replaceAll(std::string& text, std::string_view marker, const std::string& with) {
   for (std::size_t at = text.find(marker); at != std::string::npos;
@@ -78,7 +52,7 @@ Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::st
     if (i > 0) frames.push_back('\n');
     appendBase64(drive.packedFrame(i), frames);
   }
-  replaceAll(page, "@TITLE@", htmlText(title));
+  replaceAll(page, "@TITLE@", markupText(title));
   // The data last: nothing in it is searched for markers.
   replaceAll(page, "@DATA@", packed);
   replaceAll(page, "@TICKS@", packedTicks);
