@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "sim/app/TryHistoryFile.h"
@@ -379,10 +380,14 @@ TEST(TryHistory, AFileThatIsNoHistoryIsRefusedAndLeftAlone) {
   ASSERT_TRUE(read.ok()) << read.message();
   ASSERT_EQ(read->size(), 1u);
   EXPECT_EQ((*read)[0].number, 7);
-  // A link to a good history is still refused, and so is a folder.
+  // A link to a good history is still refused (where the system makes links: not under Wine),
+  // and so is a folder.
   const std::filesystem::path link = scratch.path() / "linked.txt";
-  std::filesystem::create_symlink(path, link);
-  EXPECT_FALSE(sim::readTryHistoryFile(link.string()).ok());
+  std::error_code linked;
+  std::filesystem::create_symlink(path, link, linked);
+  if (!linked) {
+    EXPECT_FALSE(sim::readTryHistoryFile(link.string()).ok());
+  }
   EXPECT_FALSE(sim::readTryHistoryFile(scratch.path().string()).ok());
   // Written: the bounded tries, readable again.
   ASSERT_TRUE(sim::writeTryHistoryFile(path.string(), *read, *read).ok());
