@@ -431,6 +431,17 @@ void SceneRenderer::drawString(std::string_view text, float xScale, float yScale
   marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, std::move(printed)});
 }
 
+double SceneRenderer::textWidth(std::string_view text) const {
+  std::string printed;
+  assignPrintable(printed, text);
+  cairo_matrix_t font;
+  cairo_matrix_init_scale(&font, kFontSize, kFontSize);
+  cairo_set_font_matrix(cr_.get(), &font);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_.get(), printed.c_str(), &extents);
+  return extents.x_advance;
+}
+
 void SceneRenderer::textPath(const Mark& mark) {
   cairo_matrix_t font;
   cairo_matrix_init_scale(&font, kFontSize * mark.x1, kFontSize * mark.y1);

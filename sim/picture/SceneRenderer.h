@@ -70,6 +70,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   // and the calls need not be made on this canvas at all (needsDrawing() is false).
   void setDrawingRepeats(bool repeats) { drawingRepeats_ = repeats; }
   bool needsDrawing() const { return !(keepLayer_ && drawingRepeats_ && layer_ != nullptr); }
+  // How wide the host's text is drawn at scale 1, in pixels (a window lines up its own text).
+  double textWidth(std::string_view text) const;
   // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
   void setBannerTop(double top) { bannerTop_ = top; }
 

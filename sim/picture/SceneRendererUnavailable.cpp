@@ -23,6 +23,9 @@ void SceneRenderer::drawLine(Vector2, Vector2) {}
 void SceneRenderer::fillBox(Vector2) {}
 void SceneRenderer::drawString(std::string_view, float, float) {}
 void SceneRenderer::paintScene(const Scene&) {}
+double SceneRenderer::textWidth(std::string_view text) const {
+  return 0.6 * kFontSize * static_cast<double>(text.size());
+}
 
 Velkor::Status SceneRenderer::writePng(const std::string&) {
   return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);
