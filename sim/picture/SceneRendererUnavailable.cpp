@@ -20,6 +20,9 @@ void SceneRenderer::Release::operator()(TextMasks*) const {}
 
 void SceneRenderer::setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {}
 void SceneRenderer::drawLine(Vector2, Vector2) {}
+Vector2 SceneRenderer::project(Vector location) {
+  return CanvasSink::project(location);
+}
 void SceneRenderer::fillBox(Vector2) {}
 void SceneRenderer::drawString(std::string_view, float, float) {}
 void SceneRenderer::paintScene(const Scene&) {}
