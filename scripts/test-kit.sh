@@ -91,9 +91,10 @@ fi
 
 echo "test-kit: a plugin of the guide's code blocks alone"
 plugin=$work/guide/plugin
-# The scenario, its trace and the library test are files of their own, not code the guide quotes
-# whole.
-cp template/touches.vsim template/touches.trace template/TouchCounterTest.cpp "$plugin"
+# The scenario, its profile, its trace and the library test are files of their own, not code the
+# guide quotes whole.
+cp template/touches.vsim template/touches.profile template/touches.trace \
+  template/TouchCounterTest.cpp "$plugin"
 quietly cmake -S "$plugin" -B "$work/guide-build" -DCMAKE_PREFIX_PATH="$kit" \
   -DCMAKE_CXX_COMPILER=g++ "${flags[@]}"
 quietly cmake --build "$work/guide-build" -j "$jobs"

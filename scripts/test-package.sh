@@ -60,7 +60,7 @@ kit=(include/velkor/host/VelkorPlugin.h include/velkor/host/Export.h
   lib/cmake/Velkor/VelkorConfigVersion.cmake lib/cmake/Velkor/VelkorTargets.cmake
   lib/cmake/Velkor/VelkorAddPlugin.cmake lib/cmake/Velkor/VelkorAddValidation.cmake
   lib/cmake/Velkor/mingw-w64-x86_64.cmake template/CMakeLists.txt template/TouchCounter.cpp
-  template/touches.vsim template/touches.trace)
+  template/touches.vsim template/touches.profile template/touches.trace)
 cmake -E tar tf "dist/$windows.zip" | sed 's,/$,,' >"$work/windows.txt"
 check_listing "$windows.zip" "$work/windows.txt" "${common[@]/#/$windows/}" \
   "$windows/bin/velkor-sim.exe" "$windows/bin/Corvane.dll" "$windows/bin/libvelkor_host.dll" \

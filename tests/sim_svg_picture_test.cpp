@@ -102,10 +102,12 @@ TEST(SvgWriter, TextIsEscapedAndGroupsAreClosed) {
   svg.beginGroup(1.0, 2.0, 0.0);
   sim::SvgWriter::Style style;
   style.fill = sim::SvgWriter::Color{1.0, 0.0, 0.0, 0.5};
-  svg.text(0.0, 0.0, "<b> & \"q\" 'a' \x01\xff", "Sans", 12.0, style);
+  svg.text(0.0, 0.0, "<b> & \"q\" 'a' \x01\xff caf\xC3\xA9", "Sans", 12.0, style);
   const std::string document = svg.finish();
   EXPECT_EQ(wellFormed(document), "") << document;
-  EXPECT_NE(document.find("&lt;b&gt; &amp; &quot;q&quot; &apos;a&apos; ??"), std::string::npos)
+  // A control character XML cannot hold is '?', a byte that is no UTF-8 U+FFFD; UTF-8 stays.
+  EXPECT_NE(document.find("&lt;b&gt; &amp; &quot;q&quot; &apos;a&apos; ?\xEF\xBF\xBD caf\xC3\xA9"),
+            std::string::npos)
       << document;
   EXPECT_NE(document.find("fill=\"rgb(255,0,0)\" fill-opacity=\"0.5\""), std::string::npos);
   EXPECT_NE(document.find("</g>\n</svg>\n"), std::string::npos);

@@ -1,9 +1,7 @@
 // Comparing a run's trace with its expected trace, and rewriting the expected trace.
 #include "sim/app/ExpectedTrace.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -47,15 +45,7 @@ Velkor::Result<std::optional<std::string>> compareWithExpected(const std::string
 }
 
 Velkor::Status writeExpected(const std::string& path, std::string_view trace) {
-  Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
-  if (!file) return file.status();
-  if (std::fwrite(trace.data(), 1, trace.size(), (*file)->stream()) != trace.size()) {
-    const std::string reason = std::strerror(errno);
-    (*file)->discard();
-    return Velkor::fail(Velkor::ErrorKind::output,
-                        "cannot write expected trace " + path + ": " + reason);
-  }
-  return (*file)->commit();
+  return OutputFile::writeWhole(path, trace);
 }
 
 }  // namespace sim

@@ -34,15 +34,7 @@ Velkor::Result<std::vector<Try>> readTryHistoryFile(const std::string& path) {
 Velkor::Status writeTryHistoryFile(const std::string& path, std::span<const Try> earlier,
                                    std::span<const Try> now) {
   const std::vector<Try> kept = boundedHistory(earlier, now);
-  const std::string text = formatTryHistory(kept);
-  auto created = OutputFile::create(path);
-  if (!created) return created.status();
-  OutputFile& file = **created;
-  if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) {
-    file.discard();
-    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path + ": write failed");
-  }
-  return file.commit();
+  return OutputFile::writeWhole(path, formatTryHistory(kept));
 }
 
 }  // namespace sim

@@ -115,6 +115,14 @@ void OutputFile::removeMadeFolders() {
   madeFolders_.clear();
 }
 
+Velkor::Status OutputFile::writeWhole(const std::string& path, std::string_view bytes) {
+  Velkor::Result<std::unique_ptr<OutputFile>> file = create(path);
+  if (!file) return file.status();
+  // A failed write leaves the stream's error, which the commit finds and names.
+  static_cast<void>(std::fwrite(bytes.data(), 1, bytes.size(), (*file)->stream()));
+  return (*file)->commit();
+}
+
 Velkor::Status OutputFile::commit() {
   if (stream_ == nullptr)
     return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path_ + ": already closed");

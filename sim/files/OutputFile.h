@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "inprocess_host/support/Result.h"
@@ -21,6 +22,10 @@ class OutputFile {
   // The new file gets a name no other file has, so a file left by a killed run never blocks
   // this one. Errors name the file and the reason ("cannot write t.trace: ...").
   static Velkor::Result<std::unique_ptr<OutputFile>> create(const std::string& path);
+  // Writes the bytes as the whole file, through create() and commit(): the destination is
+  // replaced only when they are all written, else left as it was and the error names the file
+  // and the reason.
+  static Velkor::Status writeWhole(const std::string& path, std::string_view bytes);
   ~OutputFile();  // discards the file unless it was committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;

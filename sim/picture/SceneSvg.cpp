@@ -267,12 +267,7 @@ std::string SceneSvg::document() const {
 }
 
 Velkor::Status SceneSvg::write(const std::string& path) const {
-  const std::string text = document();
-  Velkor::Result<std::unique_ptr<OutputFile>> file = OutputFile::create(path);
-  if (!file) return file.status();
-  // A failed write is found by the commit, which names the reason.
-  std::fwrite(text.data(), 1, text.size(), (*file)->stream());
-  return (*file)->commit();
+  return OutputFile::writeWhole(path, document());
 }
 
 }  // namespace sim

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/files/MarkupText.h"
+
 namespace sim {
 namespace {
 
@@ -41,34 +43,6 @@ std::string SvgWriter::number(double value) {
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text == "-0" ? "0" : text;
-}
-
-std::string SvgWriter::escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        out.push_back(byte >= 0x20 && byte < 0x7f ? c : '?');
-      }
-    }
-  }
-  return out;
 }
 
 void SvgWriter::attribute(std::string_view name, double value) {
@@ -168,14 +142,14 @@ void SvgWriter::text(double x, double y, std::string_view text, std::string_view
     attribute("x", x);
     attribute("y", y);
   }
-  attribute("font-family", escaped(family));
+  attribute("font-family", markupText(family));
   attribute("font-size", size);
   if (centred) attribute("text-anchor", "middle");
   paint(style);
   if (style.stroke) attribute("paint-order", "stroke");
   if (scaled && style.stroke) attribute("vector-effect", "non-scaling-stroke");
   out_ += '>';
-  out_ += escaped(text);
+  out_ += markupText(text);
   out_ += "</text>\n";
 }
 

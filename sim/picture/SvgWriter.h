@@ -56,9 +56,6 @@ class SvgWriter {
   // A number as SVG takes it: at most three decimals, no exponent, no trailing zeros; a
   // number that is not finite is written as 0.
   static std::string number(double value);
-  // Text escaped for XML: markup characters as entities, bytes that are not printable ASCII
-  // as '?'.
-  static std::string escaped(std::string_view text);
 
  private:
   void attribute(std::string_view name, double value);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "sim/report/ValidUtf8.h"
+#include "sim/files/ValidUtf8.h"
 
 namespace sim {
 namespace {

@@ -1,43 +1,16 @@
 // The report page: the page template with the drive's data put in its place.
 #include "sim/report/ReportPage.h"
 
-#include <cstdio>
 #include <string_view>
 
+#include "sim/files/MarkupText.h"
 #include "sim/files/OutputFile.h"
 #include "sim/report/Base64.h"
 #include "sim/report/Deflate.h"
 #include "sim/report/ReportTemplate.h"
-#include "sim/report/ValidUtf8.h"
 
 namespace sim {
 namespace {
-
-// The text as HTML text: valid UTF-8, with '<', '>', '&' and '"' as references (the title goes
-// into the page as text).
-std::string htmlText(std::string_view raw) {
-  const std::string text = validUtf8(raw);
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
 
 void replaceAll(std::string& text, std::string_view marker, const std::string& with) {
   for (std::size_t at = text.find(marker); at != std::string::npos;
@@ -79,7 +52,7 @@ Velkor::Result<std::string> reportPage(const DriveRecorder& drive, const std::st
     if (i > 0) frames.push_back('\n');
     appendBase64(drive.packedFrame(i), frames);
   }
-  replaceAll(page, "@TITLE@", htmlText(title));
+  replaceAll(page, "@TITLE@", markupText(title));
   // The data last: nothing in it is searched for markers.
   replaceAll(page, "@DATA@", packed);
   replaceAll(page, "@TICKS@", packedTicks);
@@ -91,15 +64,7 @@ Velkor::Status writeReport(const std::string& path, const DriveRecorder& drive,
                            const std::string& title) {
   const Velkor::Result<std::string> made = reportPage(drive, title);
   if (!made) return made.status().prefixed("cannot write " + path + ": ");
-  const std::string& page = *made;
-  auto created = OutputFile::create(path);
-  if (!created) return created.status();
-  OutputFile& file = **created;
-  if (std::fwrite(page.data(), 1, page.size(), file.stream()) != page.size()) {
-    file.discard();
-    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path + ": write failed");
-  }
-  return file.commit();
+  return OutputFile::writeWhole(path, *made);
 }
 
 }  // namespace sim

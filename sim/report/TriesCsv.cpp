@@ -63,15 +63,7 @@ std::string triesCsv(std::span<const Try> tries) {
 }
 
 Velkor::Status writeTriesCsv(const std::string& path, std::span<const Try> tries) {
-  const std::string text = triesCsv(tries);
-  auto created = OutputFile::create(path);
-  if (!created) return created.status();
-  OutputFile& file = **created;
-  if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size()) {
-    file.discard();
-    return Velkor::fail(Velkor::ErrorKind::output, "cannot write " + path + ": write failed");
-  }
-  return file.commit();
+  return OutputFile::writeWhole(path, triesCsv(tries));
 }
 
 }  // namespace sim

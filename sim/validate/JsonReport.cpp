@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "sim/validate/ReportWriting.h"
+#include "sim/files/OutputFile.h"
 
 namespace sim {
 namespace {
@@ -74,7 +74,7 @@ std::string jsonText(const ValidationSummary& summary) {
 }
 
 Velkor::Status writeJson(const std::string& path, const ValidationSummary& summary) {
-  return writeWholeFile(path, jsonText(summary));
+  return OutputFile::writeWhole(path, jsonText(summary));
 }
 
 }  // namespace sim

@@ -3,38 +3,11 @@
 
 #include <cstdio>
 
-#include "sim/validate/ReportWriting.h"
+#include "sim/files/MarkupText.h"
+#include "sim/files/OutputFile.h"
 
 namespace sim {
 namespace {
-
-// Text as XML holds it in an attribute or an element; control characters XML cannot hold are
-// written as '?'.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t')
-          out += '?';
-        else
-          out += c;
-    }
-  }
-  return out;
-}
 
 std::string seconds(double value) {
   char text[32];
@@ -54,7 +27,7 @@ std::string junitText(const ValidationSummary& summary) {
     total += result.seconds;
   }
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites>\n";
-  xml += "  <testsuite name=\"velkor-validate " + escaped(summary.module) + "\" tests=\"" +
+  xml += "  <testsuite name=\"velkor-validate " + markupText(summary.module) + "\" tests=\"" +
          std::to_string(summary.results.size()) + "\" failures=\"" + std::to_string(failures) +
          "\" errors=\"0\" skipped=\"" + std::to_string(skipped) + "\" time=\"" + seconds(total) +
          "\">\n";
@@ -62,19 +35,20 @@ std::string junitText(const ValidationSummary& summary) {
          std::to_string(summary.strictness) + "\"/>\n      <property name=\"seed\" value=\"" +
          std::to_string(summary.seed) + "\"/>\n    </properties>\n";
   for (const CheckResult& result : summary.results) {
-    xml += "    <testcase classname=\"velkor-validate\" name=\"" + escaped(result.name) +
+    xml += "    <testcase classname=\"velkor-validate\" name=\"" + markupText(result.name) +
            "\" time=\"" + seconds(result.seconds) + "\"";
     switch (result.verdict) {
       case CheckResult::Verdict::Pass:
-        xml +=
-            ">\n      <system-out>" + escaped(result.detail) + "</system-out>\n    </testcase>\n";
+        xml += ">\n      <system-out>" + markupText(result.detail) +
+               "</system-out>\n    </testcase>\n";
         break;
       case CheckResult::Verdict::Fail:
-        xml += ">\n      <failure message=\"" + escaped(result.detail) +
-               "\">replay: " + escaped(result.replay) + "</failure>\n    </testcase>\n";
+        xml += ">\n      <failure message=\"" + markupText(result.detail) +
+               "\">replay: " + markupText(result.replay) + "</failure>\n    </testcase>\n";
         break;
       case CheckResult::Verdict::Skip:
-        xml += ">\n      <skipped message=\"" + escaped(result.detail) + "\"/>\n    </testcase>\n";
+        xml +=
+            ">\n      <skipped message=\"" + markupText(result.detail) + "\"/>\n    </testcase>\n";
         break;
     }
   }
@@ -83,7 +57,7 @@ std::string junitText(const ValidationSummary& summary) {
 }
 
 Velkor::Status writeJunit(const std::string& path, const ValidationSummary& summary) {
-  return writeWholeFile(path, junitText(summary));
+  return OutputFile::writeWhole(path, junitText(summary));
 }
 
 }  // namespace sim

@@ -1,5 +1,5 @@
-// Text made valid UTF-8 for the report page, which is UTF-8: a script's name or a plugin's text
-// may hold any bytes.
+// Text made valid UTF-8 for the pages, pictures and reports velkor-sim writes, which are UTF-8:
+// a script's name or a plugin's text may hold any bytes.
 #pragma once
 
 #include <string>

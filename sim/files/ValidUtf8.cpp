@@ -1,5 +1,5 @@
 // Replacing what is not UTF-8 in a text by U+FFFD.
-#include "sim/report/ValidUtf8.h"
+#include "sim/files/ValidUtf8.h"
 
 #include <cstddef>
 
