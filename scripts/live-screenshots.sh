@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of the live window for the player's guide (docs/images/live_drill_pass.png and
-# live_drill_fail.png): on a virtual X display (Xvfb) velkor-sim --live runs the fixed drill and
+# Screenshots of the live window for the player's guide (docs/images/live_drill_pass.png,
+# live_drill_fail.png and live_console_help.png): on a virtual X display (Xvfb) velkor-sim --live runs the fixed drill and
 # xdotool drives it with real key events, each held for a number of game ticks (read from the
 # window's --key-log), once into a pass and once into a fail; xwd takes the screen. The release
 # reaches the game some ticks late on a busy machine (the log says how many were held), so the
@@ -87,4 +87,22 @@ mkdir -p "$root/docs/images"
 # lines).
 shoot live_drill_pass 'turn_fixed_x 0\nturn_fixed_y 900\nturn_fixed_rot 0\nturn_mode fixed\n' w 200
 shoot live_drill_fail 'turn_fixed_x 900\nturn_fixed_y 0\nturn_fixed_rot 270\nturn_mode fixed\n' w 200
-echo "screenshots: docs/images/live_drill_pass.png docs/images/live_drill_fail.png"
+# The drill set up in the whole-field view, its target lines from the ball, and the console
+# open over it with help's columns.
+printf 'turn_fixed_x 0\nturn_fixed_y 900\nturn_fixed_rot 0\nturn_mode fixed\n' >"$work/console.vsim"
+"$build/velkor-sim" --live --no-settings --key-log --quit-after 300 --picture-dir "$work" \
+  "$work/console.vsim" >"$log" 2>&1 &
+sim_pid=$!
+xdotool search --sync --name '^velkor-sim$' >/dev/null
+xdotool search --name '^velkor-sim$' windowfocus --sync
+until [[ -n "$(last_tick 0)" ]]; do sleep 0.05; done
+xdotool key grave
+xdotool type --delay 40 help
+xdotool key Return
+until grep -q "^Built-ins:" "$log"; do sleep 0.05; done
+sleep 0.5
+xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$root/docs/images/live_console_help.png"
+xdotool key Escape key Escape
+wait "$sim_pid" || true
+sim_pid=""
+echo "screenshots: docs/images/live_drill_pass.png docs/images/live_drill_fail.png docs/images/live_console_help.png"

@@ -18,7 +18,9 @@ printf 'turn_graph_scale 300\nturn_graph_y 360\n' >"$work/large_graph.vsim"
 cp out/fixed_fail.png docs/images/fixed_drill_fail.png
 # The same turn with boost and steer left out of the colours: where was powerslide held?
 printf 'turn_graph_boost 0\nturn_graph_steer 0\n' >"$work/powerslide_only.vsim"
-sed "s#^sim_png .*#sim_png $work/powerslide_only.png#" examples/free_turn.vsim >"$work/free_turn.vsim"
+# The copy reads the profile beside the example it came from.
+sed -e "s#^sim_png .*#sim_png $work/powerslide_only.png#" -e "s#^sim_profile #sim_profile $PWD/examples/#" \
+  examples/free_turn.vsim >"$work/free_turn.vsim"
 "${sim[@]}" "$work/powerslide_only.vsim" "$work/free_turn.vsim" 2>/dev/null
 cp "$work/powerslide_only.png" docs/images/powerslide_only.png
 echo "pictures: $(ls docs/images/*.png | tr '\n' ' ')"

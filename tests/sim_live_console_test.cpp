@@ -9,9 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "inprocess_host/console/Console.h"
+#include "sim/live/ConsoleColumns.h"
 #include "sim/live/ConsoleScrollback.h"
 #include "sim/live/FrameStats.h"
 #include "sim/live/KeyLog.h"
@@ -23,6 +26,42 @@
 namespace {
 
 using sim::LiveConsole;
+
+// The console's columns in a font where every character is one unit wide, two units apart.
+TEST(ConsoleColumns, LinesUpCellsCutAtRunsOfSpaces) {
+  using Row = std::vector<std::pair<double, std::string>>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Row> rows;
+  };
+  const Case cases[] = {
+      {"help: a heading widens no column, indented rows line up past the widest first cell",
+       {"Built-ins:", "  help [NAME]  this text", "  quit          end the run", "  exit  same"},
+       {{{0, "Built-ins:"}},
+        {{2, "help [NAME]"}, {15, "this text"}},
+        {{2, "quit"}, {15, "end the run"}},
+        {{2, "exit"}, {15, "same"}}}},
+      {"single spaces keep words in one cell", {"a b  c"}, {{{0, "a b"}, {5, "c"}}}},
+      {"each column past the widest cell of the one before",
+       {"ab  c  d", "a  cccc  e"},
+       {{{0, "ab"}, {4, "c"}, {10, "d"}}, {{0, "a"}, {4, "cccc"}, {10, "e"}}}},
+      {"a blank line has no cell, trailing spaces are dropped",
+       {"", "   ", "x   "},
+       {{}, {}, {{0, "x"}}}},
+  };
+  for (const Case& c : cases) {
+    const auto laidOut = sim::layOutConsoleColumns(
+        c.lines, [](std::string_view text) { return static_cast<double>(text.size()); }, 2.0);
+    std::vector<Row> rows;
+    for (const auto& row : laidOut) {
+      Row cells;
+      for (const sim::ConsoleCell& cell : row) cells.emplace_back(cell.x, cell.text);
+      rows.push_back(cells);
+    }
+    EXPECT_EQ(rows, c.rows) << c.what;
+  }
+}
 
 TEST(LiveConsole, TypesPrintableTextOnly) {
   LiveConsole console;

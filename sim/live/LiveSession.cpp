@@ -8,6 +8,7 @@
 #include <deque>
 #include <iostream>
 
+#include "sim/live/ConsoleColumns.h"
 #include "sim/live/KeyBindings.h"
 #include "sim/live/PictureName.h"
 #include "sim/picture/DrawingLimit.h"
@@ -25,6 +26,7 @@ constexpr int kRowHeight = 18;  // one line of the host's text
 constexpr int kCueHeight = 28;  // the row of a try's result, in larger text
 constexpr float kCueScale = 1.5f;
 constexpr int kConsoleScrollPerNotch = 3;
+constexpr double kColumnGap = 12.0;  // pixels between the console's columns
 // The first frames of a run (the window mapped, the first paints) take longer than any after;
 // their overruns are no late frames.
 constexpr std::uint64_t kStartupFrames = 5;
@@ -406,7 +408,11 @@ void LiveSession::drawFrame() {
   // the calls of the frame before, whose painting the canvas keeps, and is painted only if not
   // (at most kMaxPictureMarks of it; the first frame beyond says so).
   const Velkor::FrameCalls& calls = game.drawFrame(view);
-  const bool repeats = game.frameRepeats();
+  // The host's text is painted in the kept layer with the plugin's drawing: a change of it
+  // (a line typed in the console, a status shown) paints the layer again.
+  std::string overlay = overlayKey();
+  const bool repeats = game.frameRepeats() && overlay == lastOverlayKey_;
+  lastOverlayKey_ = std::move(overlay);
   canvas.setDrawingRepeats(repeats);
   if (canvas.needsDrawing()) {
     DrawingLimit limited(canvas);
@@ -457,6 +463,30 @@ int LiveSession::topRowsHeight() const {
          (counts_.outcome() != PracticeCounts::Outcome::None ? kCueHeight + 4 : 0);
 }
 
+std::string LiveSession::overlayKey() const {
+  std::string key;
+  const auto add = [&key](const std::string& text) {
+    key += text;
+    key += '\n';
+  };
+  if (showHelp_) {
+    add(helpLine());
+    if (drillHelpShown()) add(simulator_.profile().texts.help);
+  }
+  add(statusText());
+  add(deltaText());
+  add(paused_ ? "paused" : "");
+  add(!status_.empty() && window_.now() < statusUntil_ ? status_ : "");
+  add(cueText());
+  for (const std::string& row : triesColumn()) add(row);
+  if (console_.isOpen()) {
+    add("console " + std::to_string(consoleFirstShown()) + " " + std::to_string(consoleBelow()) +
+        " " + std::to_string(console_.printed()));
+    add(console_.line());
+  }
+  return key;
+}
+
 void LiveSession::drawOverlay(SceneRenderer& canvas) {
   const int width = canvas.projection.width;
   const int height = canvas.projection.height;
@@ -495,19 +525,34 @@ void LiveSession::drawOverlay(SceneRenderer& canvas) {
   const std::size_t first = consoleFirstShown();
   const std::size_t below = consoleBelow();
   const std::size_t shown = std::min(consoleRows(), output.size());
-  int line = height - kMargin - kRowHeight * (static_cast<int>(shown) + 1);
+  std::vector<std::string> rows;
+  rows.reserve(shown + 1);
   for (std::size_t i = 0; i < shown; ++i) {
     // The last row says how much is below while the view is scrolled back.
     if (below > 0 && i + 1 == shown) {
-      textRow(canvas, kMargin, line, band,
-              "-- " + std::to_string(below) + " more line" + (below == 1 ? "" : "s") +
-                  " below: PageDown --");
+      rows.push_back("-- " + std::to_string(below) + " more line" + (below == 1 ? "" : "s") +
+                     " below: PageDown --");
     } else {
-      textRow(canvas, kMargin, line, band, output[first + i]);
+      rows.push_back(output[first + i]);
+    }
+  }
+  rows.push_back("] " + console_.line() + "_");
+  // One opaque block under the console, so that nothing drawn beneath shows through its text,
+  // and its lines' columns lined up.
+  int line = height - kMargin - kRowHeight * static_cast<int>(rows.size());
+  canvas.setColor(12, 14, 18, 255);
+  canvas.setPosition({kMargin - 4, line - 2});
+  canvas.fillBox({band, kRowHeight * static_cast<int>(rows.size()) + 2});
+  canvas.setColor(255, 255, 255, 255);
+  const auto cells = layOutConsoleColumns(
+      rows, [&canvas](std::string_view text) { return canvas.textWidth(text); }, kColumnGap);
+  for (const std::vector<ConsoleCell>& row : cells) {
+    for (const ConsoleCell& cell : row) {
+      canvas.setPosition({kMargin + static_cast<int>(std::lround(cell.x)), line + 1});
+      canvas.drawString(cell.text);
     }
     line += kRowHeight;
   }
-  textRow(canvas, kMargin, line, band, "] " + console_.line() + "_");
 }
 
 void LiveSession::placeGhost(Scene& scene) {

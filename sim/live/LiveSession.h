@@ -93,6 +93,9 @@ class LiveSession {
   void runTicks(std::int64_t count);
   void drawFrame();
   void drawOverlay(SceneRenderer& canvas);
+  // What the host's text on top shows this frame, in one string: a frame whose plugin drawing
+  // repeats is drawn again when this changed (the kept layer holds the text of its frame).
+  std::string overlayKey() const;
   void savePicture(SceneRenderer& canvas);
   void resetCar(bool alsoExercise);
   void zoomBy(int steps);
@@ -138,6 +141,7 @@ class LiveSession {
   bool paused_ = false;
   bool showHelp_ = true;
   bool pictureWanted_ = false;
+  std::string lastOverlayKey_;   // the host's text the canvas's kept layer shows
   bool frameLimitSaid_ = false;  // a frame was painted in part, and the window said so
   std::string status_;
   std::chrono::nanoseconds statusUntil_{};

@@ -166,6 +166,7 @@ void SceneRenderer::repaint(const Scene& scene) {
     if (mark.kind == Mark::Kind::Text) spareTexts_.push_back(std::move(mark.text));
   }
   marks_.clear();
+  projectedLines_.clear();
   painted_ = false;
   cairo_new_path(cr_.get());
   position_ = {};
@@ -395,9 +396,17 @@ void SceneRenderer::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t 
   color_ = {red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0};
 }
 
+Vector2 SceneRenderer::project(Vector location) {
+  const Vector2 screen = CanvasSink::project(location);
+  projectedLines_.projected(screen);
+  return screen;
+}
+
 void SceneRenderer::drawLine(Vector2 start, Vector2 end) {
+  double endX = end.x, endY = end.y;
+  projectedLines_.stretch(start.x, start.y, endX, endY);
   // Through pixel centres, one pixel wide.
-  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
+  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = endX + 0.5, y1 = endY + 0.5;
   const double w = projection.width, h = projection.height;
   if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
   marks_.push_back({Mark::Kind::Line, color_, x0, y0, x1, y1, {}});
@@ -429,6 +438,17 @@ void SceneRenderer::drawString(std::string_view text, float xScale, float yScale
   }
   assignPrintable(printed, text);
   marks_.push_back({Mark::Kind::Text, color_, x, y, xs, ys, std::move(printed)});
+}
+
+double SceneRenderer::textWidth(std::string_view text) const {
+  std::string printed;
+  assignPrintable(printed, text);
+  cairo_matrix_t font;
+  cairo_matrix_init_scale(&font, kFontSize, kFontSize);
+  cairo_set_font_matrix(cr_.get(), &font);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr_.get(), printed.c_str(), &extents);
+  return extents.x_advance;
 }
 
 void SceneRenderer::textPath(const Mark& mark) {

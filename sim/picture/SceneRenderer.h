@@ -17,6 +17,7 @@
 #include "inprocess_host/support/Result.h"
 #include "sim/picture/ClipSegment.h"
 #include "sim/picture/Contrast.h"
+#include "sim/picture/ProjectedLines.h"
 #include "sim/picture/Scene.h"
 #include "sim/picture/SceneStyle.h"
 #include "sim/picture/SegmentSet.h"
@@ -40,6 +41,7 @@ class SceneRenderer : public Velkor::CanvasSink {
                 std::uint8_t alpha) override;
   void setPosition(Vector2 position) override { position_ = position; }
   void drawLine(Vector2 start, Vector2 end) override;
+  Vector2 project(Vector location) override;
   void fillBox(Vector2 size) override;
   void drawString(std::string_view text) override { drawString(text, 1.0f, 1.0f); }
   void drawString(std::string_view text, float xScale, float yScale) override;
@@ -70,6 +72,8 @@ class SceneRenderer : public Velkor::CanvasSink {
   // and the calls need not be made on this canvas at all (needsDrawing() is false).
   void setDrawingRepeats(bool repeats) { drawingRepeats_ = repeats; }
   bool needsDrawing() const { return !(keepLayer_ && drawingRepeats_ && layer_ != nullptr); }
+  // How wide the host's text is drawn at scale 1, in pixels (a window lines up its own text).
+  double textWidth(std::string_view text) const;
   // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
   void setBannerTop(double top) { bannerTop_ = top; }
 
@@ -125,6 +129,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
+  ProjectedLines projectedLines_{style::kMinProjectedLinePixels};
   std::vector<std::string> spareTexts_;  // the strings of texts no longer drawn, for reuse
   std::unique_ptr<cairo_surface_t, Release> layer_;
   std::unique_ptr<cairo_t, Release> layerCr_;

@@ -20,9 +20,15 @@ void SceneRenderer::Release::operator()(TextMasks*) const {}
 
 void SceneRenderer::setColor(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {}
 void SceneRenderer::drawLine(Vector2, Vector2) {}
+Vector2 SceneRenderer::project(Vector location) {
+  return CanvasSink::project(location);
+}
 void SceneRenderer::fillBox(Vector2) {}
 void SceneRenderer::drawString(std::string_view, float, float) {}
 void SceneRenderer::paintScene(const Scene&) {}
+double SceneRenderer::textWidth(std::string_view text) const {
+  return 0.6 * kFontSize * static_cast<double>(text.size());
+}
 
 Velkor::Status SceneRenderer::writePng(const std::string&) {
   return Velkor::fail(Velkor::ErrorKind::usage, kNoPicturesMessage);

@@ -95,6 +95,65 @@ try {
   const car = free.lines.find((l) => l.startsWith("car ")).split(" ");
   const { page, problems } = await open(free.report);
 
+  // The page opens at the end of the first turn, its frame drawn; the frame viewer shows the
+  // plugin's 13 px text at 12 px or more.
+  const opened = await page.evaluate(() => {
+    const r = window.velkorReport, tick = Number(document.getElementById("scrub").value);
+    const lines = r.shownAt(tick) < 0 ? [] : r.frameLines(r.shown[r.shownAt(tick)].frame);
+    const zoom = document.getElementById("frame").getBoundingClientRect().width / r.frameSize[0];
+    return { tick, end: r.turns[0].end, draws: lines.filter((l) => /^(DrawLine|FillBox|DrawString) /.test(l)).length, zoom };
+  });
+  check(opened.tick === opened.end && opened.draws > 0, "the page opens at the first turn's end, on a frame that draws",
+        JSON.stringify(opened));
+  check(13 * opened.zoom >= 12, "the frame viewer's text is 12 px or more", (13 * opened.zoom).toFixed(1) + " px");
+  // The outlines: the pixels 1 to 2 px beside the lines of a colour (away from the other
+  // drawing) show the contrasting outline, not the background: white beside the black run on
+  // the dark background, black beside the white run on the light one.
+  const outlined = (color, light) => page.evaluate(([color, light]) => {
+    const r = window.velkorReport, canvas = document.getElementById("frame"), s = r.frameScale();
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    const shade = (x, y) => { const i = (Math.floor((y + 0.5) * s) * canvas.width + Math.floor((x + 0.5) * s)) * 4; return (pixels.data[i] + pixels.data[i + 1] + pixels.data[i + 2]) / 3; };
+    const mine = [], others = [], boxes = [];
+    let now = "", pos = [0, 0];
+    for (const line of r.frameLines(r.shown[r.shownAt(Number(document.getElementById("scrub").value))].frame)) {
+      const f = line.split(" "), n = f.slice(1).map(Number);
+      if (f[0] === "SetColor") now = f.slice(1, 4).join(" ");
+      else if (f[0] === "SetPosition") pos = n;
+      else if (f[0] === "DrawLine") (now === color ? mine : others).push(n.map((v) => v + 0.5));
+      else if (f[0] === "FillBox") boxes.push([pos[0], pos[1], pos[0] + n[0], pos[1] + n[1]]);
+      else if (f[0] === "DrawString") {
+        const text = line.slice(line.indexOf('"') + 1, line.lastIndexOf('"')), sc = line.slice(line.lastIndexOf('"') + 1).trim().split(" ").map(Number);
+        boxes.push([pos[0], pos[1], pos[0] + 8 * text.length * (sc[0] || 1), pos[1] + 16 * (sc[1] || 1)]);
+      }
+    }
+    const dist = (x, y, l) => { const dx = l[2] - l[0], dy = l[3] - l[1], q = dx * dx + dy * dy;
+      const t = q ? Math.max(0, Math.min(1, ((x - l[0]) * dx + (y - l[1]) * dy) / q)) : 0; return Math.hypot(x - l[0] - t * dx, y - l[1] - t * dy); };
+    const near = (x, y, set) => Math.min(...set.map((l) => dist(x, y, l)));
+    const seen = new Set();
+    let sampled = 0, outlinedBeside = 0;
+    for (const l of mine) {
+      for (let y = Math.floor(Math.min(l[1], l[3])) - 3; y <= Math.max(l[1], l[3]) + 3; ++y) {
+        for (let x = Math.floor(Math.min(l[0], l[2])) - 3; x <= Math.max(l[0], l[2]) + 3; ++x) {
+          if (seen.has(x + "," + y)) continue;
+          seen.add(x + "," + y);
+          const d = near(x + 0.5, y + 0.5, mine);
+          if (d < 1.2 || d > 2 || (others.length && near(x + 0.5, y + 0.5, others) < 4)) continue;
+          if (boxes.some((b) => x >= b[0] - 4 && x <= b[2] + 4 && y >= b[1] - 4 && y <= b[3] + 4)) continue;
+          sampled += 1;
+          const v = shade(x, y);
+          if (light ? v < 80 : v > 160) outlinedBeside += 1;
+        }
+      }
+    }
+    return { sampled, outlinedBeside };
+  }, [color, light]);
+  const black = await outlined("0 0 0", false);
+  check(black.sampled > 0 && black.outlinedBeside >= 0.8 * black.sampled, "on the dark background the black run is outlined in white", JSON.stringify(black));
+  await page.selectOption("#frame-bg", "#c4c9ce");
+  const white = await outlined("255 255 255", true);
+  check(white.sampled > 0 && white.outlinedBeside >= 0.8 * white.sampled, "on the light background the white run is outlined in black", JSON.stringify(white));
+  await page.selectOption("#frame-bg", "#0b0e11");
+
   // The turns: each graph's segments against its frame in the trace, and the frame viewer's
   // lines against the trace's.
   const turns = await page.evaluate(() => window.velkorReport.turns.length);
@@ -204,6 +263,11 @@ try {
   check(await generic.page.$eval("#turns-box", (e) => e.hidden) && await generic.page.$eval("#graph-box", (e) => e.hidden),
         "the speedometer's page has no panel of finished items");
   check(await generic.page.$eval("#legend", (e) => e.hidden), "without a palette the path has no legend of inputs");
+  const firstDrawn = await generic.page.evaluate(() => {
+    const r = window.velkorReport, k = r.shownAt(Number(document.getElementById("scrub").value));
+    return k < 0 ? [] : r.frameLines(r.shown[k].frame);
+  });
+  check(firstDrawn.some((l) => l.startsWith("DrawString ")), "without finished items the page opens on the first frame that draws", firstDrawn.join(" | "));
   const summary = await generic.page.$eval("#summary", (e) => e.innerText);
   check(/Car placed\s+1/.test(summary) && /Ball contacts/.test(summary), "the summary gives the host's events", summary);
   await generic.page.evaluate(() => window.velkorReport.seek(150));
