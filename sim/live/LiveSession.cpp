@@ -13,6 +13,7 @@
 #include "sim/live/PictureName.h"
 #include "sim/picture/DrawingLimit.h"
 #include "sim/picture/SceneRenderer.h"
+#include "sim/picture/SceneStyle.h"
 #include "sim/report/TryFigures.h"
 #include "sim/script/Simulator.h"
 
@@ -394,6 +395,7 @@ void LiveSession::drawFrame() {
     // A new size: a new canvas for it.
     canvas_ = std::make_unique<SceneRenderer>(view, scene);
     canvas_->keepDrawingLayer(true);
+    canvas_->setMinimumProjectedLine(style::kMinProjectedLinePixels);
     canvas_->setBannerTop(topRowsHeight() + kMargin);
     canvas_->repaint(scene, view);
   } else {

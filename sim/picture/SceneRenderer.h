@@ -74,6 +74,9 @@ class SceneRenderer : public Velkor::CanvasSink {
   bool needsDrawing() const { return !(keepLayer_ && drawingRepeats_ && layer_ != nullptr); }
   // How wide the host's text is drawn at scale 1, in pixels (a window lines up its own text).
   double textWidth(std::string_view text) const;
+  // Draws each line between two projected points at least that long on screen (0: as drawn),
+  // so that a live window's view of the whole field keeps a short mark in the world readable.
+  void setMinimumProjectedLine(double pixels) { projectedLines_ = ProjectedLines(pixels); }
   // The top of the FROZEN banner, in pixels (a window puts it below its own text rows).
   void setBannerTop(double top) { bannerTop_ = top; }
 
@@ -129,7 +132,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  ProjectedLines projectedLines_{style::kMinProjectedLinePixels};
+  ProjectedLines projectedLines_{0.0};  // off: a picture shows the lines as drawn
   std::vector<std::string> spareTexts_;  // the strings of texts no longer drawn, for reuse
   std::unique_ptr<cairo_surface_t, Release> layer_;
   std::unique_ptr<cairo_t, Release> layerCr_;

@@ -43,8 +43,9 @@ constexpr Rgb kIce{0.62, 0.88, 1.0};
 constexpr double kBannerMargin = 12.0;
 constexpr double kBannerPadding = 5.0;
 
-// A line the plugin draws between two points of the world is drawn at least this long (a view
-// of the whole field makes a mark of a few car lengths a few pixels).
+// In the live window a line the plugin draws between two points of the world is drawn at least
+// this long (a view of the whole field makes a mark of a few car lengths a few pixels);
+// pictures draw it as the plugin drew it.
 constexpr double kMinProjectedLinePixels = 48.0;
 
 // The host's text size in pixels: a plugin's text of two dozen letters is about 160 pixels

@@ -59,17 +59,9 @@ void SceneSvg::setColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
   color_ = {red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0};
 }
 
-Vector2 SceneSvg::project(Vector location) {
-  const Vector2 screen = CanvasSink::project(location);
-  projectedLines_.projected(screen);
-  return screen;
-}
-
 void SceneSvg::drawLine(Vector2 start, Vector2 end) {
-  double endX = end.x, endY = end.y;
-  projectedLines_.stretch(start.x, start.y, endX, endY);
   // Through pixel centres, one pixel wide, as the cairo picture draws it.
-  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = endX + 0.5, y1 = endY + 0.5;
+  double x0 = start.x + 0.5, y0 = start.y + 0.5, x1 = end.x + 0.5, y1 = end.y + 0.5;
   const double w = projection.width, h = projection.height;
   if (!clipSegment(x0, y0, x1, y1, -10.0, -10.0, w + 10.0, h + 10.0)) return;
   marks_.push_back({Mark::Kind::Line, color_, x0, y0, x1, y1, {}});

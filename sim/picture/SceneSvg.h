@@ -11,9 +11,7 @@
 
 #include "inprocess_host/canvas/CanvasSink.h"
 #include "inprocess_host/support/Result.h"
-#include "sim/picture/ProjectedLines.h"
 #include "sim/picture/Scene.h"
-#include "sim/picture/SceneStyle.h"
 #include "sim/picture/SvgWriter.h"
 
 namespace sim {
@@ -27,7 +25,6 @@ class SceneSvg : public Velkor::CanvasSink {
                 std::uint8_t alpha) override;
   void setPosition(Vector2 position) override { position_ = position; }
   void drawLine(Vector2 start, Vector2 end) override;
-  Vector2 project(Vector location) override;
   void fillBox(Vector2 size) override;
   void drawString(std::string_view text) override { drawString(text, 1.0f, 1.0f); }
   void drawString(std::string_view text, float xScale, float yScale) override;
@@ -56,7 +53,6 @@ class SceneSvg : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  ProjectedLines projectedLines_{style::kMinProjectedLinePixels};
 };
 
 }  // namespace sim
