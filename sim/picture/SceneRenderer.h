@@ -132,7 +132,7 @@ class SceneRenderer : public Velkor::CanvasSink {
   Vector2 position_;
   std::array<double, 4> color_{1.0, 1.0, 1.0, 1.0};  // until the plugin sets a colour
   std::vector<Mark> marks_;
-  ProjectedLines projectedLines_{0.0};  // off: a picture shows the lines as drawn
+  ProjectedLines projectedLines_{0.0};   // off: a picture shows the lines as drawn
   std::vector<std::string> spareTexts_;  // the strings of texts no longer drawn, for reuse
   std::unique_ptr<cairo_surface_t, Release> layer_;
   std::unique_ptr<cairo_t, Release> layerCr_;
