@@ -551,7 +551,7 @@ TEST_F(LiveLoop, AFrameBeyondWhatTheWindowPaintsIsPaintedInPartAndSaidOnce) {
 // the turn the window's graph shows is found, with the ticks its caption says.
 TEST_F(LiveLoop, TheReportKeepsTheFramesTheWindowShowed) {
   setUp("turn_mode free\nsim_car 0 0 17 0\nsim_ball 3000 4000 92.75");
-  sim::DriveRecorder report(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  sim::DriveRecorder report(640, 360);
   report.setProfile(&simulator.profile().report);  // Corvane's: its turns by their caption
   simulator.game().setReport(&report);
   ScriptedWindow window;

@@ -147,7 +147,7 @@ TEST(CaptionPattern, ReadsTheTicksOfATextThatIsThePattern) {
 // A recorder fed as the runner feeds it, with frames drawn by hand.
 class DriveRecorderTest : public ::testing::Test {
  protected:
-  sim::DriveRecorder drive{Velkor::ScreenProjection::forSize(1280, 720), 1280, 720};
+  sim::DriveRecorder drive{1280, 720};
   Velkor::CarState car;
   std::uint64_t frameNumber = 0;
 
@@ -330,7 +330,7 @@ TEST_F(DriveRecorderTest, WritesTheProfilesPartForThePage) {
 }
 
 TEST(ReportPage, IsOnePageWithItsDataAndNothingFromOutside) {
-  sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  sim::DriveRecorder drive(640, 360);
   Velkor::CarState car;
   drive.tick(car, 0.0f);
   const Velkor::Result<std::string> made = sim::reportPage(drive, "a <b> & c");
@@ -379,7 +379,7 @@ TEST(ValidUtf8, ReplacesEachByteThatBeginsNoCharacter) {
 }
 
 TEST(ReportPage, IsValidUtf8WhateverTheScriptIsNamed) {
-  sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  sim::DriveRecorder drive(640, 360);
   Velkor::CarState car;
   drive.tick(car, 0.0f);
   const Velkor::Result<std::string> made = sim::reportPage(drive, "dr\xFFive\xC3.vsim");
@@ -389,7 +389,7 @@ TEST(ReportPage, IsValidUtf8WhateverTheScriptIsNamed) {
 }
 
 TEST(ReportPage, AFileThatCannotBeWrittenIsAnOutputError) {
-  sim::DriveRecorder drive(Velkor::ScreenProjection::forSize(640, 360), 640, 360);
+  sim::DriveRecorder drive(640, 360);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("corvane_report_" + test::processId());
   std::filesystem::create_directories(dir);

@@ -192,7 +192,7 @@ void Run::runWithTrace() {
   Simulator simulator(host, trace.get(), options);
   std::optional<DriveRecorder> report;
   if (!args_.report.empty()) {
-    report.emplace(options.projection, args_.width, args_.height);
+    report.emplace(args_.width, args_.height);
     report->setProfile(&simulator.profile().report);  // as the scenario's profile gives it
     report->setTries(&simulator.tries());
     simulator.game().setReport(&*report);

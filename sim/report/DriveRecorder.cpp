@@ -130,8 +130,7 @@ void appendTries(std::span<const Try> tries, std::string& out) {
 
 }  // namespace
 
-DriveRecorder::DriveRecorder(Velkor::ScreenProjection projection, int width, int height)
-    : projection_(projection), width_(width), height_(height) {}
+DriveRecorder::DriveRecorder(int width, int height) : width_(width), height_(height) {}
 
 void DriveRecorder::tick(const Velkor::CarState& car, float speed) {
   const std::int64_t x = hundredths(car.actor.location.x);

@@ -33,8 +33,8 @@ struct ReportTurn {
 
 class DriveRecorder {
  public:
-  // The canvas size and projection of the frames (the picture size of the run).
-  DriveRecorder(Velkor::ScreenProjection projection, int width, int height);
+  // The canvas size of the frames (the picture size of the run).
+  DriveRecorder(int width, int height);
 
   // The plugin's profile, read at each new frame and when the page is written; null (the
   // default) for none. It must outlive the recorder or be taken off first.
@@ -83,7 +83,6 @@ class DriveRecorder {
   // Where each event lands: the tick it happened in, or 0 before the first.
   std::uint64_t currentTick() const { return ticks_ == 0 ? 0 : ticks_ - 1; }
 
-  Velkor::ScreenProjection projection_;
   int width_;
   int height_;
   const ReportProfile* profile_ = nullptr;
