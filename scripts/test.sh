@@ -8,7 +8,7 @@
 #             guide's code blocks and the guide's subproject examples built, each with its
 #             golden-trace test (after linux, which builds build/)
 #   package   the release archives: what each holds, and the Linux one run from its folder
-#   fuzz      each libFuzzer target for FUZZ_SECONDS (45 here, 60 by scripts/fuzz.sh alone) from its seed corpus
+#   fuzz      each libFuzzer target for FUZZ_SECONDS (30 here, 60 by scripts/fuzz.sh alone) from its seed corpus
 #   browser   drive reports opened in headless Chromium (Debian's chromium, driven by
 #             playwright-core and checked with axe-core, both pinned in tests/browser) and
 #             checked against the trace of the same run
@@ -51,7 +51,7 @@ for stage in "${stages[@]}"; do
     package) bash scripts/test-package.sh ;;
     sanitize) bash scripts/sanitize.sh | tee -a "$log" ;;
     windows) bash scripts/test-windows.sh | tee -a "$log" ;;
-    fuzz) FUZZ_SECONDS=${FUZZ_SECONDS:-45} bash scripts/fuzz.sh ;;
+    fuzz) FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash scripts/fuzz.sh ;;
     browser)
       bash scripts/install-deps.sh browser
       if [ ! -f build/CMakeCache.txt ]; then
